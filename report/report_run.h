@@ -1,0 +1,228 @@
+// The state of one report run and the steps that share it.
+//
+// `ReportRun` is the one record a run works on: it starts zeroed and lives exactly as long as the
+// `ImprimirInterno` call. `VelmaroRun` is the run: each step is a member with the name the report
+// design gives it, and each step reads and writes the record only. The steps live in one file each
+// (run.cpp for set-up, the main loop and the clean-up; row_order.cpp; detail_line.cpp;
+// level_totals.cpp; control_breaks.cpp; headers.cpp; transfer_notice.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/params.h"
+#include "host/zrw_base_dll.h"
+#include "host/zrw_report.h"
+
+namespace velmaro {
+
+inline constexpr std::string_view kAmountFormat = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
+
+// The 33 input columns, in the order in which the set-up resolves them.
+enum class Column : int {
+  Compet,
+  CodigoEmpresa,
+  CodigoEstab,
+  ClassifOrgan,
+  CodigoFuncContr,
+  NomeFunc,
+  CodigoLocalCtb,
+  CodigoOutEmpEmp,
+  CodigoCentroCusto,
+  AjusteRemuneracao,
+  AjusteTercoFerias,
+  AjusteInss,
+  AjusteFgts,
+  AjustePis,
+  ProvisaoMesRemuneracao,
+  ProvisaoMesTercoFerias,
+  ProvisaoMesInss,
+  ProvisaoMesFgts,
+  ProvisaoMesPis,
+  DiferencaPagamentoRemuneracao,
+  DiferencaPagamentoTercoFerias,
+  DiferencaPagamentoInss,
+  DiferencaPagamentoFgts,
+  DiferencaPagamentoPis,
+  DataInicial,
+  ValorSal,
+  NomeEstab,
+  DescrOrgan,
+  DescrLocalCtb,
+  NomeOutEmp,
+  DescrCentroCusto,
+  Seq,
+  NomeEmpresa,
+};
+inline constexpr int kColumnCount = 33;
+
+inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "Compet",
+    "CodigoEmpresa",
+    "CodigoEstab",
+    "ClassifOrgan",
+    "CodigoFuncContr",
+    "NomeFunc",
+    "CodigoLocalCtb",
+    "CodigoOutEmpEmp",
+    "CodigoCentroCusto",
+    "AJUSTEREMUNERACAO",
+    "AJUSTETERCOFERIAS",
+    "AJUSTEINSS",
+    "AJUSTEFGTS",
+    "AJUSTEPIS",
+    "PROVISAOMESREMUNERACAO",
+    "PROVISAOMESTERCOFERIAS",
+    "PROVISAOMESINSS",
+    "PROVISAOMESFGTS",
+    "PROVISAOMESPIS",
+    "DIFERENCAPAGAMENTOREMUNERACAO",
+    "DIFERENCAPAGAMENTOTERCOFERIAS",
+    "DIFERENCAPAGAMENTOINSS",
+    "DIFERENCAPAGAMENTOFGTS",
+    "DIFERENCAPAGAMENTOPIS",
+    "DATAINICIAL",
+    "VALORSAL",
+    "NOMEESTAB",
+    "DESCRORGAN",
+    "DESCRLOCALCTB",
+    "NOMEOUTEMP",
+    "DESCRCENTROCUSTO",
+    "SEQ",
+    "NOMEEMPRESA",
+};
+
+// Position of each input column in the dataset, resolved once per run.
+struct ColumnPositions {
+  std::array<int, kColumnCount> positions{};
+  int operator[](Column column) const { return positions[static_cast<int>(column)]; }
+};
+
+// Levels of the control-break hierarchy, outermost first.
+enum Level : int {
+  kCompany = 1,
+  kEstablishment = 2,
+  kOrgUnit = 3,
+  kAccountingLocation = 4,
+  kOtherCompanyCostCentre = 5,
+};
+inline constexpr int kLevelCount = 5;
+
+// Sums of a level: the fifteen amounts in the order of C1 to C15, then VALORSAL.
+inline constexpr int kSumCount = 16;
+struct LevelSums {
+  std::array<double, kSumCount> sums{};
+  std::int32_t employeeCount = 0;
+};
+
+// The key values of a row (`PreviousKeys` holds those of the row processed last).
+struct GroupKeys {
+  std::int32_t company = 0;
+  std::int32_t establishment = 0;
+  std::string orgUnit;  // ClassifOrgan, exactly as read
+  std::int32_t accountingLocation = 0;
+  std::int32_t otherCompany = 0;
+  std::int32_t costCentre = 0;
+};
+
+// The employee of a row: company and contract code.
+struct EmployeeKey {
+  std::int32_t company = 0;
+  std::int32_t contract = 0;
+};
+
+// A line of the keyed stepping's table: the row key and what reaches its row.
+struct RowKeyLine {
+  Variant company;
+  Variant startDate;
+  Variant seq;
+  Variant contract;
+  TBookmark bookmark = 0;
+};
+
+enum class Stepping { Sequential, Keyed };
+
+struct ReportRun {
+  TDataSet* dataset = nullptr;
+  std::string amountFormat;
+  std::int32_t pQuebra = 0;
+  std::int32_t pQuebraPagina = 0;
+  std::int32_t poStepFuncionario = 0;
+  ColumnPositions columns;
+
+  // Row order and stepping.
+  std::int32_t rowCount = 0;
+  std::int32_t rowsVisited = 0;
+  bool moreRows = false;
+  Stepping stepping = Stepping::Sequential;
+  std::vector<RowKeyLine> rowKeyTable;  // line k is rowKeyTable[k - 1]
+  std::int32_t keyLine = 0;
+
+  // Sums, counts and keys of the rows processed (index level - 1).
+  std::array<LevelSums, kLevelCount> levelTotals{};
+  EmployeeKey employeeCountKey;
+  GroupKeys previousKeys;
+  // --- state of the accumulation and the control breaks (distinct employees, closed levels) ---
+
+  // The transfer notice's parameter list and query result; none until the first notice.
+  std::unique_ptr<TParams> noticeParams;
+  std::unique_ptr<TzClientDataSet> noticeQuery;
+};
+
+class VelmaroRun {
+ public:
+  explicit VelmaroRun(TzrwBaseDll& plugin);
+  // Releases what the notice opened when an error ended the run before the clean-up.
+  ~VelmaroRun();
+  VelmaroRun(const VelmaroRun&) = delete;
+  VelmaroRun& operator=(const VelmaroRun&) = delete;
+
+  // The whole report: set-up, page header, the main loop, clean-up.
+  void Execute();
+
+ private:
+  // run.cpp
+  bool SetUp();
+  void ReadOptions();
+  void ResolveColumns();
+  void MainLoop();
+  void CleanUp();
+
+  // row_order.cpp
+  void PrepareRowOrder();
+  void AdvanceRow();
+
+  // detail_line.cpp
+  void PrintDetailLine();
+
+  // level_totals.cpp
+  void AccumulateRow();
+  void PublishLevelTotals(int level);
+
+  // control_breaks.cpp
+  void HandleControlBreaks();
+  void PrintSectionWithRetry(int section);
+
+  // headers.cpp
+  void PrintGroupHeader(int level);
+  void PrintPageHeader();
+  void PrintBreakHeaders();
+  void HandlePageBreak();
+
+  // transfer_notice.cpp
+  void PrintTransferNotice();
+
+  TField& Field(Column column) const { return run_.dataset->Fields(run_.columns[column]); }
+
+  TzrwBaseDll& plugin_;
+  TzrwReport& report_;
+  TzpqPowerParam& params_;
+  ReportRun run_;
+};
+
+}  // namespace velmaro
