@@ -1,0 +1,1 @@
+// Filled in shortly; the definitions live in exception.cpp meanwhile.
