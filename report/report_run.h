@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/dataset.h"
@@ -168,6 +169,13 @@ struct ReportRun {
   EmployeeKey employeeCountKey;
   GroupKeys previousKeys;
   // --- state of the accumulation and the control breaks (distinct employees, closed levels) ---
+  // Distinct employees per level: each level's groups are numbered from 0, one more at each publication;
+  // per employee (company and contract code in one 64-bit key), the group of each level in which it was
+  // last counted.
+  std::array<std::uint32_t, kLevelCount> levelGroup{};
+  std::unordered_map<std::uint64_t, std::array<std::uint32_t, kLevelCount>> employeeLastCounted;
+  // The levels that the last control break closed, bit (1 << level); the break headers reopen them.
+  unsigned closedLevels = 0;
 
   // The transfer notice's parameter list and query result; none until the first notice.
   std::unique_ptr<TParams> noticeParams;
