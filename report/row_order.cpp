@@ -1,0 +1,92 @@
+// The row order: the sort the options choose, and the stepping from one row to the next, in sequence
+// (pQuebra 1) or through the table of row keys taken right after the sort (pQuebra 2).
+#include <string>
+
+#include "host/exception.h"
+#include "report/report_run.h"
+
+namespace velmaro {
+
+namespace {
+
+std::string SortFields(std::int32_t pQuebra, std::int32_t poStepFuncionario) {
+  // The other company and cost centre follow the accounting location, so that each of them is one
+  // group within its accounting location.
+  std::string fields =
+      pQuebra == 2 ? "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO"
+                   : "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
+  fields += poStepFuncionario == 0 ? ";CodigoFuncContr" : ";NOMEFUNC";
+  fields += ";DATAINICIAL";
+  return fields;
+}
+
+Variant ValueOf(TDataSet& dataset, const ColumnPositions& columns, Column column) {
+  return dataset.Fields(columns[column]).Value();
+}
+
+// The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
+// not the key, tells them apart.
+RowKeyLine CurrentRowKey(TDataSet& dataset, const ColumnPositions& columns) {
+  return {
+      ValueOf(dataset, columns, Column::CodigoEmpresa),
+      ValueOf(dataset, columns, Column::DataInicial),
+      ValueOf(dataset, columns, Column::Seq),
+      ValueOf(dataset, columns, Column::CodigoFuncContr),
+      dataset.GetBookmark(),
+  };
+}
+
+bool SameKey(const RowKeyLine& a, const RowKeyLine& b) {
+  return a.company == b.company && a.startDate == b.startDate && a.seq == b.seq && a.contract == b.contract;
+}
+
+// Makes the row of line `keyLine` current; a line whose row cannot be reached, or whose row no longer
+// holds the line's key, ends the run rather than the report looking complete.
+void PositionOnKeyLine(ReportRun& run) {
+  const RowKeyLine& line = run.rowKeyTable[run.keyLine - 1];
+  if (!run.dataset->GotoBookmark(line.bookmark) || !SameKey(CurrentRowKey(*run.dataset, run.columns), line)) {
+    throw Exception("Linha " + std::to_string(run.keyLine) + " da ordem de impressão não encontrada.");
+  }
+}
+
+// Copies the key of every row, in sort order, into the table and comes back to the first row.
+void TakeRowKeys(ReportRun& run) {
+  run.rowKeyTable.reserve(run.rowCount);
+  for (; !run.dataset->Eof(); run.dataset->Next())
+    run.rowKeyTable.push_back(CurrentRowKey(*run.dataset, run.columns));
+  run.keyLine = 1;
+  PositionOnKeyLine(run);
+}
+
+}  // namespace
+
+void VelmaroRun::PrepareRowOrder() {
+  run_.rowCount = run_.dataset->RecordCount();
+  CDS(*run_.dataset).SetIndexFieldNames(SortFields(run_.pQuebra, run_.poStepFuncionario));
+  run_.dataset->First();
+
+  switch (run_.pQuebra) {
+    case 1:
+      run_.stepping = Stepping::Sequential;
+      return;
+    case 2:
+      run_.stepping = Stepping::Keyed;
+      TakeRowKeys(run_);
+      return;
+    default:
+      throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.pQuebra) + ".");
+  }
+}
+
+void VelmaroRun::AdvanceRow() {
+  if (run_.stepping == Stepping::Sequential) {
+    run_.dataset->Next();
+    run_.moreRows = !run_.dataset->Eof();
+    return;
+  }
+  ++run_.keyLine;
+  run_.moreRows = run_.keyLine <= run_.rowCount;
+  if (run_.moreRows) PositionOnKeyLine(run_);
+}
+
+}  // namespace velmaro

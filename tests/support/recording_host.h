@@ -1,0 +1,118 @@
+// A recording host for the module's tests: it prints nothing, answers the run's section and progress
+// calls as a test asks, and keeps every call the module makes on the host, in the order made.
+//
+// `RecordingHost` is both the report's `ReportPrinter` and the runtime's `HostCallObserver` (install it
+// with `ObserverScope`, or let `ReportSession` do it). Each call becomes a `HostCall`; a printed
+// section also keeps the values its parameters had at that moment, read with `TzpqPowerParam::Peek`
+// from the parameter set given to `Watch`.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/host_session.h"
+
+namespace velmaro::testing {
+
+// One call of the module on the host.
+//
+// `Text()` gives a compact form that whole-sequence assertions compare:
+//   GetValues(pQuebra)="1"          SetValues(C1,"0,00")          NomeEmpresa(1)="Empresa 1"
+//   RepPrintSection(8,report)=true  RepPrintSection(15,plugin)=true
+//   CSLShowProgress(1,3)=false      SetCSLIsPageEnd(true)         SetIndexFieldNames(COMPET;...)
+//   Locate(CodigoEmpresa;...,[1,"01",2025-01-01])=true
+//   ExecutarSQL(pCodigoEmpresa:integer=1,pDataIni:date=2026-11-01 00:00:00,...)=<rows>
+//   RefreshSQL(<same>)=<rows>       DestruirSQL(empty) or DestruirSQL(result)
+// A call that raised ends in " !<message>" in place of "=<result>".
+struct HostCall {
+  std::string op;
+  std::string args;
+  std::string result;
+  std::optional<std::string> error;
+  std::string sql;  // ExecutarSQL: the query text
+  // RepPrintSection: the watched parameters that had a value when the section was asked for.
+  std::map<std::string, std::string, std::less<>> shown;
+
+  std::string Text() const;
+  // A watched parameter's value at this section; nullopt when it had none.
+  std::optional<std::string> Shown(std::string_view name) const;
+};
+
+class RecordingHost : public ReportPrinter, public zrw::runtime::HostCallObserver {
+ public:
+  // The parameters every section records: everything the report writes.
+  static const std::vector<std::string>& WatchedNames();
+
+  // The parameter set whose values each section records; must outlive the recording.
+  void Watch(const TzpqPowerParam& params) { params_ = &params; }
+
+  // --- Switches ---
+  // The first `times` calls for `section` (through the report or the plug-in) answer False.
+  void AnswerFalse(int section, int times);
+  // Every call for `section` answers False.
+  void AnswerFalseAlways(int section);
+  // CSLShowProgress answers True (stop) when its position is `position`.
+  void StopAt(int position) { stopAt_ = position; }
+
+  // --- What was recorded ---
+  const std::vector<HostCall>& Calls() const { return calls_; }
+  // The Text() of every call, Locate included.
+  std::vector<std::string> Trace() const;
+  // The Text() of the calls of the listed operations only.
+  std::vector<std::string> Trace(std::initializer_list<std::string_view> ops) const;
+  // The Text() of every call except those of the listed operations.
+  std::vector<std::string> TraceWithout(std::initializer_list<std::string_view> ops) const;
+  // The calls of one operation, in order.
+  std::vector<HostCall> Of(std::string_view op) const;
+  int Count(std::string_view op) const;
+  // The section numbers of the RepPrintSection calls, in order.
+  std::vector<int> Sections() const;
+  void Clear() { calls_.clear(); }
+
+  // --- ReportPrinter ---
+  bool PrintSection(int section, SectionCaller caller) override;
+  bool ShowProgress(int position, int count) override;
+  void PageEnd() override {}
+
+  // --- HostCallObserver ---
+  void GetValues(std::string_view name, std::string_view value, const Exception* error) override;
+  void SetValues(std::string_view name, std::string_view value, const Exception* error) override;
+  void RepPrintSection(int section, SectionCaller via, bool result, const Exception* error) override;
+  void CSLShowProgress(int position, int count, bool result, const Exception* error) override;
+  void SetCSLIsPageEnd(bool value, const Exception* error) override;
+  void NomeEmpresa(int code, std::string_view result, const Exception* error) override;
+  void SetIndexFieldNames(std::string_view fields, const Exception* error) override;
+  void Locate(std::string_view fields, std::span<const Variant> values, bool result,
+              const Exception* error) override;
+  void ExecutarSQL(std::string_view sql, const TParams* params, int rows, const Exception* error) override;
+  void RefreshSQL(const TParams* params, int rows, const Exception* error) override;
+  void DestruirSQL(bool empty) override;
+
+ private:
+  HostCall& Record(std::string op, std::string args, std::string result, const Exception* error);
+
+  const TzpqPowerParam* params_ = nullptr;
+  std::map<int, int> falseAnswersLeft_;  // section -> calls still to answer False; -1: always
+  std::optional<int> stopAt_;
+  std::vector<HostCall> calls_;
+};
+
+// Installs an observer for its lifetime and removes it afterwards, also when a test fails.
+class ObserverScope {
+ public:
+  explicit ObserverScope(zrw::runtime::HostCallObserver& observer);
+  ~ObserverScope();
+  ObserverScope(const ObserverScope&) = delete;
+  ObserverScope& operator=(const ObserverScope&) = delete;
+};
+
+// "1", "\"text\"", "null", dates as yyyy-mm-dd[ hh:nn:ss]: the value forms of HostCall::Text().
+std::string Describe(const Variant& value);
+// "name:type=value,..." as in the ExecutarSQL and RefreshSQL texts; "" for none.
+std::string Describe(const TParams* params);
+
+}  // namespace velmaro::testing
