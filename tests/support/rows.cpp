@@ -159,6 +159,11 @@ Rows& Rows::without(std::string_view column) {
   return *this;
 }
 
+Rows& Rows::rename(std::string_view column, std::string_view name) {
+  columns_[ColumnIndex(column)].name = std::string(name);
+  return *this;
+}
+
 Rows& Rows::type(std::string_view column, TFieldType type) {
   columns_[ColumnIndex(column)].type = type;
   return *this;

@@ -6,8 +6,8 @@
 //
 // `Rows()` starts with one row of defaults; every setter changes the last row; `next()` appends a copy
 // of the last row. `Rows::None()` has the columns and no row. Any column can be set by name (`set`),
-// removed (`without`) or given another type (`type`, `decimalAmounts`); values given as text, numbers
-// or dates are converted to the column's type when the dataset is built (a date column takes
+// removed (`without`), renamed (`rename`) or given another type (`type`, `decimalAmounts`); values given as
+// text, numbers or dates are converted to the column's type when the dataset is built (a date column takes
 // "yyyy-mm-dd" text; a decimal column takes doubles and text exactly as written to four places).
 //
 // Defaults (types in brackets): Compet "2026-11-01" [date]; CodigoEmpresa 1, CodigoEstab 1 [integer];
@@ -67,6 +67,8 @@ class Rows {
 
   // Leaves the column out of the dataset.
   Rows& without(std::string_view column);
+  // Gives the column another name in the dataset.
+  Rows& rename(std::string_view column, std::string_view name);
   // Gives the column another type.
   Rows& type(std::string_view column, TFieldType type);
   // The fifteen amounts and VALORSAL as decimal columns.

@@ -1,0 +1,181 @@
+// The module entry: Imprimir's checks, the registered class, and the instance's life around one run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "host/exception.h"
+#include "module/zrw_base_dll_reg.h"
+#include "report/velmaro.h"
+#include "tests/support/module_test_support.h"
+
+namespace velmaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// A TVelmaro that counts its instances, registered in FClassDll by the tests that need to see them.
+class CountedVelmaro : public TVelmaro {
+ public:
+  static constexpr const char* kClassName = "CountedVelmaro";
+  explicit CountedVelmaro(TzrwReport& report) : TVelmaro(report) {
+    ++created;
+    ++alive;
+  }
+  ~CountedVelmaro() override { --alive; }
+
+  static inline int created = 0;
+  static inline int alive = 0;
+};
+
+// Puts another class (or none) in FClassDll for the life of the object.
+class RegisteredClass {
+ public:
+  explicit RegisteredClass(TzrwBaseDllClassRef registered) : saved_(FClassDll) {
+    FClassDll = registered;
+    CountedVelmaro::created = 0;
+    CountedVelmaro::alive = 0;
+  }
+  ~RegisteredClass() { FClassDll = saved_; }
+  RegisteredClass(const RegisteredClass&) = delete;
+  RegisteredClass& operator=(const RegisteredClass&) = delete;
+
+ private:
+  TzrwBaseDllClassRef saved_;
+};
+
+std::string ImprimirError(void* report) {
+  try {
+    Imprimir(report);
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "(no error)";
+}
+
+std::string AddressText(const void* address) {
+  std::ostringstream text;
+  text << std::uppercase << std::hex << std::setw(8) << std::setfill('0')
+       << reinterpret_cast<std::uintptr_t>(address);
+  return text.str();
+}
+
+TEST(Imprimir, AnEmptyReferenceIsNotAReport) {
+  EXPECT_EQ(ImprimirError(nullptr), "Erro: Endereço: 00000000 nao é de relatório.");
+}
+
+TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
+  RegisteredClass counted(ClassOf<CountedVelmaro>());
+  ReportSession session{Rows()};
+  for (void* address : {static_cast<void*>(&session.Host()), static_cast<void*>(&session.Dataset()),
+                        reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})}) {
+    const std::string expected = "Erro: Endereço: " + AddressText(address) + " nao é de relatório.";
+    EXPECT_EQ(ImprimirError(address), expected);
+  }
+  EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})),
+            "Erro: Endereço: 00ABCDEF nao é de relatório.");
+  if constexpr (sizeof(void*) == 8) {
+    EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0x7FFF12345678ABCD})),
+              "Erro: Endereço: 7FFF12345678ABCD nao é de relatório.");
+  }
+  EXPECT_EQ(CountedVelmaro::created, 0);
+}
+
+TEST(Imprimir, TheAddressIsCheckedBeforeTheRegisteredClass) {
+  RegisteredClass none(nullptr);
+  int notAReport = 0;
+  EXPECT_EQ(ImprimirError(&notAReport),
+            "Erro: Endereço: " + AddressText(&notAReport) + " nao é de relatório.");
+}
+
+TEST(Imprimir, WithoutARegisteredClassTheReportIsRefused) {
+  RegisteredClass none(nullptr);
+  ReportSession session{Rows()};
+  std::string error;
+  session.Observe([&] { error = ImprimirError(&session.Report()); });
+  EXPECT_EQ(error, "FClassDll está nil.");
+  EXPECT_THAT(session.Host().Trace(), ::testing::IsEmpty());
+}
+
+class DerivedReport : public TzrwReport {
+ public:
+  using TzrwReport::TzrwReport;
+};
+
+TEST(Imprimir, AnObjectOfADerivedReportClassIsAccepted) {
+  auto rows = Rows().build();
+  RecordingHost host;
+  DerivedReport report(*rows, host);
+  {
+    ObserverScope recording(host);
+    Imprimir(static_cast<TzrwReport*>(&report));
+  }
+  EXPECT_THAT(host.Trace({"CSLShowProgress"}), ElementsAre("CSLShowProgress(1,1)=false"));
+}
+
+TEST(Imprimir, RunsTheRegisteredClassAndFreesItsInstance) {
+  RegisteredClass counted(ClassOf<CountedVelmaro>());
+  ReportSession session(Rows().contract(1).next().contract(2));
+  session.Observe([&] { Imprimir(&session.Report()); });
+  EXPECT_EQ(CountedVelmaro::created, 1);
+  EXPECT_EQ(CountedVelmaro::alive, 0);
+  EXPECT_EQ(session.Host().Count("CSLShowProgress"), 2);
+}
+
+TEST(Imprimir, AnErrorOfTheRunReachesTheCallerAfterTheInstanceIsFreed) {
+  RegisteredClass counted(ClassOf<CountedVelmaro>());
+  ReportSession session{Rows()};
+  session.Param("pQuebra", "3");
+  std::string error;
+  session.Observe([&] { error = ImprimirError(&session.Report()); });
+  EXPECT_EQ(error, "Valor de pQuebra inválido: 3.");
+  EXPECT_EQ(CountedVelmaro::created, 1);
+  EXPECT_EQ(CountedVelmaro::alive, 0);
+}
+
+TEST(Imprimir, TwoConsecutiveCallsAreIndependent) {
+  RegisteredClass counted(ClassOf<CountedVelmaro>());
+  ReportSession session(Rows().company(1).next().company(2));
+  session.Db().employee(1, 5, "Ana").transfer(1, 5, "2026-11-03");
+
+  session.Observe([&] { Imprimir(&session.Report()); });
+  const std::vector<std::string> first = session.Host().Trace();
+  session.Host().Clear();
+  session.Observe([&] { Imprimir(&session.Report()); });
+
+  // The second run opens its own notice query again and counts its rows from 1.
+  EXPECT_EQ(session.Host().Trace(), first);
+  EXPECT_EQ(session.Host().Count("ExecutarSQL"), 1);
+  EXPECT_EQ(CountedVelmaro::created, 2);
+  EXPECT_EQ(CountedVelmaro::alive, 0);
+}
+
+TEST(RegisteredClass, ClassDllGivesTVelmaroEveryTime) {
+  const TzrwBaseDllClassRef first = ClassDll();
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->className, "TVelmaro");
+  EXPECT_EQ(first, ClassOf<TVelmaro>());
+  EXPECT_EQ(ClassDll(), first);
+}
+
+TEST(RegisteredClass, VersaoNeedsNoInstance) {
+  EXPECT_EQ(TVelmaro::Versao(), "[versao: 1.0.0.0]");
+  EXPECT_EQ(ClassDll()->versao(), "[versao: 1.0.0.0]");
+}
+
+TEST(RegisteredClass, TheParameterHandlersDoNothing) {
+  ReportSession session{Rows()};
+  session.Observe([&] {
+    TVelmaro report(session.Report());
+    report.DoParamChange(nullptr, nullptr);
+    report.DoParamEnter(nullptr, nullptr);
+    report.DoParamExit(nullptr, nullptr);
+  });
+  EXPECT_THAT(session.Host().Trace(), ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velmaro::testing

@@ -1,0 +1,232 @@
+// The row order: the sort lists the options give, sequential and keyed stepping, and a keyed step that
+// cannot reach its row.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/exception.h"
+#include "tests/support/module_test_support.h"
+
+namespace velmaro::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string ErrorOf(ReportSession& session) {
+  try {
+    session.Run();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "(no error)";
+}
+
+// Each row carries its own number in AJUSTEREMUNERACAO, so the T1 of its detail line tells which row
+// it was.
+std::vector<std::string> DetailRows(const RecordingHost& host) {
+  std::vector<std::string> rows;
+  for (const HostCall& call : host.Of("RepPrintSection")) {
+    if (call.args == "8,report") rows.push_back(call.Shown("T1").value_or("?"));
+  }
+  return rows;
+}
+
+struct SortCase {
+  const char* pQuebra;
+  const char* poStepFuncionario;
+  const char* fields;
+};
+
+class SortList : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortList, IsGivenToTheDatasetOnce) {
+  ReportSession session{Rows()};
+  session.Param("pQuebra", GetParam().pQuebra).Param("poStepFuncionario", GetParam().poStepFuncionario);
+  session.Run();
+  EXPECT_THAT(session.Host().Trace({"SetIndexFieldNames"}),
+              ElementsAre(std::string("SetIndexFieldNames(") + GetParam().fields + ")"));
+  EXPECT_EQ(CDS(session.Dataset()).IndexFieldNames(), GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionPairs, SortList,
+    ::testing::Values(
+        SortCase{
+            "1", "0",
+            "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;CodigoFuncContr;"
+            "DATAINICIAL"},
+        SortCase{"1", "1",
+                 "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;NOMEFUNC;"
+                 "DATAINICIAL"},
+        SortCase{"2", "0",
+                 "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;"
+                 "CodigoFuncContr;DATAINICIAL"},
+        SortCase{"2", "1",
+                 "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;NOMEFUNC;"
+                 "DATAINICIAL"}));
+
+// Rows given out of order, numbered 1 to 4 in the order the sort must give them.
+Rows ShuffledRows() {
+  return Rows()
+      .contract(20)
+      .startDate("2025-02-01")
+      .adjustment(4.0, 0, 0, 0, 0)
+      .next()
+      .contract(10)
+      .startDate("2025-03-01")
+      .adjustment(2.0, 0, 0, 0, 0)
+      .next()
+      .contract(20)
+      .startDate("2025-01-01")
+      .adjustment(3.0, 0, 0, 0, 0)
+      .next()
+      .contract(10)
+      .startDate("2025-01-01")
+      .adjustment(1.0, 0, 0, 0, 0);
+}
+
+TEST(Stepping, BothModesVisitEveryRowOnceInSortOrder) {
+  for (const char* pQuebra : {"1", "2"}) {
+    ReportSession session(ShuffledRows());
+    session.Param("pQuebra", pQuebra);
+    session.Run();
+    EXPECT_THAT(DetailRows(session.Host()), ElementsAre("1,00", "2,00", "3,00", "4,00")) << pQuebra;
+    EXPECT_EQ(session.Host().Count("CSLShowProgress"), 4) << pQuebra;
+  }
+}
+
+TEST(Stepping, AfterTheRunTheDatasetStandsOnTheLastRowProcessed) {
+  for (const char* pQuebra : {"1", "2"}) {
+    ReportSession session(ShuffledRows());
+    session.Param("pQuebra", pQuebra);
+    session.Run();
+    EXPECT_EQ(session.Dataset().FieldByName("AJUSTEREMUNERACAO").AsFloat(), 4.0) << pQuebra;
+  }
+}
+
+TEST(Stepping, KeyedSteppingWithOneRow) {
+  ReportSession session(Rows().adjustment(1.0, 0, 0, 0, 0));
+  session.Param("pQuebra", "2");
+  session.Run();
+  EXPECT_THAT(DetailRows(session.Host()), ElementsAre("1,00"));
+  EXPECT_THAT(session.Host().Trace({"CSLShowProgress"}), ElementsAre("CSLShowProgress(1,1)=false"));
+}
+
+TEST(Stepping, KeyedSteppingVisitsRowsThatShareTheirKeyEachOnce) {
+  // Ordered by name the rows of contract 1 (one key) are split by contract 2's row.
+  ReportSession session(Rows()
+                            .contract(1)
+                            .employeeName("Caio")
+                            .adjustment(3.0, 0, 0, 0, 0)
+                            .next()
+                            .contract(2)
+                            .employeeName("Bia")
+                            .adjustment(2.0, 0, 0, 0, 0)
+                            .next()
+                            .contract(1)
+                            .employeeName("Ana")
+                            .adjustment(1.0, 0, 0, 0, 0)
+                            .next()
+                            .contract(1)
+                            .employeeName("Duda")
+                            .adjustment(4.0, 0, 0, 0, 0));
+  session.Param("pQuebra", "2").Param("poStepFuncionario", "1");
+  session.Run();
+  EXPECT_THAT(DetailRows(session.Host()), ElementsAre("1,00", "2,00", "3,00", "4,00"));
+  EXPECT_THAT(session.Host().Trace({"CSLShowProgress"}),
+              ElementsAre("CSLShowProgress(1,4)=false", "CSLShowProgress(2,4)=false",
+                          "CSLShowProgress(3,4)=false", "CSLShowProgress(4,4)=false"));
+}
+
+// A client dataset whose n-th GotoBookmark goes wrong: it fails, or lands on another row.
+class FaultyBookmarks : public TzClientDataSet {
+ public:
+  enum class Fault { Fails, LandsElsewhere };
+
+  bool GotoBookmark(TBookmark bookmark) override {
+    if (++calls_ != faultyCall) return TzClientDataSet::GotoBookmark(bookmark);
+    if (fault == Fault::Fails) return false;
+    First();
+    return TzClientDataSet::GotoBookmark(GetBookmark() == bookmark ? LastRow() : GetBookmark());
+  }
+
+  int faultyCall = 0;
+  Fault fault = Fault::Fails;
+
+ private:
+  TBookmark LastRow() {
+    while (!Eof()) Next();
+    return GetBookmark();
+  }
+  int calls_ = 0;
+};
+
+struct PositioningCase {
+  int faultyLine;
+  FaultyBookmarks::Fault fault;
+  std::vector<int> sections;  // printed before the error
+};
+
+class FailedPositioning : public ::testing::TestWithParam<PositioningCase> {};
+
+TEST_P(FailedPositioning, EndsTheRunWithTheLine) {
+  auto rows = Rows().contract(1).next().contract(2).next().contract(3).build<FaultyBookmarks>();
+  rows->faultyCall = GetParam().faultyLine;
+  rows->fault = GetParam().fault;
+  ReportSession session(std::move(rows));
+  session.Param("pQuebra", "2");
+
+  EXPECT_EQ(ErrorOf(session),
+            "Linha " + std::to_string(GetParam().faultyLine) + " da ordem de impressão não encontrada.");
+  EXPECT_EQ(session.Host().Sections(), GetParam().sections);
+  EXPECT_THAT(session.Host().Trace({"DestruirSQL"}), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FailedPositioning,
+    ::testing::Values(
+        // Line 1 fails in the set-up: not even the page header is printed.
+        PositioningCase{1, FaultyBookmarks::Fault::Fails, {}},
+        PositioningCase{1, FaultyBookmarks::Fault::LandsElsewhere, {}},
+        // A later line fails where the run advances to it, after the rows before it, without footers.
+        PositioningCase{2, FaultyBookmarks::Fault::Fails, {14, 14, 8}},
+        PositioningCase{3, FaultyBookmarks::Fault::LandsElsewhere, {14, 14, 8, 8}}));
+
+TEST(RowOrder, PQuebraThreeFailsAfterTheSortWithTheDatasetOnItsFirstRow) {
+  ReportSession session(ShuffledRows());
+  session.Param("pQuebra", "3");
+  EXPECT_EQ(ErrorOf(session), "Valor de pQuebra inválido: 3.");
+  EXPECT_THAT(session.Host().Trace({"SetIndexFieldNames", "RepPrintSection", "NomeEmpresa"}),
+              ElementsAre("SetIndexFieldNames(COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;"
+                          "CODIGOCENTROCUSTO;CodigoFuncContr;DATAINICIAL)"));
+  EXPECT_EQ(session.Dataset().FieldByName("AJUSTEREMUNERACAO").AsFloat(), 1.0);
+}
+
+TEST(RowOrder, UnderPQuebraTwoEachCostCentreIsOneGroupWithinItsAccountingLocation) {
+  // Employees alternate between two cost centres; sorted by the cost centre first, each closes once.
+  ReportSession session(Rows()
+                            .contract(1)
+                            .costCentre(200)
+                            .next()
+                            .contract(2)
+                            .costCentre(100)
+                            .next()
+                            .contract(3)
+                            .costCentre(200)
+                            .next()
+                            .contract(4)
+                            .costCentre(100));
+  session.Param("pQuebra", "2");
+  session.Run();
+  std::vector<int> footers;
+  for (int section : session.Host().Sections()) {
+    if (section == 9) footers.push_back(section);
+  }
+  EXPECT_EQ(footers.size(), 2u);
+}
+
+}  // namespace
+}  // namespace velmaro::testing
