@@ -1,0 +1,45 @@
+// A report module loaded with dlopen: the library stays loaded as long as the object lives, and its
+// two entry points, `Imprimir` and `ClassDll`, are resolved by name when it is loaded.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/zrw_base_dll.h"
+
+namespace zrw::app {
+
+class ReportModule {
+ public:
+  // Loads the module at `path` and resolves both exports; raises Exception naming the module when it
+  // cannot be loaded or lacks one of them.
+  explicit ReportModule(const std::filesystem::path& path);
+  ~ReportModule();
+  ReportModule(const ReportModule&) = delete;
+  ReportModule& operator=(const ReportModule&) = delete;
+
+  const std::filesystem::path& Path() const noexcept { return path_; }
+  // Prints the report through the module; what the module raises reaches the caller.
+  void Imprimir(void* report) const { imprimir_(report); }
+  TzrwBaseDllClassRef ClassDll() const { return classDll_(); }
+
+ private:
+  std::filesystem::path path_;
+  void* handle_ = nullptr;
+  ImprimirProc imprimir_ = nullptr;
+  ClassDllProc classDll_ = nullptr;
+};
+
+// The folder of the running zrw executable, where modules named without a path are found.
+std::filesystem::path ExecutableFolder();
+
+// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so beside zrw; anything
+// else is a path, relative to `folder` unless absolute.
+std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder);
+
+// The names of the functions and objects that the ELF shared object at `path` exports (defined,
+// global or weak, default or protected visibility), sorted; raises Exception when it cannot be read.
+std::vector<std::string> ExportedSymbols(const std::filesystem::path& path);
+
+}  // namespace zrw::app

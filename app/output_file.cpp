@@ -1,0 +1,50 @@
+// Temporary-then-rename output files.
+#include "app/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "host/exception.h"
+
+namespace zrw::app {
+
+OutputFile::OutputFile(std::filesystem::path destination) : destination_(std::move(destination)) {
+  std::string pattern = destination_.string() + ".tmp-XXXXXX";
+  const int descriptor = mkstemp(pattern.data());
+  if (descriptor < 0) {
+    throw Exception(fmt::format("Cannot write the output file '{}': {}.", destination_.string(), std::strerror(errno)));
+  }
+  // mkstemp makes the file private; a report gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  close(descriptor);
+  temporary_ = pattern;
+}
+
+OutputFile::~OutputFile() {
+  if (!committed_) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
+}
+
+void OutputFile::Commit() {
+  std::error_code error;
+  std::filesystem::rename(temporary_, destination_, error);
+  if (error) {
+    throw Exception(fmt::format("Cannot write the output file '{}': {}.", destination_.string(), error.message()));
+  }
+  committed_ = true;
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,56 @@
+// The report definition: a TOML file naming the report's module, database, query, parameters and
+// layout.
+//
+//   title = "..."            module = "velmaro"  (libvelmaro.so beside zrw, or a path)
+//   database = "demo.sqlite" (relative to the definition)     query = "select ... :pCompet"
+//   [parameters]  NAME = "text"                 the report parameters' defaults
+//   [page]        lines = 60                    body lines per page
+//                 header = "..."                the page band template (several lines)
+//   [sections]    8 = "..."                     section number = template (several lines)
+//   [pdf]         bold = [9, 10]  shaded = [14] sections drawn in bold or on a shaded band
+//
+// Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
+// types, and every template's syntax.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/template.h"
+
+namespace zrw::app {
+
+// A definition that cannot be read; the message is "<file>:<line>: <reason>" (without a line when the
+// file cannot be opened).
+class DefinitionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ReportDefinition {
+  std::filesystem::path file;
+  std::string title;
+  std::string module;
+  std::filesystem::path database;  // resolved against the definition's folder; empty when not given
+  std::string query;
+  std::vector<std::pair<std::string, std::string>> parameters;  // in the order of the file
+  int pageLines = 60;
+  Template pageHeader;
+  std::map<int, Template> sections;
+  std::set<int> boldSections;
+  std::set<int> shadedSections;
+};
+
+// The page band of a definition that gives none: the title with the page number, then the company.
+inline constexpr std::string_view kDefaultPageHeader =
+    "{report.title:<100} Página {page.number} de {page.count}\n{pNomeEmpresa}\n";
+
+// Reads and checks the definition at `file`; raises DefinitionError.
+ReportDefinition LoadReportDefinition(const std::filesystem::path& file);
+
+}  // namespace zrw::app

@@ -1,0 +1,77 @@
+// Line templates of a report layout: the text of a section or of the page band, with fields.
+//
+// A template is one or more lines of literal text with fields in braces:
+//   {NAME}            a report parameter (one nobody has set prints as the empty text)
+//   {row.COLUMN}      a column of the dataset's current row
+//   {report.title}    the title of the report definition
+//   {page.number}     the number of the page, from 1; {page.count} the number of pages
+// A field may end in an alignment and a width, `:<W` (left), `:>W` (right) or `:^W` (centred), counted
+// in characters (not bytes); a longer value is never cut. `{{` and `}}` stand for literal braces.
+//
+// Parsing checks the syntax; `BindColumns` resolves the `row.` fields once the columns are known. A
+// template only renders through a `FieldSource`, which answers the value of each field.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zrw::app {
+
+// A template that cannot be parsed; the message names the fault and the column where it is.
+class TemplateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class FieldSourceKind { Parameter, Column, ReportTitle, PageNumber, PageCount };
+enum class Alignment { None, Left, Right, Center };
+
+struct TemplateField {
+  FieldSourceKind kind = FieldSourceKind::Parameter;
+  std::string name;  // the parameter's or the column's name
+  Alignment alignment = Alignment::None;
+  int width = 0;
+  int slot = 0;     // the field's ordinal within its template, from 0
+  int column = -1;  // Column fields: the column's position, once bound
+};
+
+// Answers the text of a field at the moment a template is rendered.
+class FieldSource {
+ public:
+  virtual ~FieldSource() = default;
+  virtual std::string Text(const TemplateField& field) const = 0;
+};
+
+class Template {
+ public:
+  using Piece = std::variant<std::string, TemplateField>;
+  using Line = std::vector<Piece>;
+
+  // Parses `text`; its lines are separated by '\n' (a final '\n' adds no empty line). Raises
+  // TemplateError for an unclosed or stray brace, an empty or unknown field name, or a bad width.
+  static Template Parse(std::string_view text);
+
+  const std::vector<Line>& Lines() const noexcept { return lines_; }
+  int FieldCount() const noexcept { return fieldCount_; }
+  // Calls `visit` on every field, in order.
+  void ForEachField(const std::function<void(const TemplateField&)>& visit) const;
+
+  // Resolves every `row.` field with `columnIndex` (which raises for a column it does not know).
+  void BindColumns(const std::function<int(std::string_view column)>& columnIndex);
+
+  // Renders line `line` with the values `source` gives, aligned, trailing blanks removed.
+  std::string RenderLine(std::size_t line, const FieldSource& source) const;
+
+ private:
+  std::vector<Line> lines_;
+  int fieldCount_ = 0;
+};
+
+// The number of characters (UTF-8 code points) of `text`.
+std::size_t DisplayWidth(std::string_view text);
+
+}  // namespace zrw::app

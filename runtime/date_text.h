@@ -1,0 +1,26 @@
+// Date-times as text: the forms the host accepts and the forms it writes. Shared by the date helpers,
+// the variant, the dataset loader and the parameter binding.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/variant.h"
+
+namespace zrw::runtime {
+
+// One of yyyy-mm-dd, yyyy-mm-dd hh:nn[:ss[.zzz]] (also with 'T'), dd/mm/yyyy, dd/mm/yyyy hh:nn[:ss[.zzz]],
+// mm/yyyy and yyyy-mm (the first of that month); nullopt for anything else or an impossible date.
+std::optional<TDateTime> ParseDateText(std::string_view text) noexcept;
+
+// "yyyy-mm-dd" at 00:00, "yyyy-mm-dd hh:nn:ss" otherwise (Variant::ToString).
+std::string DateTimeText(TDateTime value);
+// The form a date is stored and bound in SQLite: "yyyy-mm-dd" at 00:00, otherwise
+// "yyyy-mm-dd hh:nn:ss", with ".zzz" when there are milliseconds.
+std::string StorageDateText(TDateTime value);
+
+// "'<text>' não é uma data válida."
+[[noreturn]] void RaiseInvalidDate(std::string_view text);
+
+}  // namespace zrw::runtime

@@ -1,0 +1,168 @@
+// Column storage of the client dataset.
+#include "runtime/table.h"
+
+#include "host/exception.h"
+#include "runtime/date_text.h"
+#include "runtime/names.h"
+#include "runtime/number_text.h"
+
+namespace zrw::runtime {
+
+CellKind CellKindOf(TFieldType type) {
+  switch (type) {
+    case TFieldType::ftInteger: return CellKind::Integer;
+    case TFieldType::ftFloat: return CellKind::Double;
+    case TFieldType::ftBCD: return CellKind::Decimal;
+    case TFieldType::ftString: return CellKind::Text;
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: return CellKind::DateTime;
+    case TFieldType::ftUnknown: break;
+  }
+  throw Exception("Tipo de campo desconhecido.");
+}
+
+const char* FieldTypeName(TFieldType type) {
+  switch (type) {
+    case TFieldType::ftInteger: return "inteiro";
+    case TFieldType::ftFloat: return "real";
+    case TFieldType::ftBCD: return "decimal";
+    case TFieldType::ftString: return "texto";
+    case TFieldType::ftDate: return "data";
+    case TFieldType::ftDateTime: return "data e hora";
+    case TFieldType::ftUnknown: break;
+  }
+  return "desconhecido";
+}
+
+Column::Column(std::string name, TFieldType type) : name_(std::move(name)), type_(type), kind_(CellKindOf(type)) {}
+
+Variant Column::ValueAt(std::size_t row) const {
+  if (IsNull(row)) return {};
+  switch (kind_) {
+    case CellKind::Integer: return Variant(integers_[row]);
+    case CellKind::Double: return Variant(doubles_[row]);
+    case CellKind::Decimal: return Variant(Decimal{integers_[row]});
+    case CellKind::Text: return Variant(std::string(TextAt(row)));
+    case CellKind::DateTime: return Variant(TDateTime(std::chrono::milliseconds(integers_[row])));
+  }
+  return {};
+}
+
+std::string Column::TextOf(std::size_t row) const {
+  if (IsNull(row)) return {};
+  switch (kind_) {
+    case CellKind::Integer: return IntegerText(integers_[row]);
+    case CellKind::Double: return DoubleText(doubles_[row]);
+    case CellKind::Decimal: return Decimal{integers_[row]}.ToString();
+    case CellKind::Text: return std::string(TextAt(row));
+    case CellKind::DateTime: return DateTimeText(TDateTime(std::chrono::milliseconds(integers_[row])));
+  }
+  return {};
+}
+
+void Column::AppendNull() {
+  nulls_.push_back(1);
+  switch (kind_) {
+    case CellKind::Double: doubles_.push_back(0); break;
+    case CellKind::Text: textEnds_.push_back(textBytes_.size()); break;
+    default: integers_.push_back(0); break;
+  }
+}
+
+void Column::AppendInteger(std::int64_t value) {
+  nulls_.push_back(0);
+  integers_.push_back(value);
+}
+
+void Column::AppendDouble(double value) {
+  nulls_.push_back(0);
+  doubles_.push_back(value);
+}
+
+void Column::AppendText(std::string_view value) {
+  nulls_.push_back(0);
+  textBytes_.append(value);
+  textEnds_.push_back(textBytes_.size());
+}
+
+Variant Column::Converted(const Variant& value) const {
+  const VariantType given = value.Type();
+  if (given == VariantType::Null) return value;
+  switch (kind_) {
+    case CellKind::Integer:
+      if (given == VariantType::Integer) return value;
+      break;
+    case CellKind::Double:
+      if (given == VariantType::Double) return value;
+      if (given == VariantType::Integer) return Variant(static_cast<double>(value.AsInteger()));
+      break;
+    case CellKind::Decimal:
+      if (given == VariantType::Decimal) return value;
+      if (given == VariantType::Integer) return Variant(Decimal::FromInteger(value.AsInteger()));
+      break;
+    case CellKind::Text: return Variant(value.ToString());
+    case CellKind::DateTime:
+      if (given == VariantType::DateTime) return value;
+      break;
+  }
+  throw Exception("Valor '" + value.ToString() + "' não cabe no campo " + name_ + " do tipo " +
+                  FieldTypeName(type_) + ".");
+}
+
+void Column::AppendValue(const Variant& converted) {
+  if (converted.IsNull()) return AppendNull();
+  switch (kind_) {
+    case CellKind::Integer: return AppendInteger(converted.AsInteger());
+    case CellKind::Double: return AppendDouble(converted.AsDouble());
+    case CellKind::Decimal: return AppendInteger(converted.AsDecimal().units);
+    case CellKind::Text: return AppendText(converted.AsText());
+    case CellKind::DateTime: return AppendInteger(converted.AsDateTime().time_since_epoch().count());
+  }
+}
+
+void Column::Clear() noexcept {
+  integers_.clear();
+  doubles_.clear();
+  textBytes_.clear();
+  textEnds_.clear();
+  nulls_.clear();
+}
+
+void Column::Reserve(std::size_t rows) {
+  nulls_.reserve(rows);
+  switch (kind_) {
+    case CellKind::Double: doubles_.reserve(rows); break;
+    case CellKind::Text: textEnds_.reserve(rows); break;
+    default: integers_.reserve(rows); break;
+  }
+}
+
+void Column::WidenTo(TFieldType type) {
+  Column widened(name_, type);
+  widened.Reserve(Size());
+  for (std::size_t row = 0; row < Size(); ++row) {
+    if (IsNull(row)) {
+      widened.AppendNull();
+    } else if (widened.kind_ == CellKind::Text) {
+      widened.AppendText(TextOf(row));
+    } else {
+      widened.AppendDouble(kind_ == CellKind::Double ? doubles_[row] : static_cast<double>(integers_[row]));
+    }
+  }
+  *this = std::move(widened);
+}
+
+int Table::Find(std::string_view name) const noexcept {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (EqualsIgnoreCase(columns[i].Name(), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int Table::IndexOf(std::string_view name) const {
+  const int index = Find(name);
+  if (index < 0) throw Exception("Campo '" + std::string(name) + "' não encontrado.");
+  return index;
+}
+
+}  // namespace zrw::runtime

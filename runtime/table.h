@@ -1,0 +1,88 @@
+// The rows of a client dataset, stored by column: one typed vector per column and a null flag per cell.
+//
+// Integers, decimals (in units of 1/10,000) and date-times (milliseconds since 1970-01-01) share an
+// integer vector; doubles have theirs; texts live in one byte buffer per column with the end offset of
+// each row's text. Reading a number allocates nothing. The loader of query results and
+// TzClientDataSet::AppendRecord both append here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/variant.h"
+
+namespace zrw::runtime {
+
+// How a column's values are kept and which Variant kind they read as.
+enum class CellKind { Integer, Double, Decimal, Text, DateTime };
+CellKind CellKindOf(TFieldType type);
+// The field type's name in messages ("inteiro", "texto" ...).
+const char* FieldTypeName(TFieldType type);
+
+class Column {
+ public:
+  Column(std::string name, TFieldType type);
+
+  const std::string& Name() const noexcept { return name_; }
+  TFieldType Type() const noexcept { return type_; }
+  CellKind Kind() const noexcept { return kind_; }
+  std::size_t Size() const noexcept { return nulls_.size(); }
+
+  bool IsNull(std::size_t row) const noexcept { return nulls_[row] != 0; }
+  // The stored integer: the integer, the decimal's units or the date-time's milliseconds.
+  std::int64_t IntegerAt(std::size_t row) const noexcept { return integers_[row]; }
+  double DoubleAt(std::size_t row) const noexcept { return doubles_[row]; }
+  std::string_view TextAt(std::size_t row) const noexcept {
+    const std::uint64_t start = row == 0 ? 0 : textEnds_[row - 1];
+    return std::string_view(textBytes_).substr(start, textEnds_[row] - start);
+  }
+  // The cell as a Variant of the column's kind (null when null).
+  Variant ValueAt(std::size_t row) const;
+  // The cell as Variant::ToString writes it.
+  std::string TextOf(std::size_t row) const;
+
+  // Appending: the caller appends exactly one cell per row, of the column's kind.
+  void AppendNull();
+  void AppendInteger(std::int64_t value);  // Integer, Decimal (units) and DateTime (milliseconds) columns
+  void AppendDouble(double value);
+  void AppendText(std::string_view value);
+  // `value` converted to the column's type, for appending with AppendValue: integers fit double and
+  // decimal columns, anything fits a text column as its text. Raises
+  // "Valor '<text>' não cabe no campo <NAME> do tipo <type>." otherwise.
+  Variant Converted(const Variant& value) const;
+  // Appends a value that Converted returned.
+  void AppendValue(const Variant& converted);
+
+  void Clear() noexcept;
+  void Reserve(std::size_t rows);
+
+  // Turns a column of whole numbers into one of doubles, or any column into one of texts, keeping the
+  // values (the loader's columns without a declared type follow their values this way).
+  void WidenTo(TFieldType type);
+
+ private:
+  std::string name_;
+  TFieldType type_;
+  CellKind kind_;
+  std::vector<std::int64_t> integers_;
+  std::vector<double> doubles_;
+  std::string textBytes_;
+  std::vector<std::uint64_t> textEnds_;
+  std::vector<std::uint8_t> nulls_;
+};
+
+// The columns of a dataset, all of one length.
+struct Table {
+  std::vector<Column> columns;
+
+  std::size_t RowCount() const noexcept { return columns.empty() ? 0 : columns.front().Size(); }
+  // The position of the column named `name` without regard to case, or -1.
+  int Find(std::string_view name) const noexcept;
+  // As Find; a missing name raises "Campo '<NAME>' não encontrado.".
+  int IndexOf(std::string_view name) const;
+};
+
+}  // namespace zrw::runtime

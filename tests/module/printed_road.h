@@ -1,0 +1,60 @@
+// The printed road of a recorded run in short words, for assertions on the order of what a report
+// prints around its control breaks:
+//   "detail"                      the detail section 8
+//   "footer 9" ... "footer 13"    a group footer section
+//   "header <pCabecalho>"         a group header line (section 14) with the text it showed
+//   "notice <company>"            the transfer query of a company's notice (ExecutarSQL or RefreshSQL)
+//   "notice line"                 a notice line (section 15)
+//   "page end"                    SetCSLIsPageEnd(true)
+//   "name <code>"                 NomeEmpresa for a company, which the run stores in pNomeEmpresa
+// Every call of a section counts, so a section asked for again appears again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/module_test_support.h"
+
+namespace velmaro::testing {
+
+inline std::string NoticeCompany(const HostCall& call) {
+  const std::string key = "pCodigoEmpresa:integer=";
+  const std::size_t start = call.args.find(key);
+  if (start == std::string::npos) return "?";
+  const std::size_t from = start + key.size();
+  return call.args.substr(from, call.args.find(',', from) - from);
+}
+
+inline std::string PrintedStep(const HostCall& call) {
+  if (call.op == "RepPrintSection") {
+    const int section = std::stoi(call.args);
+    if (section == 8) return "detail";
+    if (section == 14) return "header " + call.Shown("pCabecalho").value_or("?");
+    if (section == 15) return "notice line";
+    return "footer " + std::to_string(section);
+  }
+  if (call.op == "ExecutarSQL" || call.op == "RefreshSQL") return "notice " + NoticeCompany(call);
+  if (call.op == "SetCSLIsPageEnd") return "page end";
+  if (call.op == "NomeEmpresa") return "name " + call.args;
+  return "";
+}
+
+inline std::vector<std::string> PrintedRoad(const RecordingHost& host) {
+  std::vector<std::string> road;
+  for (const HostCall& call : host.Calls()) {
+    std::string step = PrintedStep(call);
+    if (!step.empty()) road.push_back(std::move(step));
+  }
+  return road;
+}
+
+// The road without group headers, page ends and company names: the detail lines, footers and notices.
+inline std::vector<std::string> FooterRoad(const RecordingHost& host) {
+  std::vector<std::string> road;
+  for (std::string& step : PrintedRoad(host)) {
+    if (step == "detail" || step.starts_with("footer") || step.starts_with("notice")) road.push_back(step);
+  }
+  return road;
+}
+
+}  // namespace velmaro::testing
