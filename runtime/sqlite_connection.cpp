@@ -1,1 +1,50 @@
-// Filled in shortly; the definitions live in exception.cpp meanwhile.
+// Opening SQLite databases, and the default connection of the running host application.
+#include "runtime/sqlite_connection.h"
+
+#include <memory>
+
+#include "host/exception.h"
+#include "runtime/host_session.h"
+
+namespace {
+
+std::unique_ptr<TzSQLConnection> defaultConnection;
+
+[[noreturn]] void RaiseCannotOpen(const std::string& path, const char* reason) {
+  throw Exception("Não foi possível abrir o banco de dados '" + path + "': " + reason + ".");
+}
+
+}  // namespace
+
+TzSQLConnection::TzSQLConnection(const std::string& path) {
+  const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (opened != SQLITE_OK) {
+    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
+    sqlite3_close(db_);
+    RaiseCannotOpen(path, reason.c_str());
+  }
+  // SQLite reads the file lazily; reading the schema now tells a non-database file at once.
+  const int checked = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (checked != SQLITE_OK) {
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    RaiseCannotOpen(path, reason.c_str());
+  }
+}
+
+TzSQLConnection::~TzSQLConnection() { sqlite3_close(db_); }
+
+namespace zrw::runtime {
+
+TzSQLConnection& DefaultConnection() {
+  if (defaultConnection == nullptr) throw Exception("Nenhum banco de dados aberto.");
+  return *defaultConnection;
+}
+
+void OpenDefaultDatabase(const std::string& path) { defaultConnection = std::make_unique<TzSQLConnection>(path); }
+
+void CloseDefaultDatabase() noexcept { defaultConnection.reset(); }
+
+bool HasDefaultDatabase() noexcept { return defaultConnection != nullptr; }
+
+}  // namespace zrw::runtime
