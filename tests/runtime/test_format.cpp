@@ -1,0 +1,76 @@
+// zFormatStr with the module's amount format and its errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "host/exception.h"
+#include "host/payroll.h"
+
+namespace {
+
+constexpr const char* kAmount = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
+
+struct AmountCase {
+  double value;
+  const char* text;
+};
+
+class AmountFormat : public testing::TestWithParam<AmountCase> {};
+
+TEST_P(AmountFormat, WritesTheAmountText) { EXPECT_EQ(zFormatStr(kAmount, GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, AmountFormat,
+    testing::Values(AmountCase{0, "0,00"}, AmountCase{6.6, "6,60"}, AmountCase{-1234567.891, "-1.234.567,89"},
+                    AmountCase{0.125, "0,13"}, AmountCase{2.675, "2,67"},  // 2.675 is 2.67499... as a double
+                    AmountCase{-0.125, "-0,13"}, AmountCase{-0.004, "0,00"}, AmountCase{-0.0, "0,00"},
+                    AmountCase{-0.005, "-0,01"},  // -0.005 is -0.005000000000000000104... as a double
+                    AmountCase{0.005, "0,01"}, AmountCase{999.995, "1.000,00"}, AmountCase{999.994, "999,99"},
+                    AmountCase{1000, "1.000,00"}, AmountCase{100, "100,00"}, AmountCase{-100000, "-100.000,00"},
+                    AmountCase{99999999999.99, "99.999.999.999,99"},
+                    // An integer part longer than the mask is written whole.
+                    AmountCase{123456789012345.0, "123.456.789.012.345,00"},
+                    AmountCase{1e20, "100.000.000.000.000.000.000,00"},
+                    AmountCase{-1e20, "-100.000.000.000.000.000.000,00"}));
+
+TEST(AmountFormat, TheLargestDoubleIsWrittenWhole) {
+  const std::string text = zFormatStr(kAmount, std::numeric_limits<double>::max());
+  EXPECT_EQ(text.substr(0, 8), "179.769.");
+  EXPECT_EQ(text.substr(text.size() - 3), ",00");
+  EXPECT_EQ(text.size(), 309 + 102 + 3);  // 309 digits, a point per group of three after the first, ",00"
+}
+
+TEST(AmountFormat, NotANumberOrInfinityIsAnError) {
+  for (const double value : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    try {
+      zFormatStr(kAmount, value);
+      FAIL() << "no error for " << value;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), "Valor inválido para formatação.");
+    }
+  }
+}
+
+TEST(AmountFormat, AnUnknownOrMalformedDirectiveIsAnError) {
+  for (const char* format : {"TR(11,2);XX", "TR(11;2)", "MP(99.9A,ZZ)", "TR(11,2", "AR;;ED"}) {
+    try {
+      zFormatStr(format, 1);
+      FAIL() << "no error for " << format;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), "Formato inválido: '" + std::string(format) + "'.");
+    }
+  }
+}
+
+TEST(AmountFormat, WithoutRoundingTheValueIsCut) {
+  EXPECT_EQ(zFormatStr("TR(11,2);ED;FSM;MP(99.999.999.99Z,ZZ)", 0.129), "0,12");
+  EXPECT_EQ(zFormatStr("TR(11,2);ED;FSM;MP(99.999.999.99Z,ZZ)", -1.999), "-1,99");
+}
+
+TEST(AmountFormat, WithoutEditTheIntegerPartIsNotGrouped) {
+  EXPECT_EQ(zFormatStr("TR(11,2);AR;FSM;MP(99.999.999.99Z,ZZ)", 1234567.5), "1234567,50");
+}
+
+}  // namespace
