@@ -20,11 +20,14 @@ namespace {
 constexpr int kFailedRun = 1;
 constexpr int kBadUsage = 2;
 
+const std::map<std::string, OutputFormat> kFormats{
+    {"text", OutputFormat::Text}, {"pdf", OutputFormat::Pdf}, {"none", OutputFormat::None}};
+
 struct PrintArguments {
   std::string definition;
   std::string database;
   std::vector<std::string> parameters;
-  OutputFormat format = OutputFormat::Text;
+  std::string format = "text";
   std::string output;
   std::string trace;
   std::optional<int> stopAt;
@@ -36,7 +39,7 @@ struct PrintArguments {
     options.definition = definition;
     if (!database.empty()) options.database = database;
     for (const std::string& parameter : parameters) options.parameters.push_back(ParseParameterOverride(parameter));
-    options.format = format;
+    options.format = kFormats.at(format);
     if (!output.empty()) options.output = output;
     if (!trace.empty()) options.trace = trace;
     options.stopAt = stopAt;
@@ -60,10 +63,9 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
       ->type_name("NAME=VALUE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  const std::map<std::string, OutputFormat> formats{
-      {"text", OutputFormat::Text}, {"pdf", OutputFormat::Pdf}, {"none", OutputFormat::None}};
   print->add_option("--format", arguments.format, "Output: text (default), pdf or none.")
-      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+      ->type_name("FORMAT")
+      ->check(CLI::IsMember(kFormats));
   print->add_option("-o,--output", arguments.output, "The output file (text goes to standard output without it).");
   print->add_option("--trace", arguments.trace, "Write every call of the module on the host to FILE, as JSON lines.");
   print->add_option("--stop-at", arguments.stopAt, "Test: the progress call at position K asks the run to stop.")
@@ -112,9 +114,11 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     return 0;
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : kBadUsage;
+    std::cerr << "zrw: " << error.what() << "\nRun 'zrw --help' or 'zrw <command> --help' for the options.\n";
+    return kBadUsage;
   } catch (const DefinitionError& error) {
     std::cerr << "zrw: " << error.what() << '\n';
     return kBadUsage;

@@ -83,20 +83,20 @@ std::unique_ptr<TzClientDataSet> RunReportQuery(const ReportDefinition& definiti
 
 // Resolves the layout's row columns against the query's result, before the module runs.
 void BindColumns(ReportDefinition& definition, TDataSet& rows) {
-  const auto binder = [&](std::string_view where) {
-    return [&rows, where](std::string_view column) {
+  const auto binder = [&](std::string_view where, int line) {
+    return [&, where, line](std::string_view column) {
       try {
         return rows.FieldByName(column).Index();
       } catch (const Exception&) {
-        throw Exception(fmt::format("The layout's {} shows the column '{}', which the report's query does not return.",
-                                    where, column));
+        throw Exception(fmt::format("{}:{}: the {} shows the column '{}', which the report's query does not return.",
+                                    definition.file.string(), line, where, column));
       }
     };
   };
-  definition.pageHeader.BindColumns(binder("page header"));
+  definition.pageHeader.BindColumns(binder("page header", definition.pageHeaderLine));
   for (auto& [number, layout] : definition.sections) {
     const std::string where = fmt::format("section {}", number);
-    layout.BindColumns(binder(where));
+    layout.BindColumns(binder(where, definition.sectionLines.at(number)));
   }
 }
 

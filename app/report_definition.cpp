@@ -18,7 +18,7 @@ class Reader {
   explicit Reader(std::filesystem::path file) : file_(std::move(file)) {}
 
   [[noreturn]] void Fail(const toml::source_region& where, std::string_view reason) const {
-    throw DefinitionError(fmt::format("{}:{}: {}", file_.string(), where.begin.line, reason));
+    throw DefinitionError(fmt::format("{}:{}: {}.", file_.string(), where.begin.line, reason));
   }
 
   std::string Text(const toml::node& node, std::string_view key) const {
@@ -83,6 +83,7 @@ class Reader {
         definition.pageLines = static_cast<int>(lines->get());
       } else if (key == "header") {
         definition.pageHeader = ParsedTemplate(node, "page.header");
+        definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
       } else {
         Fail(key.source(), fmt::format("unknown key 'page.{}'", key.str()));
       }
@@ -123,8 +124,9 @@ class Reader {
         ReadPage(Table(node, "page"), definition);
       } else if (key == "sections") {
         for (const auto& [number, text] : Table(node, "sections")) {
-          definition.sections.emplace(SectionNumber(number),
-                                      ParsedTemplate(text, fmt::format("sections.{}", number.str())));
+          const int section = SectionNumber(number);
+          definition.sections.emplace(section, ParsedTemplate(text, fmt::format("sections.{}", number.str())));
+          definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
         }
       } else if (key == "pdf") {
         ReadPdf(Table(node, "pdf"), definition);
@@ -132,14 +134,17 @@ class Reader {
         Fail(key.source(), fmt::format("unknown key '{}'", key.str()));
       }
     }
-    RequireText(root, definition.module, "module");
-    RequireText(root, definition.query, "query");
+    RequireText(definition.module, "module");
+    RequireText(definition.query, "query");
     return definition;
   }
 
  private:
-  void RequireText(const toml::table& root, const std::string& value, std::string_view key) const {
-    if (value.empty()) Fail(root.source(), fmt::format("'{}' is missing or empty", key));
+  void RequireText(const std::string& value, std::string_view key) const {
+    if (value.empty()) {
+      throw DefinitionError(fmt::format("{}: '{}' is missing or empty: the report definition must give it.",
+                                        file_.string(), key));
+    }
   }
 
   std::filesystem::path file_;
@@ -161,7 +166,9 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
       throw DefinitionError(fmt::format("{}: cannot read the report definition: {}.", file.string(),
                                         failure.description()));
     }
-    reader.Fail(failure.source(), failure.description());
+    std::string_view reason = failure.description();
+    if (reason.ends_with('.')) reason.remove_suffix(1);
+    reader.Fail(failure.source(), reason);
   }
   return reader.Read(root);
 }

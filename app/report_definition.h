@@ -25,8 +25,8 @@
 
 namespace zrw::app {
 
-// A definition that cannot be read; the message is "<file>:<line>: <reason>" (without a line when the
-// file cannot be opened).
+// A definition that cannot be read; the message is "<file>:<line>: <reason>." (without a line when the
+// fault has no place in the file, as a missing file or key).
 class DefinitionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -41,7 +41,9 @@ struct ReportDefinition {
   std::vector<std::pair<std::string, std::string>> parameters;  // in the order of the file
   int pageLines = 60;
   Template pageHeader;
+  int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band
   std::map<int, Template> sections;
+  std::map<int, int> sectionLines;  // where each section's template is in the file
   std::set<int> boldSections;
   std::set<int> shadedSections;
 };

@@ -40,7 +40,10 @@ std::string ReportFields::Text(const TemplateField& field) const {
       const std::string* value = params_.Peek(field.name);
       return value != nullptr ? *value : std::string();
     }
-    case FieldSourceKind::Column: return DisplayText(rows_.Fields(field.column).Value());
+    case FieldSourceKind::Column:
+      // A report without rows still has its page band, whose row fields then show nothing.
+      if (rows_.RecordCount() == 0) return {};
+      return DisplayText(rows_.Fields(field.column).Value());
     case FieldSourceKind::ReportTitle: return title_;
     default: return {};
   }

@@ -1,5 +1,5 @@
 // Field values of a running report: its parameters (read without counting as calls of the module) and
-// the columns of its dataset's current row, as the layout shows them.
+// the columns of its dataset's current row, as the layout shows them (nothing when it has no rows).
 #pragma once
 
 #include <string>
