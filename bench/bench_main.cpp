@@ -1,0 +1,153 @@
+// zrw_bench: the module's run over 10,000, 100,000 and 1,000,000 demo rows under both hierarchies,
+// beside the floor loop over the same rows, then a table of time per row, run/floor and the scaling
+// from 100,000 to 1,000,000 rows.
+//
+//   build-release/bin/zrw_bench [--benchmark_repetitions=3] [any Google Benchmark option]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/demo_rows.h"
+#include "bench/report_runs.h"
+
+namespace zrw::bench {
+namespace {
+
+constexpr long long kSizes[] = {10'000, 100'000, 1'000'000};
+constexpr int kHierarchies[] = {1, 2};
+
+void SetTimePerRow(benchmark::State& state, long long rows) {
+  state.counters["time/row"] = benchmark::Counter(static_cast<double>(rows),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void ModuleRun(benchmark::State& state) {
+  const std::string pQuebra = std::to_string(state.range(0));
+  DemoRows& demo = DemoRows::OfSize(state.range(1));
+  demo.Activate();
+  for (auto _ : state) {
+    // Every run sorts the rows as the host delivered them, not rows a previous run left sorted.
+    state.PauseTiming();
+    demo.RestoreDeliveredOrder();
+    state.ResumeTiming();
+    RunReport(demo.Dataset(), pQuebra);
+  }
+  SetTimePerRow(state, demo.RowCount());
+}
+
+void Floor(benchmark::State& state) {
+  DemoRows& demo = DemoRows::OfSize(state.range(0));
+  demo.RestoreDeliveredOrder();
+  for (auto _ : state) {
+    FloorTotals totals = ReadAndSumRows(demo.Dataset());
+    benchmark::DoNotOptimize(totals);
+  }
+  SetTimePerRow(state, demo.RowCount());
+}
+
+void RegisterBenchmarks() {
+  for (const long long rows : kSizes) {
+    benchmark::RegisterBenchmark("Floor", Floor)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const int pQuebra : kHierarchies) {
+      benchmark::RegisterBenchmark("ModuleRun", ModuleRun)
+          ->ArgNames({"pQuebra", "rows"})
+          ->Args({pQuebra, rows})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+}
+
+// Seconds per row of each benchmark, by its arguments: pQuebra 0 is the floor. The median of
+// repetitions wins over single runs.
+class PerRowCollector : public benchmark::ConsoleReporter {
+ public:
+  using Key = std::pair<int, long long>;  // pQuebra (0: floor), rows
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) Collect(run);
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::optional<double> SecondsPerRow(int pQuebra, long long rows) const {
+    const auto found = perRow_.find({pQuebra, rows});
+    if (found == perRow_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  void Collect(const Run& run) {
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type == Run::RT_Aggregate && !median) return;
+    if (run.error_occurred || run.iterations == 0) return;
+    const auto counter = run.counters.find("time/row");
+    if (counter == run.counters.end()) return;
+
+    static const std::regex kArguments(R"(^(\w+)(?:/pQuebra:(\d+))?/rows:(\d+))");
+    std::smatch parts;
+    const std::string name = run.benchmark_name();
+    if (!std::regex_search(name, parts, kArguments)) return;
+    const int pQuebra = parts[2].matched ? std::stoi(parts[2]) : 0;
+    const Key key{pQuebra, std::stoll(parts[3])};
+    if (median || !medians_.contains(key)) perRow_[key] = counter->second.value;
+    if (median) medians_[key] = true;
+  }
+
+  std::map<Key, double> perRow_;
+  std::map<Key, bool> medians_;
+};
+
+std::string Nanoseconds(std::optional<double> seconds) {
+  if (!seconds) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", *seconds * 1e9);
+  return text;
+}
+
+std::string Ratio(std::optional<double> numerator, std::optional<double> denominator) {
+  if (!numerator || !denominator || *denominator <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *numerator / *denominator);
+  return text;
+}
+
+void PrintSummary(const PerRowCollector& collected) {
+  std::printf("\n%10s %14s %14s %10s %14s %10s\n", "rows", "floor ns/row", "pQuebra1 ns", "run/floor",
+              "pQuebra2 ns", "run/floor");
+  for (const long long rows : kSizes) {
+    const auto floor = collected.SecondsPerRow(0, rows);
+    const auto first = collected.SecondsPerRow(1, rows);
+    const auto second = collected.SecondsPerRow(2, rows);
+    std::printf("%10lld %14s %14s %10s %14s %10s\n", rows, Nanoseconds(floor).c_str(), Nanoseconds(first).c_str(),
+                Ratio(first, floor).c_str(), Nanoseconds(second).c_str(), Ratio(second, floor).c_str());
+  }
+  // Time per row scales the whole time by the rows: 10 times the rows at the same time per row is 10x.
+  for (const int pQuebra : kHierarchies) {
+    const auto small = collected.SecondsPerRow(pQuebra, 100'000);
+    const auto large = collected.SecondsPerRow(pQuebra, 1'000'000);
+    const std::string scaling =
+        small && large ? Ratio(std::optional<double>(*large * 10.0), small) : std::string("-");
+    std::printf("pQuebra %d: time of 1,000,000 rows / time of 100,000 rows = %s\n", pQuebra, scaling.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace zrw::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zrw::bench::RegisterBenchmarks();
+  zrw::bench::PerRowCollector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  zrw::bench::PrintSummary(collector);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,60 @@
+// Writing the demo database once per size and loading its report rows.
+#include "bench/demo_rows.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "app/demo_db.h"
+#include "app/progress_bar.h"
+#include "host/exception.h"
+#include "host/params.h"
+#include "runtime/host_session.h"
+
+namespace zrw::bench {
+namespace {
+
+constexpr std::uint64_t kSeed = 1;
+constexpr const char* kReportQuery = "select * from ProvisaoFerias order by rowid";
+
+std::filesystem::path NewTemporaryPath(long long rows) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("zrw-bench-" + std::to_string(rows) + "-XXXXXX.sqlite")).string();
+  const int fd = mkstemps(pattern.data(), 7);
+  if (fd < 0) throw Exception("Não foi possível criar o banco temporário dos benchmarks.");
+  close(fd);
+  return pattern;
+}
+
+}  // namespace
+
+DemoRows::DemoRows(long long rows) : rows_(rows), file_(NewTemporaryPath(rows)) {
+  app::ProgressBar silent(stderr, false, "");
+  app::WriteDemoDatabase(app::DemoDatabaseOptions{file_, rows, kSeed}, silent);
+  Activate();
+  dataset_ = runtime::RunQuery(kReportQuery, TParams{});
+}
+
+DemoRows::~DemoRows() {
+  runtime::CloseDefaultDatabase();
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
+}
+
+DemoRows& DemoRows::OfSize(long long rows) {
+  static std::map<long long, std::unique_ptr<DemoRows>> made;
+  std::unique_ptr<DemoRows>& entry = made[rows];
+  if (!entry) entry = std::make_unique<DemoRows>(rows);
+  return *entry;
+}
+
+void DemoRows::Activate() const { runtime::OpenDefaultDatabase(file_.string()); }
+
+void DemoRows::RestoreDeliveredOrder() {
+  dataset_->SetIndexFieldNames("");
+  dataset_->First();
+}
+
+}  // namespace zrw::bench
