@@ -1,0 +1,335 @@
+// The client dataset: cursor, typed reads, ordering, Locate and bookmarks.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dates.h"
+#include "host/dataset.h"
+#include "host/exception.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct FieldSpec {
+  const char* name;
+  TFieldType type;
+};
+
+std::unique_ptr<TzClientDataSet> MakeDataSet(std::initializer_list<FieldSpec> fields,
+                                             std::initializer_list<std::vector<Variant>> rows) {
+  auto dataset = std::make_unique<TzClientDataSet>();
+  for (const FieldSpec& field : fields) dataset->AddField(field.name, field.type);
+  for (const std::vector<Variant>& row : rows) dataset->AppendRecord(row);
+  dataset->First();
+  return dataset;
+}
+
+// The texts of one field, row after row in the current order.
+std::vector<std::string> Column(TzClientDataSet& dataset, std::string_view field) {
+  std::vector<std::string> values;
+  for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+  return values;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "no error";
+}
+
+Decimal Dec(std::string_view text) { return Decimal::Parse(text); }
+
+TEST(DataSetCursor, WalksTheRowsAndStaysOnTheLastAtTheEnd) {
+  auto owned = MakeDataSet({{"N", TFieldType::ftInteger}}, {{1}, {2}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(dataset.RecordCount(), 2);
+  EXPECT_FALSE(dataset.Eof());
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 1);
+  dataset.Next();
+  EXPECT_FALSE(dataset.Eof());
+  dataset.Next();
+  EXPECT_TRUE(dataset.Eof());
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 2);
+  dataset.First();
+  EXPECT_FALSE(dataset.Eof());
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 1);
+}
+
+TEST(DataSetCursor, AnEmptyDataSetIsAtItsEnd) {
+  auto owned = MakeDataSet({{"N", TFieldType::ftInteger}}, {});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_TRUE(dataset.Eof());
+  EXPECT_EQ(dataset.RecordCount(), 0);
+  EXPECT_THROW(dataset.Fields(0).AsInteger(), Exception);
+}
+
+TEST(DataSetFields, FieldByNameIgnoresLetterCaseAndNamesAMissingColumn) {
+  auto owned = MakeDataSet({{"CodigoEmpresa", TFieldType::ftInteger}, {"NomeFunc", TFieldType::ftString}},
+                                        {{7, "Ana"}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(dataset.FieldByName("CODIGOEMPRESA").AsInteger(), 7);
+  EXPECT_EQ(dataset.FieldByName("nomefunc").AsString(), "Ana");
+  EXPECT_EQ(dataset.FieldByName("NomeFunc").Index(), 1);
+  EXPECT_EQ(&dataset.Fields(1), &dataset.FieldByName("NOMEFUNC"));
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("CodigoEstab"); }), "Campo 'CodigoEstab' não encontrado.");
+  EXPECT_THROW(dataset.Fields(2), Exception);
+  EXPECT_THROW(dataset.Fields(-1), Exception);
+  EXPECT_THROW(dataset.AddField("codigoempresa", TFieldType::ftString), Exception);
+}
+
+TEST(DataSetFields, ReadEachKindAsItsValueAndText) {
+  const TDateTime when = EncodeDateTime(2024, 3, 15, 10, 30);
+  auto owned = MakeDataSet({{"I", TFieldType::ftInteger},
+                                         {"F", TFieldType::ftFloat},
+                                         {"D", TFieldType::ftBCD},
+                                         {"S", TFieldType::ftString},
+                                         {"T", TFieldType::ftDateTime}},
+                                        {{-3, 2.5, Dec("10.25"), "x", when}, {Variant(), Variant(), Variant(), Variant(), Variant()}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(dataset.Fields(0).Value(), Variant(-3));
+  EXPECT_EQ(dataset.Fields(1).Value(), Variant(2.5));
+  EXPECT_EQ(dataset.Fields(2).Value(), Variant(Dec("10.25")));
+  EXPECT_EQ(dataset.Fields(3).Value(), Variant("x"));
+  EXPECT_EQ(dataset.Fields(4).Value(), Variant(when));
+  EXPECT_DOUBLE_EQ(dataset.Fields(2).AsFloat(), 10.25);
+  EXPECT_EQ(dataset.Fields(4).AsString(), "2024-03-15 10:30:00");
+  EXPECT_EQ(dataset.Fields(2).DataType(), TFieldType::ftBCD);
+  dataset.Next();
+  for (int index = 0; index < dataset.FieldCount(); ++index) {
+    EXPECT_TRUE(dataset.Fields(index).IsNull());
+    EXPECT_TRUE(dataset.Fields(index).Value().IsNull());
+    EXPECT_EQ(dataset.Fields(index).AsString(), "");
+    EXPECT_EQ(dataset.Fields(index).AsInteger(), 0);  // a null key reads as 0
+  }
+}
+
+TEST(DataSetFields, ANullReadAsANumberNamesTheColumn) {
+  auto owned = MakeDataSet({{"VALORSAL", TFieldType::ftFloat}}, {{Variant()}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Valor nulo na coluna VALORSAL.");
+}
+
+TEST(DataSetFields, IntegerReadsRefuseFractionsAndBadTextNamingTheColumn) {
+  auto owned = MakeDataSet({{"F", TFieldType::ftFloat},
+                                         {"D", TFieldType::ftBCD},
+                                         {"S", TFieldType::ftString},
+                                         {"BIG", TFieldType::ftInteger},
+                                         {"T", TFieldType::ftDate}},
+                                        {{2.5, Dec("1.5"), "12,5", std::int64_t{1} << 40, EncodeDateTime(2024, 1, 1)},
+                                         {4.0, Dec("3"), "-12", -7, Variant()}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("F").AsInteger(); }), "Valor '2.5' da coluna F não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("D").AsInteger(); }), "Valor '1.5' da coluna D não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("S").AsInteger(); }), "Valor '12,5' da coluna S não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("BIG").AsInteger(); }), "Valor '1099511627776' da coluna BIG não cabe em 32 bits.");
+  EXPECT_THROW(dataset.FieldByName("T").AsInteger(), Exception);
+  dataset.Next();
+  EXPECT_EQ(dataset.FieldByName("F").AsInteger(), 4);
+  EXPECT_EQ(dataset.FieldByName("D").AsInteger(), 3);
+  EXPECT_EQ(dataset.FieldByName("S").AsInteger(), -12);
+  EXPECT_EQ(dataset.FieldByName("BIG").AsInteger(), -7);
+}
+
+TEST(DataSetFields, TextReadAsANumberMustBeNumeric) {
+  auto owned = MakeDataSet({{"S", TFieldType::ftString}}, {{"1,25"}, {"abc"}});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_DOUBLE_EQ(dataset.Fields(0).AsFloat(), 1.25);
+  dataset.Next();
+  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Valor 'abc' não é numérico.");
+}
+
+TEST(DataSetBuilding, AValueOfAnotherKindIsRefusedAndNothingIsAppended) {
+  auto owned = MakeDataSet({{"N", TFieldType::ftInteger}, {"S", TFieldType::ftString}}, {});
+  TzClientDataSet& dataset = *owned;
+  EXPECT_EQ(ErrorOf([&] { dataset.AppendRecord(std::vector<Variant>{"abc", "x"}); }),
+            "Valor 'abc' não cabe no campo N do tipo inteiro.");
+  EXPECT_THROW(dataset.AppendRecord(std::vector<Variant>{1}), Exception);
+  EXPECT_EQ(dataset.RecordCount(), 0);
+  dataset.AppendRecord(std::vector<Variant>{1, 2});  // any value fits a text column as its text
+  EXPECT_EQ(dataset.FieldByName("S").Value(), Variant("2"));
+}
+
+TEST(DataSetOrder, IsStableAscendingWithNullsFirst) {
+  auto owned = MakeDataSet({{"K", TFieldType::ftInteger}, {"Tag", TFieldType::ftString}},
+                                        {{2, "a"}, {1, "b"}, {2, "c"}, {Variant(), "d"}, {1, "e"}, {-5, "f"}, {Variant(), "g"}});
+  TzClientDataSet& dataset = *owned;
+  dataset.SetIndexFieldNames("k");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("d", "g", "f", "b", "e", "a", "c"));
+  EXPECT_EQ(dataset.IndexFieldNames(), "k");
+}
+
+TEST(DataSetOrder, ComparesTextByteWise) {
+  auto owned = MakeDataSet({{"S", TFieldType::ftString}},
+                                        {{"b"}, {"B"}, {"a"}, {"Á"}, {"A"}, {""}, {Variant()}, {"ab"}, {"Z"}});
+  TzClientDataSet& dataset = *owned;
+  dataset.SetIndexFieldNames("S");
+  EXPECT_THAT(Column(dataset, "S"), ElementsAre("", "", "A", "B", "Z", "a", "ab", "b", "Á"));
+  dataset.First();
+  EXPECT_TRUE(dataset.Fields(0).IsNull());  // null before the empty text
+}
+
+TEST(DataSetOrder, OrdersByEveryKindAndSeveralFields) {
+  auto owned = MakeDataSet(
+      {{"D", TFieldType::ftDate}, {"V", TFieldType::ftBCD}, {"F", TFieldType::ftFloat}, {"Tag", TFieldType::ftString}},
+      {{EncodeDateTime(2024, 2, 1), Dec("1.5"), 0.5, "1"},
+       {EncodeDateTime(2024, 1, 1), Dec("-2"), 0.25, "2"},
+       {EncodeDateTime(2024, 2, 1), Dec("1.25"), -1.0, "3"},
+       {EncodeDateTime(2024, 2, 1), Dec("1.5"), -3.5, "4"},
+       {EncodeDateTime(2024, 1, 1), Dec("-2"), Variant(), "5"}});
+  TzClientDataSet& dataset = *owned;
+  dataset.SetIndexFieldNames("D;V;F");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("5", "2", "3", "4", "1"));
+  dataset.SetIndexFieldNames(" F ; d ");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("5", "4", "3", "2", "1"));
+}
+
+TEST(DataSetOrder, AMissingFieldRaisesAndKeepsTheOrder) {
+  auto owned = MakeDataSet({{"K", TFieldType::ftInteger}}, {{3}, {1}, {2}});
+  TzClientDataSet& dataset = *owned;
+  dataset.SetIndexFieldNames("K");
+  EXPECT_EQ(ErrorOf([&] { dataset.SetIndexFieldNames("K;Nada"); }), "Campo 'Nada' não encontrado.");
+  EXPECT_THAT(Column(dataset, "K"), ElementsAre("1", "2", "3"));
+  EXPECT_EQ(dataset.IndexFieldNames(), "K");
+}
+
+TEST(DataSetOrder, AnEmptyListRestoresTheAppendedOrder) {
+  auto owned = MakeDataSet({{"K", TFieldType::ftInteger}}, {{3}, {1}, {2}});
+  TzClientDataSet& dataset = *owned;
+  dataset.SetIndexFieldNames("K");
+  dataset.SetIndexFieldNames("");
+  EXPECT_THAT(Column(dataset, "K"), ElementsAre("3", "1", "2"));
+}
+
+class DataSetLocate : public testing::Test {
+ protected:
+  std::unique_ptr<TzClientDataSet> owned = MakeDataSet(
+      {{"Emp", TFieldType::ftInteger}, {"Nome", TFieldType::ftString}, {"Seq", TFieldType::ftInteger}},
+      {{2, "Ana", 1}, {1, "Bia", 2}, {2, "Ana", 3}, {1, "ana", 4}, {Variant(), "Ana", 5}, {1, "Bia", 6}});
+  TzClientDataSet& dataset = *owned;
+
+  bool Locate(std::string_view fields, std::vector<Variant> values) { return dataset.Locate(fields, values); }
+  int Seq() { return dataset.FieldByName("Seq").AsInteger(); }
+};
+
+TEST_F(DataSetLocate, FindsTheFirstRowInTheCurrentOrder) {
+  EXPECT_TRUE(Locate("Emp;Nome", {2, "Ana"}));
+  EXPECT_EQ(Seq(), 1);
+  dataset.SetIndexFieldNames("Emp;Nome");  // Seq 5, 2, 6, 4, 1, 3
+  EXPECT_TRUE(Locate("Emp;Nome", {1, "Bia"}));
+  EXPECT_EQ(Seq(), 2);
+  EXPECT_TRUE(Locate("Nome", {"Ana"}));
+  EXPECT_EQ(Seq(), 5);
+}
+
+TEST_F(DataSetLocate, AfterAResortFindsTheFirstOfTheNewOrder) {
+  EXPECT_TRUE(Locate("Nome", {"Ana"}));
+  EXPECT_EQ(Seq(), 1);
+  dataset.SetIndexFieldNames("Emp");  // Seq 5, 2, 4, 6, 1, 3
+  EXPECT_TRUE(Locate("Nome", {"Ana"}));
+  EXPECT_EQ(Seq(), 5);
+  dataset.SetIndexFieldNames("Seq");
+  EXPECT_TRUE(Locate("Nome", {"Ana"}));
+  EXPECT_EQ(Seq(), 1);
+}
+
+TEST_F(DataSetLocate, AMissLeavesTheCurrentRowAndEof) {
+  EXPECT_TRUE(Locate("Nome", {"Bia"}));
+  EXPECT_FALSE(Locate("Nome", {"BIA"}));  // letter case counts
+  EXPECT_FALSE(Locate("Emp", {1.0}));     // a double is not the integer 1
+  EXPECT_FALSE(Locate("Emp", {"1"}));
+  EXPECT_EQ(Seq(), 2);
+  EXPECT_FALSE(dataset.Eof());
+  while (!dataset.Eof()) dataset.Next();
+  EXPECT_FALSE(Locate("Emp", {9}));
+  EXPECT_TRUE(dataset.Eof());
+  EXPECT_TRUE(Locate("Emp", {1}));
+  EXPECT_FALSE(dataset.Eof());
+}
+
+TEST_F(DataSetLocate, NullMatchesNull) {
+  EXPECT_TRUE(Locate("Emp;Nome", {Variant(), "Ana"}));
+  EXPECT_EQ(Seq(), 5);
+}
+
+TEST_F(DataSetLocate, NamesFieldsWithoutRegardToCaseAndChecksTheValues) {
+  EXPECT_TRUE(Locate("EMP; nome", {1, "ana"}));
+  EXPECT_EQ(Seq(), 4);
+  EXPECT_EQ(ErrorOf([&] { Locate("Emp;Cargo", {1, 2}); }), "Campo 'Cargo' não encontrado.");
+  EXPECT_THROW(Locate("Emp;Nome", {1}), Exception);
+}
+
+TEST_F(DataSetLocate, SeesRowsAppendedAfterAnEarlierLocate) {
+  EXPECT_FALSE(Locate("Seq", {7}));
+  dataset.AppendRecord(std::vector<Variant>{3, "Caio", 7});
+  EXPECT_TRUE(Locate("Seq", {7}));
+  EXPECT_EQ(dataset.FieldByName("Nome").AsString(), "Caio");
+}
+
+TEST(DataSetLocateKinds, MatchesDatesDecimalsAndDoublesExactly) {
+  auto owned = MakeDataSet(
+      {{"D", TFieldType::ftDateTime}, {"V", TFieldType::ftBCD}, {"F", TFieldType::ftFloat}, {"Seq", TFieldType::ftInteger}},
+      {{EncodeDateTime(2024, 1, 1, 8), Dec("1.5"), 0.0, 1}, {EncodeDateTime(2024, 1, 1), Dec("1.5"), -0.0, 2}});
+  TzClientDataSet& dataset = *owned;
+  const std::vector<Variant> date{EncodeDateTime(2024, 1, 1)};
+  EXPECT_TRUE(dataset.Locate("D", date));
+  EXPECT_EQ(dataset.FieldByName("Seq").AsInteger(), 2);
+  const std::vector<Variant> amount{Dec("1.50")};
+  EXPECT_TRUE(dataset.Locate("V", amount));
+  EXPECT_EQ(dataset.FieldByName("Seq").AsInteger(), 1);
+  const std::vector<Variant> zero{-0.0};
+  dataset.Next();
+  EXPECT_TRUE(dataset.Locate("F", zero));  // -0.0 equals 0.0
+  EXPECT_EQ(dataset.FieldByName("Seq").AsInteger(), 1);
+}
+
+TEST(DataSetBookmarks, ReachTheSameRowInAnyOrder) {
+  auto owned = MakeDataSet({{"K", TFieldType::ftInteger}}, {{3}, {1}, {2}});
+  TzClientDataSet& dataset = *owned;
+  dataset.Next();
+  const TBookmark one = dataset.GetBookmark();
+  dataset.SetIndexFieldNames("K");
+  while (!dataset.Eof()) dataset.Next();
+  EXPECT_TRUE(dataset.GotoBookmark(one));
+  EXPECT_FALSE(dataset.Eof());
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 1);
+  dataset.Next();
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 2);  // moves on in the current order
+  EXPECT_FALSE(dataset.GotoBookmark(3));
+  EXPECT_FALSE(dataset.GotoBookmark(-1));
+  EXPECT_EQ(dataset.Fields(0).AsInteger(), 2);
+}
+
+class OtherDataSet final : public TDataSet {
+ public:
+  void First() override {}
+  void Next() override {}
+  bool Eof() const override { return true; }
+  int RecordCount() const override { return 0; }
+  int FieldCount() const override { return 0; }
+  TField& Fields(int) override { throw Exception("none"); }
+  TField& FieldByName(std::string_view) override { throw Exception("none"); }
+  bool Locate(std::string_view, std::span<const Variant>) override { return false; }
+  TBookmark GetBookmark() const override { return -1; }
+  bool GotoBookmark(TBookmark) override { return false; }
+};
+
+TEST(CDS, TakesAClientDataSetAndRefusesAnyOther) {
+  TzClientDataSet client;
+  TDataSet& asDataSet = client;
+  EXPECT_EQ(&CDS(asDataSet), &client);
+  OtherDataSet other;
+  EXPECT_EQ(ErrorOf([&] { CDS(other); }), "O conjunto de dados não é um TzClientDataSet.");
+  EXPECT_THROW(CDS(std::unique_ptr<TDataSet>(std::make_unique<OtherDataSet>())), Exception);
+  EXPECT_NE(CDS(std::unique_ptr<TDataSet>(std::make_unique<TzClientDataSet>())), nullptr);
+}
+
+}  // namespace
