@@ -287,17 +287,27 @@ class DemoWriter {
     int otherCompany = 0;
   };
 
+  const Group& Any(const std::vector<Group>& groups) { return groups[random_.Next() % groups.size()]; }
+
   Employee MakeEmployee(const Company& company, int code) {
     Employee employee;
     employee.code = code;
-    employee.name = fmt::format("{} {} {}", random_.Pick(kFirstNames), random_.Pick(kSurnames), random_.Pick(kSurnames));
+    const std::size_t mother = random_.Next() % kSurnames.size();
+    const std::size_t father = (mother + 1 + random_.Next() % (kSurnames.size() - 1)) % kSurnames.size();
+    employee.name = fmt::format("{} {} {}", random_.Pick(kFirstNames), kSurnames[mother], kSurnames[father]);
     const double spread = random_.Unit();
     employee.salary = std::round(kMinimumWage + spread * spread * spread * 22'000.0);
-    employee.establishment = &company.establishments[random_.Next() % company.establishments.size()];
-    employee.unit = &company.units[random_.Next() % company.units.size()];
-    employee.accountingLocation = &company.accountingLocations[random_.Next() % company.accountingLocations.size()];
-    employee.costCentre = &company.costCentres[random_.Next() % company.costCentres.size()];
-    employee.otherCompany = random_.Chance(0.85) ? 0 : 100 + random_.Between(1, 2);
+    // Half the staff work at the head office; a unit keeps, as a rule, its own cost centre and
+    // accounting location, so the groups are of a realistic size.
+    employee.establishment = random_.Chance(0.5) ? &company.establishments.front() : &Any(company.establishments);
+    const std::size_t unit = random_.Next() % company.units.size();
+    employee.unit = &company.units[unit];
+    employee.costCentre = random_.Chance(0.85) ? &company.costCentres[unit % company.costCentres.size()]
+                                               : &Any(company.costCentres);
+    employee.accountingLocation = random_.Chance(0.9)
+                                      ? &company.accountingLocations[unit % company.accountingLocations.size()]
+                                      : &Any(company.accountingLocations);
+    employee.otherCompany = random_.Chance(0.92) ? 0 : 100 + random_.Between(1, 2);
     employee.admissionYear = random_.Between(2005, 2025);
     employee.admissionMonth = random_.Between(1, 12);
     employee.admissionDay = random_.Between(1, 28);

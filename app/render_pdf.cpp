@@ -1,8 +1,7 @@
 // Drawing pages into a PDF with cairo and pango.
 //
 // Every line is laid out on its own in a monospaced font, so the columns of the text output stay
-// aligned; the first band line (the title) and the bold sections use the bold face, and a thin rule
-// separates the band from the body.
+// aligned; the first band line (the title) and the bold sections use the bold face.
 #include "app/render_pdf.h"
 
 #include <algorithm>
@@ -77,7 +76,7 @@ struct Metrics {
 Metrics Measure(const std::vector<Page>& pages) {
   Metrics metrics;
   for (const Page& page : pages) {
-    metrics.lines = std::max(metrics.lines, page.header.size() + 1 + page.body.size());
+    metrics.lines = std::max(metrics.lines, page.header.size() + page.body.size());
     for (const std::string& line : page.header) metrics.columns = std::max(metrics.columns, DisplayWidth(line));
     for (const BodyLine& line : page.body) metrics.columns = std::max(metrics.columns, DisplayWidth(line.text));
   }
@@ -101,8 +100,6 @@ class PageDrawer {
       DrawLine(page.header[i], y, i == 0 ? bold_.get() : regular_.get());
       y += lineHeight_;
     }
-    DrawRule(y + lineHeight_ / 2);
-    y += lineHeight_;
     for (const BodyLine& line : page.body) {
       if (style_.shadedSections.contains(line.section)) Shade(y);
       DrawLine(line.text, y, style_.boldSections.contains(line.section) ? bold_.get() : regular_.get());
@@ -118,14 +115,6 @@ class PageDrawer {
     cairo_move_to(cairo_, kMargin, y);
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     pango_cairo_show_layout(cairo_, layout);
-  }
-
-  void DrawRule(double y) {
-    cairo_set_source_rgb(cairo_, 0, 0, 0);
-    cairo_set_line_width(cairo_, 0.6);
-    cairo_move_to(cairo_, kMargin, y);
-    cairo_line_to(cairo_, kPageWidth - kMargin, y);
-    cairo_stroke(cairo_);
   }
 
   void Shade(double y) {

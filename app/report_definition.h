@@ -48,9 +48,10 @@ struct ReportDefinition {
   std::set<int> shadedSections;
 };
 
-// The page band of a definition that gives none: the title with the page number, then the company.
+// The page band of a definition that gives none: the title with the page number, the company, a rule.
 inline constexpr std::string_view kDefaultPageHeader =
-    "{report.title:<100} Página {page.number} de {page.count}\n{pNomeEmpresa}\n";
+    "{report.title:<100} Página {page.number} de {page.count}\n{pNomeEmpresa}\n"
+    "────────────────────────────────────────────────────────────────────────────────────────────────────\n";
 
 // Reads and checks the definition at `file`; raises DefinitionError.
 ReportDefinition LoadReportDefinition(const std::filesystem::path& file);
