@@ -1,0 +1,403 @@
+// SQL on SQLite through the host's utilities: the default connection, column types, exact decimals,
+// bound parameters (dates included), RefreshSQL, DestruirSQL and NomeEmpresa.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dates.h"
+#include "host/exception.h"
+#include "host/params.h"
+#include "host/payroll.h"
+#include "host/sql.h"
+#include "runtime/host_session.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "no error";
+}
+
+std::string TemporaryPath() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zrw-runtime-test-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd >= 0) close(fd);
+  std::filesystem::remove(pattern);
+  return pattern;
+}
+
+// A fresh database file, made with sqlite3 itself, open as the host's default connection.
+class SqlTest : public testing::Test {
+ protected:
+  SqlTest() : path_(TemporaryPath()) {
+    Exec(R"(
+      CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT);
+      INSERT INTO Empresa VALUES (1, 'Alfa Ltda'), (2, 'Beta S.A.');
+      CREATE TABLE Transf (Codigo INTEGER, Nome VARCHAR(40), DataTransf DATE);
+      INSERT INTO Transf VALUES (1, 'Ana', '2024-02-29 23:59:59'), (2, 'Bia', '2024-03-01'),
+        (3, 'Caio', '2024-03-15 10:30:00'), (4, 'Davi', '2024-03-31 23:59:59.999'), (5, 'Eva', '2024-04-01');
+    )");
+    zrw::runtime::OpenDefaultDatabase(path_);
+  }
+  ~SqlTest() override {
+    zrw::runtime::CloseDefaultDatabase();
+    std::filesystem::remove(path_);
+  }
+
+  void Exec(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const std::string error = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << error;
+  }
+
+  static std::unique_ptr<TzClientDataSet> Run(std::string_view sql, const TParams* params = nullptr) {
+    return CDS(ExecutarSQL(sql, params, true, true, -1, "", nullptr, true));
+  }
+
+  // The texts of one field, row after row.
+  static std::vector<std::string> Column(TzClientDataSet& dataset, std::string_view field) {
+    std::vector<std::string> values;
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+    return values;
+  }
+
+  std::string path_;
+};
+
+TEST_F(SqlTest, ColumnTypesComeFromTheDeclaredType) {
+  Exec(R"(
+    CREATE TABLE Tipos (A INT, B INTEGER, C REAL, D FLOAT, E DOUBLE, F NUMERIC(15,2), G DECIMAL, H DATE,
+                        I DATETIME, J TIMESTAMP, K VARCHAR(10), L TEXT, M CHAR(2), N);
+    INSERT INTO Tipos VALUES (1, 2, 3.5, 4, 5.25, 6.75, '7.125', '2024-01-02', '2024-01-02 03:04:05',
+                              '2024-01-02T03:04', 'k', 12, 'm', 'n');
+  )");
+  auto result = Run("select * from Tipos");
+  const std::vector<std::pair<TFieldType, Variant>> expected = {
+      {TFieldType::ftInteger, Variant(1)},
+      {TFieldType::ftInteger, Variant(2)},
+      {TFieldType::ftFloat, Variant(3.5)},
+      {TFieldType::ftFloat, Variant(4.0)},
+      {TFieldType::ftFloat, Variant(5.25)},
+      {TFieldType::ftBCD, Variant(Decimal::Parse("6.75"))},
+      {TFieldType::ftBCD, Variant(Decimal::Parse("7.125"))},
+      {TFieldType::ftDate, Variant(EncodeDateTime(2024, 1, 2))},
+      {TFieldType::ftDateTime, Variant(EncodeDateTime(2024, 1, 2, 3, 4, 5))},
+      {TFieldType::ftDateTime, Variant(EncodeDateTime(2024, 1, 2, 3, 4))},
+      {TFieldType::ftString, Variant("k")},
+      {TFieldType::ftString, Variant("12")},
+      {TFieldType::ftString, Variant("m")},
+      {TFieldType::ftString, Variant("n")},
+  };
+  ASSERT_EQ(result->FieldCount(), static_cast<int>(expected.size()));
+  for (int index = 0; index < result->FieldCount(); ++index) {
+    TField& field = result->Fields(index);
+    EXPECT_EQ(field.DataType(), expected[static_cast<std::size_t>(index)].first) << field.FieldName();
+    EXPECT_EQ(field.Value(), expected[static_cast<std::size_t>(index)].second) << field.FieldName();
+  }
+}
+
+TEST_F(SqlTest, ExpressionColumnsFollowTheirValues) {
+  auto result = Run("select 1 + 1 as Soma, 1.5 as Metade, 'x' as Letra, null as Nada union all "
+                    "select 3, 2, 'y', null union all select 4.5, 3, 7, null");
+  EXPECT_EQ(result->FieldByName("Soma").DataType(), TFieldType::ftFloat);  // an integer then a real
+  EXPECT_EQ(result->FieldByName("Metade").DataType(), TFieldType::ftFloat);
+  EXPECT_EQ(result->FieldByName("Letra").DataType(), TFieldType::ftString);
+  EXPECT_THAT(Column(*result, "Soma"), ElementsAre("2", "3", "4.5"));
+  EXPECT_THAT(Column(*result, "Letra"), ElementsAre("x", "y", "7"));
+  EXPECT_THAT(Column(*result, "Nada"), ElementsAre("", "", ""));
+  auto integers = Run("select count(*) as N from Transf");
+  EXPECT_EQ(integers->Fields(0).DataType(), TFieldType::ftInteger);
+  EXPECT_EQ(integers->Fields(0).AsInteger(), 5);
+}
+
+TEST_F(SqlTest, DecimalsAreReadExactlyFromTheirText) {
+  Exec(R"(
+    CREATE TABLE Valores (Seq INTEGER, V NUMERIC(18,4), T DECIMAL(18,4));
+    INSERT INTO Valores VALUES (1, 0.1, '0.1'), (2, 0.2, '0.2'), (3, 1234567.89, '12345678901.2345'),
+                               (4, -0.0001, '-99999999999.9999'), (5, NULL, NULL), (6, 0.1 + 0.2, 99999999999999);
+  )");
+  auto result = Run("select V, T from Valores order by Seq");
+  Variant sum = Variant(Decimal{});
+  for (int row = 0; row < 2; ++row, result->Next()) sum = sum + result->FieldByName("V").Value();
+  EXPECT_EQ(sum, Variant(Decimal::Parse("0.3")));
+  EXPECT_EQ(result->FieldByName("V").Value(), Variant(Decimal::Parse("1234567.89")));
+  // SQLite keeps a decimal as a real, whose text has 15 significant digits: exact up to there.
+  EXPECT_EQ(result->FieldByName("T").Value(), Variant(Decimal::Parse("12345678901.2345")));
+  result->Next();
+  EXPECT_EQ(result->FieldByName("V").Value(), Variant(Decimal::Parse("-0.0001")));
+  EXPECT_EQ(result->FieldByName("T").Value(), Variant(Decimal::Parse("-99999999999.9999")));
+  result->Next();
+  EXPECT_TRUE(result->FieldByName("V").IsNull());
+  result->Next();
+  EXPECT_EQ(result->FieldByName("V").Value(), Variant(Decimal::Parse("0.3")));
+  EXPECT_EQ(result->FieldByName("T").Value(), Variant(Decimal::Parse("99999999999999")));
+}
+
+TEST_F(SqlTest, ADecimalBeyondItsPrecisionIsAnError) {
+  Exec("CREATE TABLE Grande (V DECIMAL); INSERT INTO Grande VALUES (100000000000000);");
+  EXPECT_EQ(ErrorOf([] { Run("select V from Grande"); }),
+            "Valor '100000000000000' não cabe no campo V do tipo decimal.");
+}
+
+struct BadCellCase {
+  const char* declared;
+  const char* stored;
+  const char* message;
+};
+
+class SqlBadCell : public SqlTest, public testing::WithParamInterface<BadCellCase> {};
+
+TEST_P(SqlBadCell, IsAnErrorNamingTheValueAndColumn) {
+  Exec(std::string("CREATE TABLE Ruim (X ") + GetParam().declared + "); INSERT INTO Ruim VALUES (" +
+       GetParam().stored + ");");
+  EXPECT_EQ(ErrorOf([&] { Run("select X from Ruim"); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, SqlBadCell,
+    testing::Values(BadCellCase{"INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
+                    BadCellCase{"INTEGER", "2.5", "Valor '2.5' não cabe no campo X do tipo inteiro."},
+                    BadCellCase{"REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
+                    BadCellCase{"DECIMAL(18,4)", "'12.34567'", "Valor '12.34567' não cabe no campo X do tipo decimal."},
+                    BadCellCase{"DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
+                    BadCellCase{"DATETIME", "'2024-02-30'", "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}));
+
+TEST_F(SqlTest, DateParametersBindAsDatesWithoutAndWithATime) {
+  TParams params;
+  params.CreateParam(TFieldType::ftDate, "pDia", TParamType::ptInput).SetAsDate(EncodeDateTime(2024, 3, 1, 17, 45));
+  params.CreateParam(TFieldType::ftDateTime, "pMeiaNoite", TParamType::ptInput).SetAsDateTime(EncodeDateTime(2024, 3, 1));
+  params.CreateParam(TFieldType::ftDateTime, "pHora", TParamType::ptInput).SetAsDateTime(EncodeDateTime(2024, 3, 15, 10, 30));
+  params.CreateParam(TFieldType::ftDateTime, "pMilis", TParamType::ptInput)
+      .SetAsDateTime(EncodeDateTime(2024, 3, 15, 10, 30, 0, 250));
+  auto bound = Run("select :pDia as A, :pMeiaNoite as B, :pHora as C, :pMilis as D", &params);
+  EXPECT_EQ(bound->FieldByName("A").AsString(), "2024-03-01");
+  EXPECT_EQ(bound->FieldByName("B").AsString(), "2024-03-01");
+  EXPECT_EQ(bound->FieldByName("C").AsString(), "2024-03-15 10:30:00");
+  EXPECT_EQ(bound->FieldByName("D").AsString(), "2024-03-15 10:30:00.250");
+
+  auto atTime = Run("select Nome from Transf where DataTransf = :pHora", &params);
+  EXPECT_THAT(Column(*atTime, "Nome"), ElementsAre("Caio"));
+}
+
+TEST_F(SqlTest, AMonthRangeTakesEveryTimeOfDayOfTheMonth) {
+  TParams params;
+  TParam& first = params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput);
+  TParam& next = params.CreateParam(TFieldType::ftDate, "pDataFin", TParamType::ptInput);
+  first.SetAsDate(EncodeDateTime(2024, 3, 1));
+  next.SetAsDate(StartOfTheNextMonth(EncodeDateTime(2024, 3, 1)));
+  auto march = Run("select Nome, DataTransf from Transf where DataTransf >= :pDataIni and DataTransf < :pDataFin "
+                   "order by Codigo",
+                   &params);
+  EXPECT_THAT(Column(*march, "Nome"), ElementsAre("Bia", "Caio", "Davi"));
+  march->Next();
+  march->Next();
+  EXPECT_EQ(march->FieldByName("DataTransf").Value(), Variant(EncodeDateTime(2024, 3, 31, 23, 59, 59, 999)));
+}
+
+TEST_F(SqlTest, IntegerParametersBindByNameWithoutRegardToCase) {
+  TParams params;
+  params.CreateParam(TFieldType::ftInteger, "PCODIGO", TParamType::ptInput).SetAsInteger(3);
+  auto result = Run("select Nome from Transf where Codigo = :pCodigo or Codigo = :pcodigo + 1 order by Codigo", &params);
+  EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Caio", "Davi"));
+}
+
+TEST_F(SqlTest, AParameterHoldingSqlStaysData) {
+  TParams params;
+  TParam& name = params.CreateParam(TFieldType::ftString, "pNome", TParamType::ptInput);
+  name.SetAsString("x' or '1'='1");
+  EXPECT_EQ(Run("select Nome from Transf where Nome = :pNome", &params)->RecordCount(), 0);
+  name.SetAsString("'; DROP TABLE Empresa; --");
+  EXPECT_EQ(Run("select Nome from Transf where Nome = :pNome", &params)->RecordCount(), 0);
+  params.CreateParam(TFieldType::ftString, "pCodigo", TParamType::ptInput).SetAsString("1 or 1=1");
+  EXPECT_EQ(Run("select Nome from Transf where Codigo = :pCodigo", &params)->RecordCount(), 0);
+  EXPECT_EQ(NomeEmpresa(1, false), "Alfa Ltda");  // the table is still there
+}
+
+TEST_F(SqlTest, ErrorsCarryTheDatabasesMessage) {
+  EXPECT_EQ(ErrorOf([] { Run("select * from Nada"); }), "Erro na consulta: no such table: Nada.");
+  EXPECT_EQ(ErrorOf([] { Run("select Nada from Transf"); }), "Erro na consulta: no such column: Nada.");
+  TParams params;
+  EXPECT_EQ(ErrorOf([&] { Run("select * from Transf where Codigo = :pCodigo", &params); }),
+            "O parâmetro 'pCodigo' da consulta não tem valor.");
+  EXPECT_EQ(ErrorOf([] { Run("select * from Transf where Codigo = :pCodigo"); }),
+            "O parâmetro 'pCodigo' da consulta não tem valor.");
+  EXPECT_THAT(ErrorOf([] { Run("select * from Transf where Codigo = ?"); }), StartsWith("O parâmetro 1 da consulta"));
+  EXPECT_EQ(ErrorOf([] { Run("  "); }), "A consulta está vazia.");
+}
+
+TEST_F(SqlTest, OnlyOneStatementRuns) {
+  EXPECT_THAT(ErrorOf([] { Run("select 1; delete from Empresa"); }), StartsWith("A consulta tem mais de um comando"));
+  EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
+  EXPECT_EQ(Run("select 1;")->RecordCount(), 1);
+}
+
+TEST_F(SqlTest, TheResultStandsOnItsFirstRow) {
+  auto result = Run("select Nome from Transf order by Codigo desc");
+  EXPECT_FALSE(result->Eof());
+  EXPECT_EQ(result->RecordCount(), 5);
+  EXPECT_EQ(result->FieldByName("nome").AsString(), "Eva");
+  auto empty = Run("select Nome from Transf where 0");
+  EXPECT_TRUE(empty->Eof());
+  EXPECT_EQ(empty->RecordCount(), 0);
+  EXPECT_EQ(empty->FieldByName("Nome").DataType(), TFieldType::ftString);
+}
+
+TEST_F(SqlTest, RefreshSqlRunsTheSameQueryIntoTheSameObject) {
+  TParams params;
+  TParam& code = params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput);
+  code.SetAsInteger(1);
+  auto result = Run("select Codigo, Nome from Transf where Codigo >= :pCodigo order by Codigo", &params);
+  TField& nameField = result->FieldByName("Nome");
+  result->Next();
+  code.SetAsInteger(4);
+  RefreshSQL(*result, &params, true);
+  EXPECT_FALSE(result->Eof());
+  EXPECT_EQ(nameField.AsString(), "Davi");  // the same field, on the first new row
+  EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Davi", "Eva"));
+  code.SetAsInteger(9);
+  RefreshSQL(*result, &params, true);
+  EXPECT_TRUE(result->Eof());
+  EXPECT_EQ(result->RecordCount(), 0);
+}
+
+TEST_F(SqlTest, RefreshSqlKeepsTheOldRowsOnError) {
+  TParams params;
+  params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput).SetAsInteger(4);
+  auto result = Run("select Nome from Transf where Codigo >= :pCodigo order by Codigo", &params);
+  TParams none;
+  EXPECT_THROW(RefreshSQL(*result, &none, true), Exception);
+  EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Davi", "Eva"));
+  TzClientDataSet notAQuery;
+  EXPECT_EQ(ErrorOf([&] { RefreshSQL(notAQuery, &params, true); }),
+            "O conjunto de dados não é o resultado de uma consulta.");
+}
+
+TEST_F(SqlTest, RefreshSqlKeepsTheIndexFieldNames) {
+  TParams params;
+  params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput).SetAsInteger(1);
+  auto result = Run("select Codigo, Nome from Transf where Codigo >= :pCodigo", &params);
+  result->SetIndexFieldNames("Nome");
+  RefreshSQL(*result, &params, true);
+  EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Ana", "Bia", "Caio", "Davi", "Eva"));
+}
+
+TEST_F(SqlTest, DestruirSqlReleasesAndEmptiesTheReference) {
+  std::unique_ptr<TzClientDataSet> reference = Run("select * from Transf");
+  DestruirSQL(reference);
+  EXPECT_EQ(reference, nullptr);
+  DestruirSQL(reference);  // an empty reference is accepted
+  EXPECT_EQ(reference, nullptr);
+}
+
+TEST_F(SqlTest, NomeEmpresaReadsTheCompanyTable) {
+  EXPECT_EQ(NomeEmpresa(2, false), "Beta S.A.");
+  EXPECT_EQ(NomeEmpresa(1, true), "Alfa Ltda");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(99, false); }), "Empresa 99 não cadastrada.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(-1, false); }), "Empresa -1 não cadastrada.");
+}
+
+// Records the SQL calls reported to the host's observer.
+class SqlObserver final : public zrw::runtime::HostCallObserver {
+ public:
+  SqlObserver() { zrw::runtime::SetHostCallObserver(this); }
+  ~SqlObserver() override { zrw::runtime::SetHostCallObserver(nullptr); }
+  SqlObserver(const SqlObserver&) = delete;
+  SqlObserver& operator=(const SqlObserver&) = delete;
+
+  void NomeEmpresa(int code, std::string_view result, const Exception* error) override {
+    Add("NomeEmpresa " + std::to_string(code) + " " + std::string(result), error);
+  }
+  void ExecutarSQL(std::string_view sql, const TParams* params, int rows, const Exception* error) override {
+    Add("ExecutarSQL " + std::string(sql) + Describe(params) + " rows " + std::to_string(rows), error);
+  }
+  void RefreshSQL(const TParams* params, int rows, const Exception* error) override {
+    Add("RefreshSQL" + Describe(params) + " rows " + std::to_string(rows), error);
+  }
+  void DestruirSQL(bool empty) override { calls.push_back(empty ? "DestruirSQL empty" : "DestruirSQL"); }
+
+  std::vector<std::string> calls;
+
+ private:
+  static std::string Describe(const TParams* params) {
+    std::string text;
+    for (int index = 0; params != nullptr && index < params->Count(); ++index) {
+      text += " " + params->Items(index).Name() + "=" + params->Items(index).Value().ToString();
+    }
+    return text;
+  }
+  void Add(std::string line, const Exception* error) {
+    calls.push_back(error != nullptr ? line + " error: " + error->Message() : std::move(line));
+  }
+};
+
+TEST_F(SqlTest, TheModulesSqlCallsAreReportedButNotTheHostsOwnQuery) {
+  TParams params;
+  TParam& code = params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput);
+  code.SetAsInteger(4);
+  SqlObserver observer;
+  auto result = Run("select Nome from Transf where Codigo >= :pCodigo", &params);
+  code.SetAsInteger(5);
+  RefreshSQL(*result, &params, true);
+  EXPECT_THROW(RefreshSQL(*result, nullptr, true), Exception);
+  EXPECT_THROW(Run("select * from Nada"), Exception);
+  NomeEmpresa(1, false);
+  EXPECT_THROW(NomeEmpresa(7, false), Exception);
+  DestruirSQL(result);
+  DestruirSQL(result);
+  auto own = zrw::runtime::RunQuery("select :pAusente as A", TParams());
+  EXPECT_TRUE(own->Fields(0).IsNull());  // the host's query binds a missing parameter as null
+  EXPECT_THAT(observer.calls,
+              ElementsAre("ExecutarSQL select Nome from Transf where Codigo >= :pCodigo pCodigo=4 rows 2",
+                          "RefreshSQL pCodigo=5 rows 1",
+                          "RefreshSQL rows 0 error: O parâmetro 'pCodigo' da consulta não tem valor.",
+                          "ExecutarSQL select * from Nada rows 0 error: Erro na consulta: no such table: Nada.",
+                          "NomeEmpresa 1 Alfa Ltda", "NomeEmpresa 7  error: Empresa 7 não cadastrada.",
+                          "DestruirSQL", "DestruirSQL empty"));
+}
+
+TEST(DefaultDatabase, IsNeededToRunAQuery) {
+  zrw::runtime::CloseDefaultDatabase();
+  EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
+  EXPECT_EQ(ErrorOf([] { ExecutarSQL("select 1", nullptr, true, true, -1, "", nullptr, true); }),
+            "Nenhum banco de dados aberto.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(1, false); }), "Nenhum banco de dados aberto.");
+}
+
+TEST(DefaultDatabase, AMissingFileIsNotCreated) {
+  const std::string path = TemporaryPath();
+  EXPECT_THAT(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
+              StartsWith("Não foi possível abrir o banco de dados '" + path + "': "));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
+}
+
+TEST(DefaultDatabase, AFileThatIsNotADatabaseIsRefused) {
+  const std::string path = TemporaryPath();
+  std::ofstream(path) << "isto não é um banco de dados, apenas texto comum com linhas suficientes\n";
+  EXPECT_EQ(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
+            "Não foi possível abrir o banco de dados '" + path + "': file is not a database.");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
