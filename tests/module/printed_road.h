@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/module_test_support.h"
@@ -55,6 +56,40 @@ inline std::vector<std::string> FooterRoad(const RecordingHost& host) {
     if (step == "detail" || step.starts_with("footer") || step.starts_with("notice")) road.push_back(step);
   }
   return road;
+}
+
+// A road in short tokens joined by blanks, for tables of expected roads:
+//   D detail, F9 .. F13 footers, H2 H3 H4 H5 group headers by level, N<company> a notice query,
+//   L a notice line, page a page end, name<code> a company name.
+inline std::string Compact(const std::vector<std::string>& road) {
+  static const std::vector<std::pair<std::string, std::string>> kHeaderLevels = {
+      {"header Filial: ", "H2"},
+      {"header Organograma: ", "H3"},
+      {"header Local Contábil: ", "H4"},
+      {"header Outra Empresa: ", "H5"},
+  };
+  std::string compact;
+  for (const std::string& step : road) {
+    std::string token = step;
+    if (step == "detail")
+      token = "D";
+    else if (step == "notice line")
+      token = "L";
+    else if (step == "page end")
+      token = "page";
+    else if (step.starts_with("footer "))
+      token = "F" + step.substr(7);
+    else if (step.starts_with("notice "))
+      token = "N" + step.substr(7);
+    else if (step.starts_with("name "))
+      token = "name" + step.substr(5);
+    for (const auto& [prefix, level] : kHeaderLevels) {
+      if (step.starts_with(prefix)) token = level;
+    }
+    if (!compact.empty()) compact += ' ';
+    compact += token;
+  }
+  return compact;
 }
 
 }  // namespace velmaro::testing

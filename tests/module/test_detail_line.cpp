@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct TotalsCase {
   const char* t2;
   const char* t3;
 };
+// gtest names the case in its messages.
+void PrintTo(const TotalsCase& test, std::ostream* out) { *out << test.name; }
 
 class RowTotals : public ::testing::TestWithParam<TotalsCase> {};
 
@@ -164,6 +167,8 @@ struct NullCase {
   const char* message;
   int detailsPrinted;
 };
+// gtest names the case in its messages.
+void PrintTo(const NullCase& test, std::ostream* out) { *out << test.name; }
 
 class NullAmount : public ::testing::TestWithParam<NullCase> {};
 

@@ -106,9 +106,11 @@ class DerivedReport : public TzrwReport {
 };
 
 TEST(Imprimir, AnObjectOfADerivedReportClassIsAccepted) {
+  TestDatabase database;
   auto rows = Rows().build();
   RecordingHost host;
   DerivedReport report(*rows, host);
+  report.GetParams().SetValues("pCompet", "15/11/2026");
   {
     ObserverScope recording(host);
     Imprimir(static_cast<TzrwReport*>(&report));

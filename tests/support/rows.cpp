@@ -61,6 +61,7 @@ std::vector<DefaultColumn> DefaultColumns() {
 constexpr int kFirstAdjustment = 9;
 constexpr int kFirstProvision = 14;
 constexpr int kFirstDifference = 19;
+constexpr int kAmountsPerGroup = 5;
 constexpr int kSalary = 25;
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -130,7 +131,7 @@ Rows& Rows::set(std::string_view column, Variant value) {
 
 Rows& Rows::setGroup(int firstColumn, Variant a, Variant b, Variant c, Variant d, Variant e) {
   Variant values[] = {std::move(a), std::move(b), std::move(c), std::move(d), std::move(e)};
-  for (int i = 0; i < 5; ++i) set(columns_[firstColumn + i].name, std::move(values[i]));
+  for (int i = 0; i < kAmountsPerGroup; ++i) set(columns_[firstColumn + i].name, std::move(values[i]));
   return *this;
 }
 
@@ -170,7 +171,9 @@ Rows& Rows::type(std::string_view column, TFieldType type) {
 }
 
 Rows& Rows::decimalAmounts() {
-  for (int i = kFirstAdjustment; i <= kSalary; ++i) columns_[i].type = TFieldType::ftBCD;
+  for (int i = kFirstAdjustment; i < kFirstDifference + kAmountsPerGroup; ++i)
+    columns_[i].type = TFieldType::ftBCD;
+  columns_[kSalary].type = TFieldType::ftBCD;
   return *this;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kSchema = R"(
 CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT);
-WITH RECURSIVE n(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM n WHERE c < 99)
+WITH RECURSIVE n(c) AS (SELECT 0 UNION ALL SELECT c + 1 FROM n WHERE c < 99)
   INSERT INTO Empresa SELECT c, 'Empresa ' || c FROM n;
 CREATE TABLE Funcionario (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, NomeFunc TEXT);
 CREATE TABLE TransfFuncSaida (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataTransf DATE);
@@ -56,8 +56,10 @@ std::string NewTemporaryPath() {
 
 }  // namespace
 
-TestDatabase::TestDatabase() : path_(NewTemporaryPath()) {
-  Exec(kSchema);
+TestDatabase::TestDatabase() : TestDatabase(kSchema) {}
+
+TestDatabase::TestDatabase(std::string_view script) : path_(NewTemporaryPath()) {
+  Exec(script);
   zrw::runtime::OpenDefaultDatabase(path_);
 }
 

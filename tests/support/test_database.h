@@ -1,7 +1,7 @@
 // A temporary SQLite database, opened as the runtime's default connection for the life of the object.
 //
 // It starts with the tables the report reads: Empresa (CodigoEmpresa, NomeEmpresa) holding the
-// companies 1 to 99 named "Empresa <n>", and empty Funcionario (CodigoEmpresa, CodigoFuncContr,
+// companies 0 to 99 named "Empresa <n>", and empty Funcionario (CodigoEmpresa, CodigoFuncContr,
 // NomeFunc) and TransfFuncSaida (CodigoEmpresa, CodigoFuncContr, DataTransf DATE). The file is removed
 // when the object goes; only one may live at a time, as the default connection is process-wide.
 #pragma once
@@ -16,6 +16,8 @@ namespace velmaro::testing {
 class TestDatabase {
  public:
   TestDatabase();
+  // A database built by `script` (SQL statements) instead of the tables above.
+  explicit TestDatabase(std::string_view script);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
