@@ -161,6 +161,7 @@ TEST_F(SqlTest, ADecimalBeyondItsPrecisionIsAnError) {
 }
 
 struct BadCellCase {
+  const char* name;
   const char* declared;
   const char* stored;
   const char* message;
@@ -176,12 +177,13 @@ TEST_P(SqlBadCell, IsAnErrorNamingTheValueAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SqlBadCell,
-    testing::Values(BadCellCase{"INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
-                    BadCellCase{"INTEGER", "2.5", "Valor '2.5' não cabe no campo X do tipo inteiro."},
-                    BadCellCase{"REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
-                    BadCellCase{"DECIMAL(18,4)", "'12.34567'", "Valor '12.34567' não cabe no campo X do tipo decimal."},
-                    BadCellCase{"DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
-                    BadCellCase{"DATETIME", "'2024-02-30'", "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}));
+    testing::Values(BadCellCase{"TextInInteger", "INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
+                    BadCellCase{"FractionInInteger", "INTEGER", "2.5", "Valor '2.5' não cabe no campo X do tipo inteiro."},
+                    BadCellCase{"TextInReal", "REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
+                    BadCellCase{"FifthPlaceInDecimal", "DECIMAL(18,4)", "'12.34567'", "Valor '12.34567' não cabe no campo X do tipo decimal."},
+                    BadCellCase{"WordInDate", "DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
+                    BadCellCase{"ImpossibleDateTime", "DATETIME", "'2024-02-30'", "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}),
+    [](const testing::TestParamInfo<BadCellCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SqlTest, DateParametersBindAsDatesWithoutAndWithATime) {
   TParams params;
