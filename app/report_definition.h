@@ -38,7 +38,7 @@ struct ReportDefinition {
   std::string module;
   std::filesystem::path database;  // resolved against the definition's folder; empty when not given
   std::string query;
-  std::vector<std::pair<std::string, std::string>> parameters;  // in the order of the file
+  std::vector<std::pair<std::string, std::string>> parameters;  // sorted by name
   int pageLines = 60;
   Template pageHeader;
   int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band

@@ -1,0 +1,106 @@
+// The host application's test helpers.
+#include "tests/app/app_test_support.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace zrw::app::testing {
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::path(::testing::TempDir()) / "zrw-app-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch folder");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchFolder::FileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(text)};
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database) {
+  sqlite3* handle = nullptr;
+  if (sqlite3_open(database.c_str(), &handle) != SQLITE_OK) {
+    sqlite3_close(handle);
+    throw std::runtime_error("cannot create " + database.string());
+  }
+  char* message = nullptr;
+  const int status = sqlite3_exec(handle, ReadFile(script).c_str(), nullptr, nullptr, &message);
+  const std::string reason = message != nullptr ? message : "";
+  sqlite3_free(message);
+  sqlite3_close(handle);
+  if (status != SQLITE_OK) throw std::runtime_error(script.string() + ": " + reason);
+}
+
+std::filesystem::path TestData(std::string_view relative) { return std::filesystem::path(ZRW_APP_TEST_DATA) / relative; }
+std::filesystem::path Example(std::string_view relative) { return std::filesystem::path(ZRW_EXAMPLES) / relative; }
+
+ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+  const std::filesystem::path outFile = folder / ".zrw-stdout";
+  const std::filesystem::path errFile = folder / ".zrw-stderr";
+  std::vector<std::string> argv{ZRW_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start zrw");
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ZrwRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(outFile);
+  run.err = ReadFile(errFile);
+  std::filesystem::remove(outFile);
+  std::filesystem::remove(errFile);
+  return run;
+}
+
+}  // namespace zrw::app::testing

@@ -1,0 +1,110 @@
+// Pages: a page ends when the report ends it or when its body is full; a section's lines stay
+// together; a group header line never stands last on a page; every page has its band, with the values
+// of the moment it started and the page count.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/page_model.h"
+#include "app/paged_layout.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kDetail = 8;
+constexpr int kFooter = 9;
+
+// The company the band shows; the test changes it as a report would.
+class Company : public FieldSource {
+ public:
+  std::string Text(const TemplateField&) const override { return name; }
+  std::string name = "A";
+};
+
+class PageModelTest : public ::testing::Test {
+ protected:
+  explicit PageModelTest(int lines = 3)
+      : pages_(lines, {kGroupHeaderSection}, [this] { return band_.Capture(company_); }) {}
+
+  void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
+
+  // Each page as its band line and its body texts.
+  std::vector<std::vector<std::string>> Pages() {
+    std::vector<std::vector<std::string>> result;
+    for (const Page& page : pages_.Finish(band_)) {
+      std::vector<std::string> texts = page.header;
+      for (const BodyLine& line : page.body) texts.push_back(line.text);
+      result.push_back(texts);
+    }
+    return result;
+  }
+
+  Company company_;
+  PageBand band_{Template::Parse("{pNomeEmpresa} {page.number}/{page.count}")};
+  PageModel pages_;
+};
+
+TEST_F(PageModelTest, AFullBodyEndsThePage) {
+  for (const char* text : {"1", "2", "3", "4", "5", "6", "7"}) Line(kDetail, text);
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/3", "1", "2", "3"), ElementsAre("A 2/3", "4", "5", "6"),
+                                   ElementsAre("A 3/3", "7")));
+}
+
+TEST_F(PageModelTest, TheReportEndsAPageAndEndingAnEmptyPageDoesNothing) {
+  pages_.EndPage();
+  Line(kDetail, "1");
+  pages_.EndPage();
+  pages_.EndPage();
+  company_.name = "B";
+  Line(kDetail, "2");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"), ElementsAre("B 2/2", "2")));
+}
+
+TEST_F(PageModelTest, TheBandShowsTheValuesOfWhenItsPageStarted) {
+  Line(kDetail, "1");
+  company_.name = "B";  // set while page 1 goes on: page 1 keeps A
+  Line(kDetail, "2");
+  Line(kDetail, "3");
+  Line(kDetail, "4");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1", "2", "3"), ElementsAre("B 2/2", "4")));
+}
+
+TEST_F(PageModelTest, TheLinesOfASectionStayTogetherWhenTheyFitOnAPage) {
+  Line(kDetail, "1");
+  Line(kDetail, "2");
+  pages_.AddSection(kFooter, {"total", "sums"});
+  pages_.AddSection(kFooter, {"a", "b", "c", "d"});  // longer than a page: it runs on where it is
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/3", "1", "2"), ElementsAre("A 2/3", "total", "sums", "a"),
+                                   ElementsAre("A 3/3", "b", "c", "d")));
+}
+
+TEST_F(PageModelTest, AGroupHeaderLineMovesToTheNextPageWithTheLinesItIntroduces) {
+  Line(kDetail, "1");
+  Line(kGroupHeaderSection, "Filial: 2");
+  Line(kGroupHeaderSection, "Organograma: 01");  // the page is full with two headers last
+  Line(kDetail, "2");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"), ElementsAre("A 2/2", "Filial: 2", "Organograma: 01", "2")));
+}
+
+TEST_F(PageModelTest, AGroupHeaderLineBeforeAPageEndMovesToo) {
+  Line(kDetail, "1");
+  Line(kGroupHeaderSection, "Filial: 2");
+  pages_.EndPage();
+  Line(kDetail, "2");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"), ElementsAre("A 2/2", "Filial: 2", "2")));
+}
+
+TEST_F(PageModelTest, APageOfHeadersAloneKeepsThem) {
+  for (const char* text : {"h1", "h2", "h3"}) Line(kGroupHeaderSection, text);
+  Line(kDetail, "1");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "h1", "h2", "h3"), ElementsAre("A 2/2", "1")));
+}
+
+TEST_F(PageModelTest, AReportThatPrintedNothingHasOnePageWithItsBand) {
+  pages_.AddSection(kDetail, {});
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/1")));
+}
+
+}  // namespace
+}  // namespace zrw::app::testing

@@ -1,0 +1,149 @@
+// Reading report definitions: what a good one holds, and the file, line and reason of every fault.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/report_definition.h"
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+class ReportDefinitionTest : public ::testing::Test {
+ protected:
+  ReportDefinition Load(std::string_view text) {
+    WriteFile(file_, text);
+    return LoadReportDefinition(file_);
+  }
+
+  // The message of the DefinitionError that loading `text` raises.
+  std::string Fault(std::string_view text) {
+    try {
+      Load(text);
+    } catch (const DefinitionError& error) {
+      return error.what();
+    }
+    return "(no error)";
+  }
+
+  ScratchFolder folder_;
+  std::filesystem::path file_ = folder_ / "report.toml";
+};
+
+TEST_F(ReportDefinitionTest, ReadsEveryPartOfADefinition) {
+  const ReportDefinition definition = Load(R"(title = "Provisão"
+module = "velmaro"
+database = "dados/demo.sqlite"
+query = "select * from Linhas where Compet = :pCompet"
+
+[parameters]
+pQuebra = "2"
+pCompet = "11/2026"
+pQuebraPagina = 3
+
+[page]
+lines = 12
+header = "{report.title} {page.number}/{page.count}"
+
+[sections]
+8 = "{row.NomeFunc:<30} {T1:>15}"
+13 = """
+Total {pNomeEmpresa}
+{T1:>15} {T2:>15}"""
+
+[pdf]
+bold = [13]
+shaded = [14, 8]
+)");
+  EXPECT_EQ(definition.title, "Provisão");
+  EXPECT_EQ(definition.module, "velmaro");
+  EXPECT_EQ(definition.database, folder_ / "dados/demo.sqlite");
+  EXPECT_EQ(definition.query, "select * from Linhas where Compet = :pCompet");
+  EXPECT_THAT(definition.parameters,
+              ElementsAre(Pair("pCompet", "11/2026"), Pair("pQuebra", "2"), Pair("pQuebraPagina", "3")));
+  EXPECT_EQ(definition.pageLines, 12);
+  EXPECT_EQ(definition.pageHeader.Lines().size(), 1U);
+  EXPECT_EQ(definition.pageHeaderLine, 13);
+  ASSERT_EQ(definition.sections.size(), 2U);
+  EXPECT_EQ(definition.sections.at(8).Lines().size(), 1U);
+  EXPECT_EQ(definition.sections.at(13).Lines().size(), 2U);
+  EXPECT_THAT(definition.sectionLines, ElementsAre(Pair(8, 16), Pair(13, 17)));
+  EXPECT_THAT(definition.boldSections, ElementsAre(13));
+  EXPECT_THAT(definition.shadedSections, ElementsAre(8, 14));
+}
+
+TEST_F(ReportDefinitionTest, GivesDefaultsForWhatItLeavesOut) {
+  const ReportDefinition definition = Load("module = \"velmaro\"\nquery = \"select 1\"\n");
+  EXPECT_EQ(definition.pageLines, 60);
+  EXPECT_TRUE(definition.database.empty());
+  EXPECT_TRUE(definition.sections.empty());
+  EXPECT_EQ(definition.pageHeader.Lines().size(), Template::Parse(kDefaultPageHeader).Lines().size());
+}
+
+struct FaultCase {
+  const char* what;
+  const char* text;
+  const char* reason;  // the message after "<file>:"
+};
+
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.what; }
+
+class DefinitionFaults : public ReportDefinitionTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(DefinitionFaults, NameTheFileTheLineAndTheReason) {
+  EXPECT_EQ(Fault(GetParam().text), file_.string() + ":" + GetParam().reason);
+}
+
+constexpr const char* kGood = "module = \"velmaro\"\nquery = \"select 1\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, DefinitionFaults,
+    ::testing::Values(
+        FaultCase{"TitleNotText", "module = \"velmaro\"\ntitle = 3\nquery = \"q\"\n", "2: 'title' must be a text."},
+        FaultCase{"UnknownKey", "module = \"velmaro\"\nquery = \"q\"\ntitel = \"x\"\n", "3: unknown key 'titel'."},
+        FaultCase{"UnknownPageKey", "module = \"velmaro\"\nquery = \"q\"\n[page]\nlenght = 3\n",
+                  "4: unknown key 'page.lenght'."},
+        FaultCase{"PageLinesZero", "module = \"velmaro\"\nquery = \"q\"\n[page]\nlines = 0\n",
+                  "4: 'page.lines' must be a whole number from 1 to 10000."},
+        FaultCase{"SectionNotANumber", "module = \"velmaro\"\nquery = \"q\"\n[sections]\nheader = \"x\"\n",
+                  "4: section 'header' must be a number from 1 to 999."},
+        FaultCase{"SectionTemplateUnclosed", "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1\"\n",
+                  "4: template 'sections.8': unclosed '{' at column 1."},
+        FaultCase{"SectionTemplateBadWidth",
+                  "module = \"velmaro\"\nquery = \"q\"\n[sections]\n\n8 = \"x {row.NomeFunc:>abc}\"\n",
+                  "5: template 'sections.8': invalid alignment ':>abc' at column 3: expected <W, >W or ^W."},
+        FaultCase{"HeaderTemplateUnknownField", "module = \"velmaro\"\nquery = \"q\"\n[page]\nheader = \"{page.total}\"\n",
+                  "4: template 'page.header': unknown field 'page.total' at column 1."},
+        FaultCase{"ParameterNotText", "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = [1]\n",
+                  "4: parameter 'pQuebra' must be a text or a whole number."},
+        FaultCase{"BoldNotSections", "module = \"velmaro\"\nquery = \"q\"\n[pdf]\nbold = [\"x\"]\n",
+                  "4: 'pdf.bold' must list section numbers from 1 to 999."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ReportDefinitionTest, ASyntaxErrorNamesItsLine) {
+  // toml++ words the reason itself; what counts is the place.
+  EXPECT_THAT(Fault("module = \"velmaro\"\n\nquery = = 3\n"), ::testing::StartsWith(file_.string() + ":3: "));
+}
+
+TEST_F(ReportDefinitionTest, MissingRequiredKeysAreNamed) {
+  EXPECT_EQ(Fault("query = \"q\"\n"),
+            file_.string() + ": 'module' is missing or empty: the report definition must give it.");
+  EXPECT_EQ(Fault("module = \"velmaro\"\n"),
+            file_.string() + ": 'query' is missing or empty: the report definition must give it.");
+  EXPECT_EQ(Fault(kGood), "(no error)");
+}
+
+TEST_F(ReportDefinitionTest, AMissingFileIsAFaultOfItsOwn) {
+  try {
+    LoadReportDefinition(folder_ / "absent.toml");
+    ADD_FAILURE() << "no error";
+  } catch (const DefinitionError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              (folder_ / "absent.toml").string() + ": cannot read the report definition: no such file.");
+  }
+}
+
+}  // namespace
+}  // namespace zrw::app::testing

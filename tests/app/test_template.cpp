@@ -1,0 +1,129 @@
+// Layout templates: what parses, what does not and why, and how fields are aligned.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/template.h"
+
+namespace zrw::app::testing {
+namespace {
+
+// Answers fields from a table: parameters and columns by name, the title and the page as given.
+class TableSource : public FieldSource {
+ public:
+  explicit TableSource(std::map<std::string, std::string> values) : values_(std::move(values)) {}
+
+  std::string Text(const TemplateField& field) const override {
+    switch (field.kind) {
+      case FieldSourceKind::ReportTitle: return "Título";
+      case FieldSourceKind::PageNumber: return "3";
+      case FieldSourceKind::PageCount: return "9";
+      case FieldSourceKind::Column: return Find("row." + field.name);
+      default: return Find(field.name);
+    }
+  }
+
+ private:
+  std::string Find(const std::string& name) const {
+    const auto found = values_.find(name);
+    return found != values_.end() ? found->second : "";
+  }
+  std::map<std::string, std::string> values_;
+};
+
+const TableSource kValues({{"T1", "6,60"}, {"pNomeEmpresa", "Companhia Um"}, {"row.NomeFunc", "João Lima"},
+                           {"pLongo", "12345678901"}});
+
+std::string Render(std::string_view text, std::size_t line = 0) { return Template::Parse(text).RenderLine(line, kValues); }
+
+struct RenderCase {
+  const char* text;
+  const char* expected;
+};
+
+void PrintTo(const RenderCase& render, std::ostream* out) { *out << render.text; }
+
+class TemplateRendering : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(TemplateRendering, AlignsFieldsInTheirWidth) { EXPECT_EQ(Render(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TemplateRendering,
+    ::testing::Values(RenderCase{"[{T1}]", "[6,60]"},                            // as it is
+                      RenderCase{"[{T1:>8}]", "[    6,60]"},                     // right
+                      RenderCase{"[{T1:<8}]", "[6,60    ]"},                     // left
+                      RenderCase{"[{T1:^9}]", "[  6,60   ]"},                    // centred, the odd blank after
+                      RenderCase{"[{row.NomeFunc:>11}]", "[  João Lima]"},       // counted in characters
+                      RenderCase{"[{pLongo:>5}]", "[12345678901]"},              // never cut
+                      RenderCase{"[{pNinguem}]", "[]"},                          // a parameter nobody set
+                      RenderCase{"{T1:<10}", "6,60"},                            // trailing blanks go
+                      RenderCase{"{{T1}} {T1}", "{T1} 6,60"},                    // escaped braces
+                      RenderCase{"{report.title} {page.number}/{page.count}", "Título 3/9"}));
+
+TEST(Template, KeepsEachLineOfASectionAndCountsItsFields) {
+  const Template layout = Template::Parse("Total {pNomeEmpresa}\n{T1:>6} {T1}\n");
+  ASSERT_EQ(layout.Lines().size(), 2U);
+  EXPECT_EQ(layout.RenderLine(0, kValues), "Total Companhia Um");
+  EXPECT_EQ(layout.RenderLine(1, kValues), "  6,60 6,60");
+  EXPECT_EQ(layout.FieldCount(), 3);
+  std::vector<int> slots;
+  layout.ForEachField([&](const TemplateField& field) { slots.push_back(field.slot); });
+  EXPECT_THAT(slots, ::testing::ElementsAre(0, 1, 2));
+}
+
+TEST(Template, AnEmptyTemplateIsOneEmptyLine) {
+  const Template layout = Template::Parse("");
+  ASSERT_EQ(layout.Lines().size(), 1U);
+  EXPECT_EQ(layout.RenderLine(0, kValues), "");
+}
+
+TEST(Template, BindsRowColumnsThroughTheResolver) {
+  Template layout = Template::Parse("{row.NomeFunc} {T1} {row.VALORSAL}");
+  std::vector<std::string> asked;
+  layout.BindColumns([&](std::string_view column) {
+    asked.emplace_back(column);
+    return static_cast<int>(asked.size()) + 10;
+  });
+  EXPECT_THAT(asked, ::testing::ElementsAre("NomeFunc", "VALORSAL"));
+  std::vector<int> columns;
+  layout.ForEachField([&](const TemplateField& field) { columns.push_back(field.column); });
+  EXPECT_THAT(columns, ::testing::ElementsAre(11, -1, 12));
+}
+
+struct ParseFault {
+  const char* text;
+  const char* message;
+};
+
+void PrintTo(const ParseFault& fault, std::ostream* out) { *out << fault.text; }
+
+class TemplateFaults : public ::testing::TestWithParam<ParseFault> {};
+
+TEST_P(TemplateFaults, AreFoundWhenParsedWithTheirPlace) {
+  try {
+    Template::Parse(GetParam().text);
+    ADD_FAILURE() << "parsed: " << GetParam().text;
+  } catch (const TemplateError& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, TemplateFaults,
+    ::testing::Values(ParseFault{"ab {T1", "unclosed '{' at column 4"},
+                      ParseFault{"{T1{T2}", "unclosed '{' at column 1"},
+                      ParseFault{"a }", "'}' without '{' at column 3"},
+                      ParseFault{"{}", "empty field name at column 1"},
+                      ParseFault{"{:>5}", "empty field name at column 1"},
+                      ParseFault{"{T 1}", "invalid field name 'T 1' at column 1"},
+                      ParseFault{"{row.}", "unknown field 'row.' at column 1"},
+                      ParseFault{"{page.total}", "unknown field 'page.total' at column 1"},
+                      ParseFault{"{T1:5}", "invalid alignment ':5' at column 1: expected <W, >W or ^W"},
+                      ParseFault{"{T1:>}", "invalid alignment ':>' at column 1: expected <W, >W or ^W"},
+                      ParseFault{"{T1:>0}", "invalid alignment ':>0' at column 1: expected <W, >W or ^W"},
+                      ParseFault{"{T1:>5x}", "invalid alignment ':>5x' at column 1: expected <W, >W or ^W"},
+                      ParseFault{"ok\n  {T1", "unclosed '{' at column 3 of line 2"}));
+
+}  // namespace
+}  // namespace zrw::app::testing

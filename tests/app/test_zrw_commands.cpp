@@ -1,0 +1,144 @@
+// The command line of zrw: help for every command, exit statuses and messages of bad usage, bad
+// definitions and failed runs, `zrw inspect` and `zrw demo-db`.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ZrwCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildDatabase(TestData("typical-road/db.sql"), folder_ / "db.sqlite");
+    std::filesystem::copy_file(TestData("typical-road/report.toml"), folder_ / "report.toml");
+  }
+
+  ZrwRun Zrw(std::vector<std::string> arguments) { return RunZrw(arguments, folder_.Path()); }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
+  for (const char* command : {"print", "inspect", "demo-db"}) {
+    const ZrwRun run = Zrw({command, "--help"});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_THAT(run.out, HasSubstr(std::string("Usage: zrw ") + command)) << command;
+  }
+  const ZrwRun print = Zrw({"print", "--help"});
+  for (const char* option : {"--db", "--param", "--format", "--output", "--trace", "--stop-at", "--section-false"}) {
+    EXPECT_THAT(print.out, HasSubstr(option));
+  }
+  EXPECT_EQ(Zrw({"--help"}).status, 0);
+}
+
+struct FailureCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  const char* definition;  // written to bad.toml when not null
+  int status;
+  std::string message;  // the start of standard error
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.what; }
+
+class ZrwFailures : public ZrwCommandsTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ZrwFailures, EndWithTheirStatusAndMessage) {
+  if (GetParam().definition != nullptr) WriteFile(folder_ / "bad.toml", GetParam().definition);
+  const ZrwRun run = Zrw(GetParam().arguments);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_THAT(run.err, StartsWith(GetParam().message));
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "trace.jsonl")) << "the module ran";
+}
+
+const char* const kUnknownColumn = R"(module = "velmaro"
+database = "db.sqlite"
+query = "select * from Linhas"
+[sections]
+8 = "{row.NomeFunc}"
+9 = "{row.NomeFuncionario} {T1}"
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ZrwFailures,
+    ::testing::Values(
+        FailureCase{"NoCommand", {}, nullptr, 2, "zrw: A subcommand is required"},
+        FailureCase{"UnknownOption", {"print", "report.toml", "--bogus"}, nullptr, 2,
+                    "zrw: The following argument was not expected: --bogus\n"},
+        FailureCase{"UnknownFormat", {"print", "report.toml", "--format", "html"}, nullptr, 2, "zrw: --format: html not in"},
+        FailureCase{"PdfWithoutFile", {"print", "report.toml", "--format", "pdf"}, nullptr, 2,
+                    "zrw: --format pdf needs an output file: give -o FILE.\n"},
+        FailureCase{"NoneWithFile", {"print", "report.toml", "--format", "none", "-o", "x"}, nullptr, 2,
+                    "zrw: --format none writes no output: leave out -o.\n"},
+        FailureCase{"ParameterWithoutValue", {"print", "report.toml", "--param", "pTipo"}, nullptr, 2,
+                    "zrw: --param 'pTipo' is not NAME=VALUE.\n"},
+        FailureCase{"BadSectionFalse", {"print", "report.toml", "--section-false", "14"}, nullptr, 2,
+                    "zrw: --section-false '14' is not N=K or N=always (a section number and a number of calls).\n"},
+        FailureCase{"MissingDefinition", {"print", "absent.toml"}, nullptr, 2,
+                    "zrw: absent.toml: cannot read the report definition: no such file.\n"},
+        FailureCase{"InvalidDefinition", {"print", "bad.toml", "--trace", "trace.jsonl"}, "module = \"velmaro\"\nquery = 7\n", 2,
+                    "zrw: bad.toml:2: 'query' must be a text.\n"},
+        FailureCase{"MalformedTemplate", {"print", "bad.toml"}, "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1:>}\"\n", 2,
+                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' at column 1: expected <W, >W or ^W.\n"},
+        FailureCase{"NoDatabase", {"print", "bad.toml"}, "module = \"velmaro\"\nquery = \"q\"\n", 2,
+                    "zrw: bad.toml: the definition names no database: give 'database' in it or --db FILE.\n"},
+        FailureCase{"BadDatabasePath", {"print", "report.toml", "--db", "absent.sqlite", "--trace", "trace.jsonl"}, nullptr, 1,
+                    "zrw: Não foi possível abrir o banco de dados 'absent.sqlite': "},
+        FailureCase{"MissingModule", {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n", 1,
+                    "zrw: Cannot load the module '"},
+        FailureCase{"BadQuery", {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    "module = \"velmaro\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Ausente\"\n", 1, "zrw: "},
+        FailureCase{"UnknownColumnBeforeTheModuleRuns", {"print", "bad.toml", "--trace", "trace.jsonl"}, kUnknownColumn, 1,
+                    "zrw: bad.toml:6: the section 9 shows the column 'NomeFuncionario', which the report's query does not "
+                    "return.\n"},
+        FailureCase{"InspectMissingModule", {"inspect", "./libnenhum.so"}, nullptr, 1, "zrw: Cannot load the module '"},
+        FailureCase{"DemoDbWithoutFile", {"demo-db"}, nullptr, 2, "zrw: --output is required"},
+        FailureCase{"DemoDbNoRows", {"demo-db", "-o", "x.sqlite", "--rows", "0"}, nullptr, 2, "zrw: --rows: Value 0 not in range"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ZrwCommandsTest, AMissingModuleIsNamedWithTheReason) {
+  WriteFile(folder_ / "bad.toml", "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n");
+  const ZrwRun run = Zrw({"print", "bad.toml"});
+  EXPECT_THAT(run.err, HasSubstr("libnenhum.so"));
+  EXPECT_THAT(run.err, HasSubstr("No such file or directory"));
+}
+
+TEST_F(ZrwCommandsTest, InspectShowsTheExportsTheClassAndItsVersao) {
+  const ZrwRun run = Zrw({"inspect", "velmaro"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4U);
+  EXPECT_THAT(lines[0], ::testing::MatchesRegex("Module:  /.*/libvelmaro\\.so"));
+  EXPECT_EQ(lines[1], "Exports: ClassDll, Imprimir");
+  EXPECT_EQ(lines[2], "Class:   TVelmaro");
+  EXPECT_EQ(lines[3], "Versao:  [versao: 1.0.0.0]");
+}
+
+TEST_F(ZrwCommandsTest, DemoDbWritesTheSameDatabaseForTheSameRowsAndSeed) {
+  ASSERT_EQ(Zrw({"demo-db", "-o", "a.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
+  ASSERT_EQ(Zrw({"demo-db", "-o", "b.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
+  const ZrwRun other = Zrw({"demo-db", "-o", "c.sqlite", "--rows", "700", "--seed", "6"});
+  EXPECT_EQ(other.status, 0);
+  EXPECT_EQ(other.err, "") << "a progress bar without a terminal";
+  EXPECT_EQ(ReadFile(folder_ / "a.sqlite"), ReadFile(folder_ / "b.sqlite"));
+  EXPECT_NE(ReadFile(folder_ / "a.sqlite"), ReadFile(folder_ / "c.sqlite"));
+}
+
+TEST_F(ZrwCommandsTest, TheDemoReportRunsOnADemoDatabase) {
+  ASSERT_EQ(Zrw({"demo-db", "-o", "demo.sqlite", "--rows", "400"}).status, 0);
+  const ZrwRun run = Zrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_THAT(run.out, HasSubstr("Total da Empresa Companhia Paulista de Alimentos S.A."));
+  EXPECT_THAT(run.out, HasSubstr("Funcionários transferidos de filial/empresa com Rateio Gerencial"));
+}
+
+}  // namespace
+}  // namespace zrw::app::testing

@@ -1,0 +1,184 @@
+// `zrw print` end to end, as a user runs it: the vacation provision report through the real module on a
+// tiny database, as text and as PDF, with parameters, test switches and failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class ZrwPrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildDatabase(TestData("tiny/db.sql"), folder_ / "tiny.sqlite"); }
+
+  // Prints the demo report on the tiny database with `options`.
+  ZrwRun Print(std::vector<std::string> options) {
+    std::vector<std::string> arguments{"print", Example("provisao-ferias/report.toml").string(), "--db", "tiny.sqlite"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunZrw(arguments, folder_.Path());
+  }
+
+  ScratchFolder folder_;
+};
+
+std::size_t PageCount(const std::string& text) { return std::count(text.begin(), text.end(), '\f') + 1; }
+
+TEST_F(ZrwPrintTest, TheDemoReportPrintsTheStoredPages) {
+  const ZrwRun run = Print({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, ReadFile(TestData("tiny/expected.txt")));
+}
+
+TEST_F(ZrwPrintTest, TextWrittenToAFileIsTheSameAsOnStandardOutput) {
+  const ZrwRun run = Print({"-o", "report.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile(folder_ / "report.txt"), ReadFile(TestData("tiny/expected.txt")));
+  EXPECT_THAT(folder_.FileNames(), ElementsAre("report.txt", "tiny.sqlite"));
+}
+
+TEST_F(ZrwPrintTest, APdfIsACompletePdfDocument) {
+  const ZrwRun run = Print({"--format", "pdf", "-o", "report.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string pdf = ReadFile(folder_ / "report.pdf");
+  EXPECT_TRUE(pdf.starts_with("%PDF-1."));
+  EXPECT_THAT(pdf.substr(pdf.size() - 8), HasSubstr("%%EOF"));
+  EXPECT_THAT(folder_.FileNames(), ElementsAre("report.pdf", "tiny.sqlite"));
+}
+
+// What pdfinfo says of `file`; empty when pdfinfo is not installed.
+std::string PdfInfo(const std::filesystem::path& file) {
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) return {};
+  const std::string command = "pdfinfo '" + file.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string info;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) info += buffer;
+  return info;
+}
+
+TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
+  ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
+  const std::string info = PdfInfo(folder_ / "report.pdf");
+  if (info.empty()) GTEST_SKIP() << "pdfinfo is not installed";
+  const std::size_t pages = PageCount(ReadFile(TestData("tiny/expected.txt")));
+  EXPECT_THAT(info, ::testing::ContainsRegex("Pages: +" + std::to_string(pages) + "\n"));
+  EXPECT_THAT(info, HasSubstr("841.89 x 595.28 pts (A4)"));
+  EXPECT_THAT(info, ::testing::ContainsRegex("Title: +Provisão de Férias em Dias com Rateio\n"));
+}
+
+TEST_F(ZrwPrintTest, AFailedRunLeavesTheOutputFileAsItWasAndNoTemporaryFile) {
+  for (const char* format : {"text", "pdf"}) {
+    WriteFile(folder_ / "report.out", "the last good report");
+    const ZrwRun run = Print({"--param", "pQuebra=9", "--format", format, "-o", "report.out"});
+    EXPECT_EQ(run.status, 1) << format;
+    EXPECT_EQ(run.err, "zrw: Valor de pQuebra inválido: 9.\n");
+    EXPECT_EQ(ReadFile(folder_ / "report.out"), "the last good report");
+    EXPECT_THAT(folder_.FileNames(), ElementsAre("report.out", "tiny.sqlite"));
+  }
+}
+
+TEST_F(ZrwPrintTest, AFailedRunWritesNoNewOutputFile) {
+  const ZrwRun run = Print({"--param", "pQuebra=9", "-o", "report.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(folder_.FileNames(), ElementsAre("tiny.sqlite"));
+}
+
+TEST_F(ZrwPrintTest, ParametersOverrideTheDefinitionAndBindInTheQuery) {
+  const ZrwRun sumsOnly = Print({"--param", "pTipo=0"});
+  EXPECT_EQ(sumsOnly.status, 0);
+  EXPECT_THAT(sumsOnly.out, Not(HasSubstr("Ana Souza")));
+  EXPECT_THAT(sumsOnly.out, HasSubstr("Total da Empresa Alfa Indústria Ltda"));
+
+  // October holds one row of its own, whose amounts are all 9.
+  const ZrwRun october = Print({"--param", "pCompet=10/2026"});
+  EXPECT_EQ(october.status, 0);
+  EXPECT_THAT(october.out, HasSubstr("Competência: 10/2026"));
+  EXPECT_THAT(october.out, ::testing::ContainsRegex("10  Ana Souza +01/03/2026 +3.000,00 +45,00 +45,00 +45,00\n"));
+  EXPECT_THAT(october.out, Not(HasSubstr("Bruno Lima")));
+}
+
+TEST_F(ZrwPrintTest, AMonthWithoutRowsPrintsOnePageWithItsBand) {
+  const ZrwRun run = Print({"--param", "pCompet=01/2020"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 5U);
+  EXPECT_THAT(lines[0], ::testing::EndsWith("Página   1 de 1"));
+  EXPECT_THAT(lines[1], ::testing::MatchesRegex("Empresa: +Competência: 01/2020"));
+}
+
+TEST_F(ZrwPrintTest, SectionsAnsweredFalseAreNotPrinted) {
+  const ZrwRun run = Print({"--section-false", "14=always", "--section-false", "8=1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, Not(HasSubstr("Filial: ")));
+  EXPECT_THAT(run.out, Not(HasSubstr("01/03/2025")));  // the first detail line, Ana's older period
+  EXPECT_THAT(run.out, HasSubstr("01/03/2026"));
+  EXPECT_THAT(run.out, HasSubstr("Total da Empresa Beta Comércio S.A."));
+}
+
+TEST_F(ZrwPrintTest, StopAtEndsTheReportAtThatRowWithoutItsFooters) {
+  const ZrwRun run = Print({"--stop-at", "2"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, HasSubstr("01/03/2026"));      // rows 1 and 2 were printed
+  EXPECT_THAT(run.out, Not(HasSubstr("Bruno Lima")));  // row 3 was not
+  EXPECT_THAT(run.out, Not(HasSubstr("Total")));
+}
+
+TEST_F(ZrwPrintTest, PagesEndAtTheirLineCountAndHeadersMoveWithTheirLines) {
+  WriteFile(folder_ / "small.toml", R"(module = "velmaro"
+database = "tiny.sqlite"
+query = "select * from ProvisaoFerias where Compet = '2026-11-01'"
+[parameters]
+pTipo = "1"
+pCompet = "11/2026"
+[page]
+lines = 4
+header = "{pNomeEmpresa} {page.number}/{page.count}"
+[sections]
+8 = "  {row.NomeFunc} {row.SEQ}"
+9 = "  total 9"
+13 = "  total 13"
+14 = "{pCabecalho}"
+)");
+  const ZrwRun run = RunZrw({"print", "small.toml"}, folder_.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Alfa Indústria Ltda 1/6\n"
+            "Filial: 1 Matriz\n"
+            "Organograma: 01.01 Administração\n"
+            "Outra Empresa: 0 Própria  / Centro de Custo: 100 Diretoria\n"
+            "  Ana Souza 2\n"
+            "\fAlfa Indústria Ltda 2/6\n"
+            "  Ana Souza 1\n"
+            "  Bruno Lima 1\n"
+            "  total 9\n"
+            "\fAlfa Indústria Ltda 3/6\n"  // the new establishment's first header moved with the others
+            "Filial: 2 Filial Campinas\n"
+            "Organograma: 01.02 Produção\n"
+            "Outra Empresa: 101 Serviços Alfa Ltda  / Centro de Custo: 200 Fábrica\n"
+            "  Carla Dias 1\n"
+            "\fAlfa Indústria Ltda 4/6\n"
+            "  total 9\n"
+            "  total 13\n"
+            "\fBeta Comércio S.A. 5/6\n"  // the company's page ends
+            "Filial: 1 Matriz\n"
+            "Organograma: 01.01 Vendas\n"
+            "Outra Empresa: 0 Própria  / Centro de Custo: 300 Comercial\n"
+            "  Davi Rocha 1\n"
+            "\fBeta Comércio S.A. 6/6\n"
+            "  total 9\n"
+            "  total 13\n");
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
