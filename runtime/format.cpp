@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -126,11 +127,22 @@ struct FormatHash {
 
 const AmountLayout& CachedLayout(std::string_view format) {
   constexpr std::size_t kCacheLimit = 64;
-  thread_local std::unordered_map<std::string, AmountLayout, FormatHash, std::equal_to<>> cache;
-  if (const auto found = cache.find(format); found != cache.end()) return found->second;
+  using Cache = std::unordered_map<std::string, AmountLayout, FormatHash, std::equal_to<>>;
+  thread_local Cache cache;
+  // A report formats every amount with one format: the last one used is compared before any hashing.
+  thread_local const Cache::value_type* last = nullptr;
+  if (last != nullptr && last->first == format) return last->second;
+  if (const auto found = cache.find(format); found != cache.end()) {
+    last = &*found;
+    return found->second;
+  }
   AmountLayout layout = ParseLayout(format);
-  if (cache.size() >= kCacheLimit) cache.clear();
-  return cache.emplace(std::string(format), layout).first->second;
+  if (cache.size() >= kCacheLimit) {
+    last = nullptr;
+    cache.clear();
+  }
+  last = &*cache.emplace(std::string(format), layout).first;
+  return last->second;
 }
 
 using Wide = unsigned __int128;
@@ -141,13 +153,33 @@ Wide PowerOfTen(int exponent) {
   return value;
 }
 
-// Decimal digits of `value`, written to end at `end`; returns where they start.
+constexpr Wide kNarrowLimit = std::numeric_limits<std::uint64_t>::max();
+
+// Decimal digits of `value`, written to end at `end`; returns where they start. A 128-bit division is
+// a library call, so only the digits above 64 bits take it.
 char* WriteDigits(char* end, Wide value) {
-  do {
+  while (value > kNarrowLimit) {
     *--end = static_cast<char>('0' + static_cast<int>(value % 10));
     value /= 10;
-  } while (value != 0);
+  }
+  auto narrow = static_cast<std::uint64_t>(value);
+  do {
+    *--end = static_cast<char>('0' + static_cast<int>(narrow % 10));
+    narrow /= 10;
+  } while (narrow != 0);
   return end;
+}
+
+// `value` / `divisor` and the remainder, in 64 bits whenever `value` fits (`divisor` always does here).
+Wide DivideWithRemainder(Wide value, Wide divisor, Wide& remainder) {
+  if (value <= kNarrowLimit) {
+    const auto narrow = static_cast<std::uint64_t>(value);
+    const auto narrowDivisor = static_cast<std::uint64_t>(divisor);
+    remainder = narrow % narrowDivisor;
+    return narrow / narrowDivisor;
+  }
+  remainder = value % divisor;
+  return value / divisor;
 }
 
 // |value| scaled by 10^decimals, cut or rounded half away from zero, split into integer digits and the
@@ -184,8 +216,7 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     if (layout.round && remainder >= (static_cast<Wide>(1) << (shift - 1))) ++scaled;
   }
   out.zero = scaled == 0;
-  out.fraction = scaled % scale;
-  char* const start = WriteDigits(end, scaled / scale);
+  char* const start = WriteDigits(end, DivideWithRemainder(scaled, scale, out.fraction));
   out.integerDigits = std::string_view(start, static_cast<std::size_t>(end - start));
 }
 

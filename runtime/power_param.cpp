@@ -1,6 +1,9 @@
-// The report's named parameters: texts by name in a hash map looked up by string_view, so reading or
-// setting an existing name allocates nothing beyond the text itself.
-#include <unordered_map>
+// The report's named parameters: texts by name in an open-addressing table looked up by string_view,
+// so reading or setting an existing name allocates nothing beyond the text itself. A run sets some
+// thirty parameters per row, so a lookup is a short hash, a mask and one comparison.
+#include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "host/zrw_report.h"
 #include "runtime/call_trace.h"
@@ -11,10 +14,12 @@ namespace {
 
 constexpr std::size_t kMaxNameCharacters = 128;
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-};
+// FNV-1a: names are short, so a byte loop beats a block hash with its set-up.
+std::uint64_t NameHash(std::string_view name) noexcept {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char byte : name) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+  return hash ^ (hash >> 29);  // the slot takes the low bits: fold the well-mixed high ones in
+}
 
 // UTF-8 characters: every byte that does not continue a character starts one.
 std::size_t CharacterCount(std::string_view text) noexcept {
@@ -33,21 +38,59 @@ void CheckName(std::string_view name) {
 
 class TzpqPowerParam::Impl {
  public:
+  Impl() : slots_(kFirstSlotCount, nullptr) {}
+
   const std::string* Find(std::string_view name) const {
-    const auto found = values_.find(name);
-    return found == values_.end() ? nullptr : &found->second;
+    const Entry* entry = slots_[SlotOf(name, NameHash(name))];
+    return entry == nullptr ? nullptr : &entry->value;
   }
 
   void Store(std::string_view name, std::string_view value) {
-    if (const auto found = values_.find(name); found != values_.end()) {
-      found->second.assign(value);
+    const std::uint64_t hash = NameHash(name);
+    const std::size_t slot = SlotOf(name, hash);
+    if (Entry* entry = slots_[slot]; entry != nullptr) {
+      entry->value.assign(value);
+      return;
+    }
+    entries_.push_back(Entry{std::string(name), std::string(value), hash});
+    if (entries_.size() * 4 > slots_.size()) {
+      Grow();
     } else {
-      values_.emplace(std::string(name), std::string(value));
+      slots_[slot] = &entries_.back();
     }
   }
 
  private:
-  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> values_;
+  static constexpr std::size_t kFirstSlotCount = 64;
+
+  struct Entry {
+    std::string name;
+    std::string value;
+    std::uint64_t hash;
+  };
+
+  // The slot holding `name`, or the empty slot where it belongs (the table is never full).
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const Entry* candidate = slots_[slot];
+      if (candidate == nullptr || (candidate->hash == hash && candidate->name == name)) return slot;
+    }
+  }
+
+  // Doubles the slots and places every entry again.
+  void Grow() {
+    slots_.assign(slots_.size() * 2, nullptr);
+    const std::size_t mask = slots_.size() - 1;
+    for (Entry& entry : entries_) {
+      std::size_t slot = entry.hash & mask;
+      while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
+      slots_[slot] = &entry;
+    }
+  }
+
+  std::deque<Entry> entries_;  // a deque keeps every entry where the slots and Peek saw it
+  std::vector<Entry*> slots_;  // a power of two in size, at most a quarter full; null when empty
 };
 
 TzpqPowerParam::TzpqPowerParam() : impl_(std::make_unique<Impl>()) {}

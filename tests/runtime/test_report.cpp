@@ -151,6 +151,20 @@ TEST(PowerParam, AnUndefinedNameIsTheEmptyTextAndSetValuesDefinesIt) {
   EXPECT_EQ(params.GetValues("PQUEBRA"), "");  // names match exactly
 }
 
+// Enough names to make the store grow several times: each keeps its value, and what Peek gave stays
+// where it was until that name is set again.
+TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
+  TzpqPowerParam params;
+  params.SetValues("C1", "primeiro");
+  const std::string* first = params.Peek("C1");
+  for (int i = 0; i < 1000; ++i) params.SetValues("p" + std::to_string(i), std::to_string(i * 7));
+  EXPECT_EQ(params.Peek("C1"), first);
+  EXPECT_EQ(*first, "primeiro");
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(params.GetValues("p" + std::to_string(i)), std::to_string(i * 7)) << i;
+  EXPECT_EQ(params.GetValues("p1000"), "");
+  EXPECT_EQ(params.GetValues("P1"), "");
+}
+
 TEST(PowerParam, NamesOfMoreThan128CharactersAreRefused) {
   TzpqPowerParam params;
   const std::string longest(128, 'p');
