@@ -17,7 +17,23 @@
 
 namespace zrw::app {
 
+namespace {
+
+bool IsSpecialFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+         !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
 OutputFile::OutputFile(std::filesystem::path destination) : destination_(std::move(destination)) {
+  if (IsSpecialFile(destination_)) {
+    temporary_ = destination_;
+    inPlace_ = true;
+    return;
+  }
   std::string pattern = destination_.string() + ".tmp-XXXXXX";
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) {
@@ -32,13 +48,14 @@ OutputFile::OutputFile(std::filesystem::path destination) : destination_(std::mo
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_) {
+  if (!committed_ && !inPlace_) {
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
   }
 }
 
 void OutputFile::Commit() {
+  if (inPlace_) return;
   std::error_code error;
   std::filesystem::rename(temporary_, destination_, error);
   if (error) {

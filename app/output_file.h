@@ -1,5 +1,7 @@
 // An output file written under a temporary name beside its destination and renamed over it only once
-// complete, so a failed or interrupted run never leaves a half-written report behind.
+// complete, so a failed or interrupted run never leaves a half-written report behind. A destination
+// that exists and is no regular file (/dev/null, a pipe, a terminal) is written directly: renaming
+// over it would replace the device or pipe itself.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +10,8 @@ namespace zrw::app {
 
 class OutputFile {
  public:
-  // Creates the temporary file beside `destination`; raises Exception when the folder is not writable.
+  // Creates the temporary file beside `destination` (none for a destination that is no regular file);
+  // raises Exception when the folder is not writable.
   explicit OutputFile(std::filesystem::path destination);
   // Removes the temporary file unless it was committed.
   ~OutputFile();
@@ -24,6 +27,7 @@ class OutputFile {
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
   bool committed_ = false;
+  bool inPlace_ = false;  // the destination is no regular file and is written directly
 };
 
 }  // namespace zrw::app

@@ -1,6 +1,9 @@
 // Output files appear complete or not at all.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "app/output_file.h"
 #include "host/exception.h"
@@ -34,6 +37,21 @@ TEST(OutputFile, LeavesNothingBehindWhenNotCommitted) {
   }
   EXPECT_EQ(ReadFile(folder / "report.txt"), "old");
   EXPECT_THAT(folder.FileNames(), ElementsAre("report.txt"));
+}
+
+// Renaming over /dev/null or a pipe would replace the device or the pipe itself: such a destination is
+// written in place.
+TEST(OutputFile, WritesADestinationThatIsNoRegularFileInPlace) {
+  ScratchFolder folder;
+  const std::filesystem::path pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  {
+    OutputFile output(pipe);
+    EXPECT_EQ(output.TemporaryPath(), pipe);
+    output.Commit();
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_THAT(folder.FileNames(), ElementsAre("pipe"));
 }
 
 TEST(OutputFile, AFolderThatDoesNotExistIsAnErrorNamingTheFile) {
