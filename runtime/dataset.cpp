@@ -1,6 +1,8 @@
 // The host's in-memory client dataset: building, the cursor, ordering and Locate.
 #include "host/dataset.h"
 
+#include <numeric>
+
 #include "host/exception.h"
 #include "runtime/call_trace.h"
 #include "runtime/dataset_impl.h"
@@ -46,6 +48,7 @@ void TzClientDataSet::Impl::AppendRecord(std::span<const Variant> values) {
   const auto row = static_cast<std::int32_t>(table_.RowCount());
   for (std::size_t i = 0; i < converted.size(); ++i) table_.columns[i].AppendValue(converted[i]);
   positionOfRow_.push_back(static_cast<std::int32_t>(order_.size()));
+  rowIds_.push_back(row);
   order_.push_back(row);
   locateIndexes_.clear();
   position_ = order_.size() - 1;
@@ -55,6 +58,7 @@ void TzClientDataSet::Impl::AppendRecord(std::span<const Variant> values) {
 void TzClientDataSet::Impl::EmptyDataSet() noexcept {
   for (Column& column : table_.columns) column.Clear();
   order_.clear();
+  rowIds_.clear();
   positionOfRow_.clear();
   locateIndexes_.clear();
   indexFieldNames_.clear();
@@ -63,9 +67,12 @@ void TzClientDataSet::Impl::EmptyDataSet() noexcept {
 }
 
 void TzClientDataSet::Impl::ReplaceRows(Table table) {
-  std::vector<std::int32_t> order = SortedOrder(table, ResolveFieldList(table, indexFieldNames_));
+  std::vector<std::int32_t> loaded(table.RowCount());
+  std::iota(loaded.begin(), loaded.end(), 0);
+  std::vector<std::int32_t> order = SortedOrder(table, ResolveFieldList(table, indexFieldNames_), loaded);
   locateIndexes_.clear();  // they read the old columns
   table_ = std::move(table);
+  rowIds_ = std::move(loaded);
   SyncFields();
   SetOrder(std::move(order));
 }
@@ -78,12 +85,26 @@ void TzClientDataSet::Impl::SyncFields() {
 
 void TzClientDataSet::Impl::SetOrder(std::vector<std::int32_t> order) {
   locateIndexes_.clear();
+  for (Column& column : table_.columns) column.Reorder(order);
+  std::vector<std::int32_t> ids;
+  ids.reserve(order.size());
+  for (const std::int32_t row : order) ids.push_back(rowIds_[static_cast<std::size_t>(row)]);
+  rowIds_ = std::move(ids);
   order_ = std::move(order);
+  std::iota(order_.begin(), order_.end(), 0);
   positionOfRow_.assign(order_.size(), 0);
   for (std::size_t position = 0; position < order_.size(); ++position) {
-    positionOfRow_[static_cast<std::size_t>(order_[position])] = static_cast<std::int32_t>(position);
+    positionOfRow_[static_cast<std::size_t>(rowIds_[position])] = static_cast<std::int32_t>(position);
   }
   First();
+}
+
+std::vector<std::int32_t> TzClientDataSet::Impl::AppendedOrder() const {
+  std::vector<std::int32_t> appended(positionOfRow_.size());
+  for (std::size_t id = 0; id < appended.size(); ++id) {
+    appended[id] = order_[static_cast<std::size_t>(positionOfRow_[id])];
+  }
+  return appended;
 }
 
 void TzClientDataSet::Impl::First() noexcept {
@@ -132,7 +153,7 @@ bool TzClientDataSet::Impl::Locate(std::string_view fieldNames, std::span<const 
 }
 
 TBookmark TzClientDataSet::Impl::GetBookmark() const noexcept {
-  return order_.empty() ? -1 : static_cast<TBookmark>(order_[position_]);
+  return order_.empty() ? -1 : static_cast<TBookmark>(rowIds_[static_cast<std::size_t>(order_[position_])]);
 }
 
 bool TzClientDataSet::Impl::GotoBookmark(TBookmark bookmark) noexcept {
@@ -143,7 +164,7 @@ bool TzClientDataSet::Impl::GotoBookmark(TBookmark bookmark) noexcept {
 }
 
 void TzClientDataSet::Impl::SetIndexFieldNames(std::string_view fieldNames) {
-  SetOrder(SortedOrder(table_, ResolveFieldList(table_, fieldNames)));
+  SetOrder(SortedOrder(table_, ResolveFieldList(table_, fieldNames), AppendedOrder()));
   indexFieldNames_ = std::string(fieldNames);
 }
 

@@ -87,8 +87,11 @@ class TzClientDataSet::Impl {
 
  private:
   [[noreturn]] static void RaiseNoCurrentRow();
-  // Makes `order` current, standing on its first row; the Locate indexes of the old order go.
+  // Makes `order` current, standing on its first row; the Locate indexes of the old order go. The
+  // rows are stored in that order, so stepping through it reads memory forwards.
   void SetOrder(std::vector<std::int32_t> order);
+  // The stored rows from the first appended to the last.
+  std::vector<std::int32_t> AppendedOrder() const;
   void SyncFields();
 
   struct ListHash {
@@ -98,8 +101,9 @@ class TzClientDataSet::Impl {
 
   zrw::runtime::Table table_;
   std::vector<std::unique_ptr<zrw::runtime::ColumnField>> fields_;
-  std::vector<std::int32_t> order_;          // the row at each position
-  std::vector<std::int32_t> positionOfRow_;  // the position of each row
+  std::vector<std::int32_t> order_;          // the stored row at each position
+  std::vector<std::int32_t> rowIds_;         // the bookmark of each stored row: its number in appending
+  std::vector<std::int32_t> positionOfRow_;  // the position of each bookmark
   std::size_t position_ = 0;
   bool eof_ = true;
   std::string indexFieldNames_;

@@ -6,29 +6,133 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace zrw::runtime {
 namespace {
 
-template <class T>
-int CompareValues(T left, T right) noexcept {
-  return left < right ? -1 : (right < left ? 1 : 0);
+// Sorting is a least-significant-key-first radix sort: each key column gives every row an unsigned key
+// that orders as its values do, and the rows go through stable counting passes of kDigitBits bits of
+// it, the least significant key first. Stability of every pass makes the whole sort stable.
+
+constexpr int kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+
+// The rows being ordered and the key of each, moved together by every pass.
+struct SortState {
+  std::vector<std::int32_t> rows;
+  std::vector<std::uint64_t> keys;
+  std::vector<std::int32_t> scratchRows;
+  std::vector<std::uint64_t> scratchKeys;
+};
+
+// One stable counting pass over the digit of the keys at `shift`; skipped when every key has the
+// same digit there.
+void SortByDigit(SortState& state, int shift) {
+  std::size_t counts[kBuckets] = {};
+  for (const std::uint64_t key : state.keys) ++counts[(key >> shift) & (kBuckets - 1)];
+  const std::size_t rowCount = state.rows.size();
+  std::size_t start = 0;
+  for (std::size_t& count : counts) {
+    if (count == rowCount) return;
+    const std::size_t bucketSize = count;
+    count = start;
+    start += bucketSize;
+  }
+  state.scratchRows.resize(rowCount);
+  state.scratchKeys.resize(rowCount);
+  for (std::size_t i = 0; i < rowCount; ++i) {
+    const std::size_t target = counts[(state.keys[i] >> shift) & (kBuckets - 1)]++;
+    state.scratchRows[target] = state.rows[i];
+    state.scratchKeys[target] = state.keys[i];
+  }
+  state.rows.swap(state.scratchRows);
+  state.keys.swap(state.scratchKeys);
 }
 
-int CompareDoubles(double left, double right) noexcept {
-  if (const int order = CompareValues(left, right); order != 0) return order;
-  return static_cast<int>(std::isnan(left)) - static_cast<int>(std::isnan(right));
+// Orders the rows by their keys, of which only the lowest `width` bits may differ.
+void SortByKeys(SortState& state, int width) {
+  for (int shift = 0; shift < width; shift += kDigitBits) SortByDigit(state, shift);
 }
 
-// Orders two rows of one column: null first, then by the column's kind.
-int CompareCells(const Column& column, std::size_t left, std::size_t right) noexcept {
-  const bool leftNull = column.IsNull(left);
-  const bool rightNull = column.IsNull(right);
-  if (leftNull || rightNull) return static_cast<int>(rightNull) - static_cast<int>(leftNull);
+// Keys that order as the values: a < b exactly when IntegerKey(a) < IntegerKey(b).
+std::uint64_t IntegerKey(std::int64_t value) noexcept { return static_cast<std::uint64_t>(value) ^ (1ull << 63); }
+
+// As IntegerKey for doubles: -0.0 with 0.0, NaN after every number.
+std::uint64_t DoubleKey(double value) noexcept {
+  if (std::isnan(value)) return ~0ull;
+  const auto bits = std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value);
+  return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+}
+
+int BitWidth(std::uint64_t value) noexcept { return static_cast<int>(std::bit_width(value)); }
+
+// Orders by a column of numbers: by the value's key above the smallest, then nulls first.
+template <class KeyOf>
+void SortByNumbers(SortState& state, const Column& column, KeyOf keyOf) {
+  std::uint64_t lowest = ~0ull;
+  std::uint64_t highest = 0;
+  bool anyNull = false;
+  for (std::size_t i = 0; i < state.rows.size(); ++i) {
+    const auto row = static_cast<std::size_t>(state.rows[i]);
+    if (column.IsNull(row)) {
+      anyNull = true;
+      state.keys[i] = 0;
+      continue;
+    }
+    const std::uint64_t key = keyOf(row);
+    state.keys[i] = key;
+    lowest = std::min(lowest, key);
+    highest = std::max(highest, key);
+  }
+  if (lowest <= highest) {
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+      if (!column.IsNull(static_cast<std::size_t>(state.rows[i]))) state.keys[i] -= lowest;
+    }
+    SortByKeys(state, BitWidth(highest - lowest));
+  }
+  if (anyNull) {
+    for (std::size_t i = 0; i < state.rows.size(); ++i) {
+      state.keys[i] = column.IsNull(static_cast<std::size_t>(state.rows[i])) ? 0 : 1;
+    }
+    SortByDigit(state, 0);
+  }
+}
+
+// Orders by a column of texts, byte-wise: each distinct text gets its rank among them (key columns
+// hold few distinct texts, so ranking them is cheap), null ranking 0.
+void SortByTexts(SortState& state, const Column& column) {
+  std::unordered_map<std::string_view, std::uint32_t> idOfText;
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> idOfRow(column.Size(), 0);
+  for (const std::int32_t row : state.rows) {
+    const auto index = static_cast<std::size_t>(row);
+    if (column.IsNull(index)) continue;
+    const auto [entry, added] = idOfText.try_emplace(column.TextAt(index), static_cast<std::uint32_t>(texts.size() + 1));
+    if (added) texts.push_back(entry->first);
+    idOfRow[index] = entry->second;
+  }
+  std::vector<std::uint32_t> byText(texts.size());
+  std::iota(byText.begin(), byText.end(), 0);
+  std::sort(byText.begin(), byText.end(), [&texts](std::uint32_t left, std::uint32_t right) {
+    return texts[left] < texts[right];  // char_traits compares as unsigned bytes
+  });
+  std::vector<std::uint64_t> rankOfId(texts.size() + 1, 0);
+  for (std::size_t rank = 0; rank < byText.size(); ++rank) rankOfId[byText[rank] + 1] = rank + 1;
+  for (std::size_t i = 0; i < state.rows.size(); ++i) {
+    state.keys[i] = rankOfId[idOfRow[static_cast<std::size_t>(state.rows[i])]];
+  }
+  SortByKeys(state, BitWidth(texts.size()));
+}
+
+void SortByColumn(SortState& state, const Column& column) {
   switch (column.Kind()) {
-    case CellKind::Double: return CompareDoubles(column.DoubleAt(left), column.DoubleAt(right));
-    case CellKind::Text: return column.TextAt(left).compare(column.TextAt(right));
-    default: return CompareValues(column.IntegerAt(left), column.IntegerAt(right));
+    case CellKind::Double:
+      return SortByNumbers(state, column, [&column](std::size_t row) { return DoubleKey(column.DoubleAt(row)); });
+    case CellKind::Text: return SortByTexts(state, column);
+    default:
+      return SortByNumbers(state, column, [&column](std::size_t row) { return IntegerKey(column.IntegerAt(row)); });
   }
 }
 
@@ -95,20 +199,15 @@ bool CellEquals(const Column& column, std::size_t row, const Variant& value) noe
 
 }  // namespace
 
-std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> keyColumns) {
-  std::vector<std::int32_t> order(table.RowCount());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<const Column*> keys;
-  for (const int index : keyColumns) keys.push_back(&table.columns[static_cast<std::size_t>(index)]);
-  std::stable_sort(order.begin(), order.end(), [&keys](std::int32_t left, std::int32_t right) {
-    for (const Column* key : keys) {
-      if (const int order = CompareCells(*key, static_cast<std::size_t>(left), static_cast<std::size_t>(right))) {
-        return order < 0;
-      }
-    }
-    return false;
-  });
-  return order;
+std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> keyColumns,
+                                      std::vector<std::int32_t> appended) {
+  SortState state;
+  state.rows = std::move(appended);
+  state.keys.resize(state.rows.size());
+  for (auto key = keyColumns.rbegin(); key != keyColumns.rend(); ++key) {
+    SortByColumn(state, table.columns[static_cast<std::size_t>(*key)]);
+  }
+  return std::move(state.rows);
 }
 
 LocateIndex::LocateIndex(const Table& table, const std::vector<std::int32_t>& order, std::vector<int> keyColumns)

@@ -11,10 +11,12 @@
 
 namespace zrw::runtime {
 
-// The rows of `table` (their numbers, from 0) ordered ascending by the columns `keyColumns`, the first
-// most significant: stable (rows equal on every key keep the order in which they were appended), null
-// first, text byte-wise, numbers by value, NaN after every other number. No keys: the appended order.
-std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> keyColumns);
+// The rows of `table` (their numbers, from 0), given in their appended order as `appended`, ordered
+// ascending by the columns `keyColumns`, the first most significant: stable (rows equal on every key
+// keep the order in which they were appended), null first, text byte-wise, numbers by value, NaN after
+// every other number. No keys: the appended order.
+std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> keyColumns,
+                                      std::vector<std::int32_t> appended);
 
 // The first position in an order of each distinct key of some columns, found in O(1) on average.
 // It reads `table` and `order` when asked, so both must stay unchanged while it is in use.

@@ -97,9 +97,9 @@ TFieldType DeclaredFieldType(std::string_view declared) {
   return TFieldType::ftString;
 }
 
-std::string_view CellText(sqlite3_stmt* statement, int index) {
-  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-  return bytes == nullptr ? std::string_view{} : std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+std::string_view CellText(sqlite3_value* cell) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+  return bytes == nullptr ? std::string_view{} : std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(cell)));
 }
 
 // One result column: its storage and how the cells of each storage class enter it.
@@ -107,16 +107,19 @@ class ColumnLoader {
  public:
   ColumnLoader(Column& column, bool typeDeclared) : column_(&column), followsValues_(!typeDeclared) {}
 
+  // The cell is read through its value object: one lookup in the statement per cell, not one per
+  // access. The connection is used by one thread at a time, which is what that object needs.
   void Load(sqlite3_stmt* statement, int index) {
-    const int storage = sqlite3_column_type(statement, index);
+    sqlite3_value* const cell = sqlite3_column_value(statement, index);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) return column_->AppendNull();
     if (followsValues_) FollowStorage(storage);
     switch (column_->Kind()) {
-      case CellKind::Integer: return LoadInteger(statement, index, storage);
-      case CellKind::Double: return LoadDouble(statement, index, storage);
-      case CellKind::Decimal: return LoadDecimal(statement, index, storage);
-      case CellKind::Text: return LoadText(statement, index, storage);
-      case CellKind::DateTime: return LoadDateTime(statement, index);
+      case CellKind::Integer: return LoadInteger(cell, storage);
+      case CellKind::Double: return LoadDouble(cell, storage);
+      case CellKind::Decimal: return LoadDecimal(cell, storage);
+      case CellKind::Text: return LoadText(cell, storage);
+      case CellKind::DateTime: return LoadDateTime(cell);
     }
   }
 
@@ -136,57 +139,57 @@ class ColumnLoader {
                     FieldTypeName(column_->Type()) + ".");
   }
 
-  void LoadInteger(sqlite3_stmt* statement, int index, int storage) {
-    if (storage == SQLITE_INTEGER) return column_->AppendInteger(sqlite3_column_int64(statement, index));
+  void LoadInteger(sqlite3_value* cell, int storage) {
+    if (storage == SQLITE_INTEGER) return column_->AppendInteger(sqlite3_value_int64(cell));
     if (storage == SQLITE_FLOAT) {
-      const double value = sqlite3_column_double(statement, index);
+      const double value = sqlite3_value_double(cell);
       // 2^63 is the first double past the 64-bit integers.
       if (std::trunc(value) == value && std::fabs(value) < 9223372036854775808.0) {
         return column_->AppendInteger(static_cast<std::int64_t>(value));
       }
       RaiseMismatch(DoubleText(value));
     }
-    const std::string_view text = CellText(statement, index);
+    const std::string_view text = CellText(cell);
     const auto number = ParsePlainNumber(text);
     const auto whole = number ? WholeValue(*number) : std::nullopt;
     if (!whole) RaiseMismatch(text);
     column_->AppendInteger(*whole);
   }
 
-  void LoadDouble(sqlite3_stmt* statement, int index, int storage) {
+  void LoadDouble(sqlite3_value* cell, int storage) {
     if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-      return column_->AppendDouble(sqlite3_column_double(statement, index));
+      return column_->AppendDouble(sqlite3_value_double(cell));
     }
-    const std::string_view text = CellText(statement, index);
+    const std::string_view text = CellText(cell);
     const auto number = ParsePlainNumber(text);
     if (!number) RaiseMismatch(text);
     column_->AppendDouble(DoubleValue(*number));
   }
 
   // Exactly from the value's text: SQLite gives a stored real as its 15 significant digits.
-  void LoadDecimal(sqlite3_stmt* statement, int index, int storage) {
+  void LoadDecimal(sqlite3_value* cell, int storage) {
     if (storage == SQLITE_INTEGER) {
-      const std::int64_t value = sqlite3_column_int64(statement, index);
+      const std::int64_t value = sqlite3_value_int64(cell);
       if (value > kMaxDecimalUnits / Decimal::kScale || value < -(kMaxDecimalUnits / Decimal::kScale)) {
         RaiseMismatch(IntegerText(value));
       }
       return column_->AppendInteger(value * Decimal::kScale);
     }
-    const std::string_view text = CellText(statement, index);
+    const std::string_view text = CellText(cell);
     const auto number = ParsePlainNumber(text);
     const auto exact = number ? DecimalValue(*number) : std::nullopt;
     if (!exact) RaiseMismatch(text);
     column_->AppendInteger(exact->units);
   }
 
-  void LoadText(sqlite3_stmt* statement, int index, int storage) {
-    if (storage == SQLITE_INTEGER) return column_->AppendText(IntegerText(sqlite3_column_int64(statement, index)));
-    if (storage == SQLITE_FLOAT) return column_->AppendText(DoubleText(sqlite3_column_double(statement, index)));
-    column_->AppendText(CellText(statement, index));
+  void LoadText(sqlite3_value* cell, int storage) {
+    if (storage == SQLITE_INTEGER) return column_->AppendText(IntegerText(sqlite3_value_int64(cell)));
+    if (storage == SQLITE_FLOAT) return column_->AppendText(DoubleText(sqlite3_value_double(cell)));
+    column_->AppendText(CellText(cell));
   }
 
-  void LoadDateTime(sqlite3_stmt* statement, int index) {
-    const std::string_view text = CellText(statement, index);
+  void LoadDateTime(sqlite3_value* cell) {
+    const std::string_view text = CellText(cell);
     const auto value = ParseDateText(text);
     if (!value) RaiseMismatch(text);
     column_->AppendInteger(value->time_since_epoch().count());

@@ -64,7 +64,7 @@ void Column::AppendNull() {
   nulls_.push_back(1);
   switch (kind_) {
     case CellKind::Double: doubles_.push_back(0); break;
-    case CellKind::Text: textEnds_.push_back(textBytes_.size()); break;
+    case CellKind::Text: textSpans_.push_back({textBytes_.size(), 0}); break;
     default: integers_.push_back(0); break;
   }
 }
@@ -81,8 +81,8 @@ void Column::AppendDouble(double value) {
 
 void Column::AppendText(std::string_view value) {
   nulls_.push_back(0);
+  textSpans_.push_back({textBytes_.size(), value.size()});
   textBytes_.append(value);
-  textEnds_.push_back(textBytes_.size());
 }
 
 Variant Column::Converted(const Variant& value) const {
@@ -124,7 +124,7 @@ void Column::Clear() noexcept {
   integers_.clear();
   doubles_.clear();
   textBytes_.clear();
-  textEnds_.clear();
+  textSpans_.clear();
   nulls_.clear();
 }
 
@@ -132,8 +132,29 @@ void Column::Reserve(std::size_t rows) {
   nulls_.reserve(rows);
   switch (kind_) {
     case CellKind::Double: doubles_.reserve(rows); break;
-    case CellKind::Text: textEnds_.reserve(rows); break;
+    case CellKind::Text: textSpans_.reserve(rows); break;
     default: integers_.reserve(rows); break;
+  }
+}
+
+namespace {
+
+template <class T>
+std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_t> order) {
+  std::vector<T> gathered;
+  gathered.reserve(order.size());
+  for (const std::int32_t row : order) gathered.push_back(cells[static_cast<std::size_t>(row)]);
+  return gathered;
+}
+
+}  // namespace
+
+void Column::Reorder(std::span<const std::int32_t> order) {
+  nulls_ = Gathered(nulls_, order);
+  switch (kind_) {
+    case CellKind::Double: doubles_ = Gathered(doubles_, order); break;
+    case CellKind::Text: textSpans_ = Gathered(textSpans_, order); break;
+    default: integers_ = Gathered(integers_, order); break;
   }
 }
 

@@ -1,12 +1,13 @@
 // The rows of a client dataset, stored by column: one typed vector per column and a null flag per cell.
 //
 // Integers, decimals (in units of 1/10,000) and date-times (milliseconds since 1970-01-01) share an
-// integer vector; doubles have theirs; texts live in one byte buffer per column with the end offset of
-// each row's text. Reading a number allocates nothing. The loader of query results and
+// integer vector; doubles have theirs; texts live in one byte buffer per column with the place of each
+// row's text in it. Reading a number allocates nothing. The loader of query results and
 // TzClientDataSet::AppendRecord both append here.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,8 @@ class Column {
   std::int64_t IntegerAt(std::size_t row) const noexcept { return integers_[row]; }
   double DoubleAt(std::size_t row) const noexcept { return doubles_[row]; }
   std::string_view TextAt(std::size_t row) const noexcept {
-    const std::uint64_t start = row == 0 ? 0 : textEnds_[row - 1];
-    return std::string_view(textBytes_).substr(start, textEnds_[row] - start);
+    const TextSpan span = textSpans_[row];
+    return std::string_view(textBytes_.data() + span.start, span.size);
   }
   // The cell as a Variant of the column's kind (null when null).
   Variant ValueAt(std::size_t row) const;
@@ -58,6 +59,9 @@ class Column {
 
   void Clear() noexcept;
   void Reserve(std::size_t rows);
+  // Puts the cells in `order` (row i becomes the old row order[i]), so that reading in that order
+  // walks memory forwards.
+  void Reorder(std::span<const std::int32_t> order);
 
   // Turns a column of whole numbers into one of doubles, or any column into one of texts, keeping the
   // values (the loader's columns without a declared type follow their values this way).
@@ -69,8 +73,13 @@ class Column {
   CellKind kind_;
   std::vector<std::int64_t> integers_;
   std::vector<double> doubles_;
+  // Where each row's text lies in textBytes_: reordering rows moves spans, never bytes.
+  struct TextSpan {
+    std::uint64_t start;
+    std::uint64_t size;
+  };
   std::string textBytes_;
-  std::vector<std::uint64_t> textEnds_;
+  std::vector<TextSpan> textSpans_;
   std::vector<std::uint8_t> nulls_;
 };
 

@@ -2,9 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +211,95 @@ TEST(DataSetOrder, AnEmptyListRestoresTheAppendedOrder) {
   dataset.SetIndexFieldNames("K");
   dataset.SetIndexFieldNames("");
   EXPECT_THAT(Column(dataset, "K"), ElementsAre("3", "1", "2"));
+}
+
+// Rows are stored in the order last asked for; ties, bookmarks and rows appended later still follow the
+// order of appending.
+TEST(DataSetOrder, ASecondSortKeepsTiesInTheAppendedOrder) {
+  auto owned = MakeDataSet({{"A", TFieldType::ftInteger}, {"B", TFieldType::ftString}, {"Tag", TFieldType::ftString}},
+                           {{2, "x", "1"}, {1, "y", "2"}, {3, "x", "3"}, {1, "x", "4"}});
+  TzClientDataSet& dataset = *owned;
+  const TBookmark first = dataset.GetBookmark();
+  dataset.SetIndexFieldNames("A");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("2", "4", "1", "3"));
+  dataset.SetIndexFieldNames("B");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("1", "3", "4", "2"));
+  dataset.AppendRecord(std::vector<Variant>{0, "x", "5"});
+  dataset.SetIndexFieldNames("B;A");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("5", "4", "1", "3", "2"));
+  EXPECT_TRUE(dataset.GotoBookmark(first));
+  EXPECT_EQ(dataset.FieldByName("Tag").AsString(), "1");
+  dataset.SetIndexFieldNames("");
+  EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("1", "2", "3", "4", "5"));
+}
+
+// Orders two values of one column as the dataset must: null first, numbers by value (-0.0 with 0.0,
+// NaN after every number), text byte-wise.
+int ReferenceCompare(const Variant& left, const Variant& right) {
+  if (left.IsNull() || right.IsNull()) return static_cast<int>(right.IsNull()) - static_cast<int>(left.IsNull());
+  switch (left.Type()) {
+    case VariantType::Text: {
+      const int order = left.AsText().compare(right.AsText());
+      return (order > 0) - (order < 0);
+    }
+    case VariantType::Double: {
+      const double a = left.AsDouble();
+      const double b = right.AsDouble();
+      if (std::isnan(a) || std::isnan(b)) return static_cast<int>(std::isnan(a)) - static_cast<int>(std::isnan(b));
+      return (a > b) - (a < b);
+    }
+    case VariantType::Decimal: return (left.AsDecimal().units > right.AsDecimal().units) - (left.AsDecimal().units < right.AsDecimal().units);
+    case VariantType::DateTime: return (left.AsDateTime() > right.AsDateTime()) - (left.AsDateTime() < right.AsDateTime());
+    default: return (left.AsInteger() > right.AsInteger()) - (left.AsInteger() < right.AsInteger());
+  }
+}
+
+TEST(DataSetOrder, AgreesWithAStableSortOfTheValuesOnEveryKind) {
+  std::mt19937_64 random(20261222);
+  const std::vector<Variant> integers = {Variant(), std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max(), -1, 0, 1, 7, 1 << 20, -(1 << 20)};
+  const std::vector<Variant> doubles = {Variant(), -0.0, 0.0, 1.5, -1.5, std::nan(""), 1e300, -1e300,
+                                        std::numeric_limits<double>::infinity(), 5e-324};
+  std::vector<Variant> texts(1);
+  for (const char* text : {"", "a", "B", "ab", "Á", "á", "\x7f", "b", "aa"}) texts.emplace_back(std::string(text));
+  const std::vector<Variant> decimals = {Variant(), Decimal::Parse("-99999999999999.9999"), Decimal::Parse("0.0001"),
+                                         Decimal::Parse("0"), Decimal::Parse("12.5")};
+  const std::vector<Variant> dates = {Variant(), EncodeDateTime(1, 1, 1), EncodeDateTime(9999, 12, 31, 23, 59, 59),
+                                      EncodeDateTime(1969, 12, 31, 23, 59, 59, 999), EncodeDateTime(1970, 1, 1)};
+  const std::vector<std::pair<FieldSpec, const std::vector<Variant>*>> columns = {
+      {{"I", TFieldType::ftInteger}, &integers}, {{"F", TFieldType::ftFloat}, &doubles},
+      {{"S", TFieldType::ftString}, &texts},     {{"D", TFieldType::ftBCD}, &decimals},
+      {{"T", TFieldType::ftDateTime}, &dates}};
+  TzClientDataSet dataset;
+  for (const auto& [field, values] : columns) dataset.AddField(field.name, field.type);
+  dataset.AddField("Seq", TFieldType::ftInteger);
+  std::vector<std::vector<Variant>> rows;
+  for (int seq = 0; seq < 3000; ++seq) {
+    std::vector<Variant> row;
+    for (const auto& [field, values] : columns) row.push_back((*values)[random() % values->size()]);
+    row.emplace_back(seq);
+    dataset.AppendRecord(row);
+    rows.push_back(std::move(row));
+  }
+  for (const std::vector<int>& keys : std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {2, 0}, {1, 4, 3}, {4, 2, 1, 0}}) {
+    std::string list;
+    for (const int key : keys) list += (list.empty() ? "" : ";") + std::string(columns[static_cast<std::size_t>(key)].first.name);
+    dataset.SetIndexFieldNames(list);
+    std::vector<std::vector<Variant>> expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [&keys](const auto& left, const auto& right) {
+      for (const int key : keys) {
+        if (const int order = ReferenceCompare(left[static_cast<std::size_t>(key)], right[static_cast<std::size_t>(key)])) {
+          return order < 0;
+        }
+      }
+      return false;
+    });
+    std::vector<std::int64_t> expectedSeq;
+    for (const auto& row : expected) expectedSeq.push_back(row.back().AsInteger());
+    std::vector<std::int64_t> actualSeq;
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) actualSeq.push_back(dataset.FieldByName("Seq").AsInteger());
+    EXPECT_EQ(actualSeq, expectedSeq) << list;
+  }
 }
 
 class DataSetLocate : public testing::Test {
