@@ -1,12 +1,12 @@
 // Parsing the command line (CLI11) and turning the outcome into the exit status.
 #include "app/cli.h"
 
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <map>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
 #include "app/demo_db.h"
 #include "app/inspect_command.h"
@@ -38,7 +38,8 @@ struct PrintArguments {
     PrintOptions options;
     options.definition = definition;
     if (!database.empty()) options.database = database;
-    for (const std::string& parameter : parameters) options.parameters.push_back(ParseParameterOverride(parameter));
+    for (const std::string& parameter : parameters)
+      options.parameters.push_back(ParseParameterOverride(parameter));
     options.format = kFormats.at(format);
     if (!output.empty()) options.output = output;
     if (!trace.empty()) options.trace = trace;
@@ -59,19 +60,27 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
   CLI::App* print = app.add_subcommand("print", "Run a report definition and render what its module prints.");
   print->add_option("definition", arguments.definition, "The report definition (TOML).")->required();
   print->add_option("--db", arguments.database, "The SQLite database (instead of the definition's).");
-  print->add_option("--param", arguments.parameters, "A report parameter, NAME=VALUE (repeatable; overrides the definition).")
+  print
+      ->add_option("--param", arguments.parameters,
+                   "A report parameter, NAME=VALUE (repeatable; overrides the definition).")
       ->type_name("NAME=VALUE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   print->add_option("--format", arguments.format, "Output: text (default), pdf or none.")
       ->type_name("FORMAT")
       ->check(CLI::IsMember(kFormats));
-  print->add_option("-o,--output", arguments.output, "The output file (text goes to standard output without it).");
-  print->add_option("--trace", arguments.trace, "Write every call of the module on the host to FILE, as JSON lines.");
-  print->add_option("--stop-at", arguments.stopAt, "Test: the progress call at position K asks the run to stop.")
+  print->add_option("-o,--output", arguments.output,
+                    "The output file (text goes to standard output without it).");
+  print->add_option("--trace", arguments.trace,
+                    "Write every call of the module on the host to FILE, as JSON lines.");
+  print
+      ->add_option("--stop-at", arguments.stopAt,
+                   "Test: the progress call at position K asks the run to stop.")
       ->type_name("K");
-  print->add_option("--section-false", arguments.sectionFalse,
-                    "Test: answer False to the first K calls for section N (N=always: every call); repeatable.")
+  print
+      ->add_option(
+          "--section-false", arguments.sectionFalse,
+          "Test: answer False to the first K calls for section N (N=always: every call); repeatable.")
       ->type_name("N=K")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -80,15 +89,19 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
 }
 
 void AddInspect(CLI::App& app, std::string& module) {
-  CLI::App* inspect = app.add_subcommand("inspect", "Show a report module's exports, registered class and Versao.");
+  CLI::App* inspect =
+      app.add_subcommand("inspect", "Show a report module's exports, registered class and Versao.");
   inspect->add_option("module", module, "A module name (lib<name>.so beside zrw) or a path.")->required();
   inspect->callback([&module] { RunInspect(module, std::cout); });
 }
 
 void AddDemoDatabase(CLI::App& app, DemoDatabaseOptions& options, bool& quiet) {
-  CLI::App* demo = app.add_subcommand("demo-db", "Write the deterministic demo database of the vacation provision report.");
-  demo->add_option("-o,--output", options.file, "The database file to write (replaced when complete).")->required();
-  demo->add_option("--rows", options.rows, "Rows of the report (default 300).")->check(CLI::Range(1LL, 100'000'000LL));
+  CLI::App* demo = app.add_subcommand(
+      "demo-db", "Write the deterministic demo database of the vacation provision report.");
+  demo->add_option("-o,--output", options.file, "The database file to write (replaced when complete).")
+      ->required();
+  demo->add_option("--rows", options.rows, "Rows of the report (default 300).")
+      ->check(CLI::Range(1LL, 100'000'000LL));
   demo->add_option("--seed", options.seed, "Seed of the generator (default 1).");
   demo->add_flag("-q,--quiet", quiet, "No progress bar.");
   demo->callback([&options, &quiet] {

@@ -2,15 +2,15 @@
 // every choice comes from one seeded sequence, so the content depends on the rows and the seed alone.
 #include "app/demo_db.h"
 
+#include <fmt/format.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <sqlite3.h>
 
 #include "app/output_file.h"
 #include "host/exception.h"
@@ -27,25 +27,33 @@ constexpr double kVacationDaysPerMonth = 30.0 / 12.0;
 constexpr int kProgressEvery = 4096;
 
 constexpr std::array kCompanyNames = {
-    "Companhia Paulista de Alimentos S.A.", "Metalúrgica Vale do Aço Ltda", "Transportes Rio Claro Ltda",
-    "Comercial Serra Azul Ltda",           "Têxtil Santa Luzia S.A.",     "Laticínios Campo Verde Ltda",
-    "Construtora Horizonte Ltda",          "Farmácias Bem Estar S.A.",    "Cerâmica São Bento Ltda",
+    "Companhia Paulista de Alimentos S.A.",
+    "Metalúrgica Vale do Aço Ltda",
+    "Transportes Rio Claro Ltda",
+    "Comercial Serra Azul Ltda",
+    "Têxtil Santa Luzia S.A.",
+    "Laticínios Campo Verde Ltda",
+    "Construtora Horizonte Ltda",
+    "Farmácias Bem Estar S.A.",
+    "Cerâmica São Bento Ltda",
     "Editora Ipê Amarelo Ltda",
 };
-constexpr std::array kCities = {"Campinas", "Santos",   "Curitiba", "Recife",   "Porto Alegre", "Belo Horizonte",
-                                "Goiânia",  "Salvador", "Londrina", "Joinville"};
-constexpr std::array kUnits = {"Administração", "Financeiro", "Recursos Humanos", "Produção", "Logística",
+constexpr std::array kCities = {"Campinas",       "Santos",  "Curitiba", "Recife",   "Porto Alegre",
+                                "Belo Horizonte", "Goiânia", "Salvador", "Londrina", "Joinville"};
+constexpr std::array kUnits = {"Administração", "Financeiro", "Recursos Humanos", "Produção",  "Logística",
                                "Vendas",        "Tecnologia", "Manutenção",       "Qualidade", "Compras"};
-constexpr std::array kAccountingLocations = {"Administrativo", "Industrial", "Comercial", "Apoio Operacional"};
-constexpr std::array kCostCentres = {"Diretoria",   "Contabilidade", "Fábrica",     "Expedição",
-                                     "Vendas Internas", "Suporte",   "Almoxarifado", "Engenharia"};
-constexpr std::array kOtherCompanies = {"Própria", "Serviços Terceirizados Alfa Ltda", "Mão de Obra Beta S.A."};
-constexpr std::array kFirstNames = {"Ana",    "Bruno",  "Carla",   "Daniel", "Eduarda", "Fábio",   "Gabriela",
-                                    "Heitor", "Isabel", "João",    "Larissa", "Marcos", "Natália", "Otávio",
-                                    "Paula",  "Rafael", "Sabrina", "Tiago",  "Vitória", "Wagner"};
-constexpr std::array kSurnames = {"Almeida", "Barbosa", "Cardoso", "Costa",   "Dias",    "Ferreira", "Gomes",
-                                  "Lima",    "Martins", "Oliveira", "Pereira", "Ribeiro", "Rocha",    "Santos",
-                                  "Silva",   "Souza"};
+constexpr std::array kAccountingLocations = {"Administrativo", "Industrial", "Comercial",
+                                             "Apoio Operacional"};
+constexpr std::array kCostCentres = {"Diretoria",       "Contabilidade", "Fábrica",      "Expedição",
+                                     "Vendas Internas", "Suporte",       "Almoxarifado", "Engenharia"};
+constexpr std::array kOtherCompanies = {"Própria", "Serviços Terceirizados Alfa Ltda",
+                                        "Mão de Obra Beta S.A."};
+constexpr std::array kFirstNames = {
+    "Ana",     "Bruno",  "Carla",   "Daniel", "Eduarda", "Fábio",  "Gabriela", "Heitor", "Isabel",  "João",
+    "Larissa", "Marcos", "Natália", "Otávio", "Paula",   "Rafael", "Sabrina",  "Tiago",  "Vitória", "Wagner"};
+constexpr std::array kSurnames = {"Almeida", "Barbosa", "Cardoso", "Costa",    "Dias",    "Ferreira",
+                                  "Gomes",   "Lima",    "Martins", "Oliveira", "Pereira", "Ribeiro",
+                                  "Rocha",   "Santos",  "Silva",   "Souza"};
 
 // A small, fully specified generator (SplitMix64), so the demo is the same with every library.
 class DemoRandom {
@@ -59,7 +67,9 @@ class DemoRandom {
     return z ^ (z >> 31);
   }
   // A whole number from `low` to `high`, both included.
-  int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
+  int Between(int low, int high) {
+    return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
+  }
   // A number in [0, 1).
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
   bool Chance(double probability) { return Unit() < probability; }
@@ -120,7 +130,8 @@ class Database {
  public:
   explicit Database(const std::filesystem::path& file) {
     sqlite3* handle = nullptr;
-    const int status = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int status =
+        sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     handle_.reset(handle);
     if (status != SQLITE_OK) Fail("open");
   }
@@ -149,7 +160,8 @@ class Inserter {
  public:
   Inserter(Database& database, const char* sql) : database_(database) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr) != SQLITE_OK) database.Fail("prepare");
+    if (sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr) != SQLITE_OK)
+      database.Fail("prepare");
     statement_.reset(statement);
   }
 
@@ -162,7 +174,8 @@ class Inserter {
     return *this;
   }
   Inserter& Text(std::string_view value) {
-    sqlite3_bind_text(statement_.get(), ++column_, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement_.get(), ++column_, value.data(), static_cast<int>(value.size()),
+                      SQLITE_TRANSIENT);
     return *this;
   }
   void Insert() {
@@ -243,11 +256,13 @@ class DemoWriter {
     const int establishments = random_.Between(2, 4);
     company.establishments.push_back(Group{1, {}, "Matriz"});
     for (int i = 1; i < establishments; ++i) {
-      company.establishments.push_back(Group{i + 1, {}, fmt::format("Filial {}", kCities[(code + i) % kCities.size()])});
+      company.establishments.push_back(
+          Group{i + 1, {}, fmt::format("Filial {}", kCities[(code + i) % kCities.size()])});
     }
     const int units = random_.Between(3, 6);
     for (int i = 0; i < units; ++i) {
-      company.units.push_back(Group{0, fmt::format("{:02}.{:02}", i / 3 + 1, i % 3 + 1), kUnits[(code + i) % kUnits.size()]});
+      company.units.push_back(
+          Group{0, fmt::format("{:02}.{:02}", i / 3 + 1, i % 3 + 1), kUnits[(code + i) % kUnits.size()]});
     }
     company.accountingLocations = Groups(random_.Between(2, 3), 10, 10, kAccountingLocations);
     company.costCentres = Groups(random_.Between(3, 6), 100, 10, kCostCentres);
@@ -264,13 +279,17 @@ class DemoWriter {
   void WriteCompany(const Company& company) {
     Inserter(database_, "INSERT INTO Empresa VALUES (?,?)").Integer(company.code).Text(company.name).Insert();
     Inserter establishment(database_, "INSERT INTO Estabelecimento VALUES (?,?,?)");
-    for (const Group& group : company.establishments) establishment.Integer(company.code).Integer(group.code).Text(group.name).Insert();
+    for (const Group& group : company.establishments)
+      establishment.Integer(company.code).Integer(group.code).Text(group.name).Insert();
     Inserter unit(database_, "INSERT INTO Organograma VALUES (?,?,?)");
-    for (const Group& group : company.units) unit.Integer(company.code).Text(group.text).Text(group.name).Insert();
+    for (const Group& group : company.units)
+      unit.Integer(company.code).Text(group.text).Text(group.name).Insert();
     Inserter location(database_, "INSERT INTO LocalContabil VALUES (?,?,?)");
-    for (const Group& group : company.accountingLocations) location.Integer(company.code).Integer(group.code).Text(group.name).Insert();
+    for (const Group& group : company.accountingLocations)
+      location.Integer(company.code).Integer(group.code).Text(group.name).Insert();
     Inserter centre(database_, "INSERT INTO CentroCusto VALUES (?,?,?)");
-    for (const Group& group : company.costCentres) centre.Integer(company.code).Integer(group.code).Text(group.name).Insert();
+    for (const Group& group : company.costCentres)
+      centre.Integer(company.code).Integer(group.code).Text(group.name).Insert();
   }
 
   struct Employee {
@@ -299,14 +318,15 @@ class DemoWriter {
     employee.salary = std::round(kMinimumWage + spread * spread * spread * 22'000.0);
     // Half the staff work at the head office; a unit keeps, as a rule, its own cost centre and
     // accounting location, so the groups are of a realistic size.
-    employee.establishment = random_.Chance(0.5) ? &company.establishments.front() : &Any(company.establishments);
+    employee.establishment =
+        random_.Chance(0.5) ? &company.establishments.front() : &Any(company.establishments);
     const std::size_t unit = random_.Next() % company.units.size();
     employee.unit = &company.units[unit];
     employee.costCentre = random_.Chance(0.85) ? &company.costCentres[unit % company.costCentres.size()]
                                                : &Any(company.costCentres);
-    employee.accountingLocation = random_.Chance(0.9)
-                                      ? &company.accountingLocations[unit % company.accountingLocations.size()]
-                                      : &Any(company.accountingLocations);
+    employee.accountingLocation =
+        random_.Chance(0.9) ? &company.accountingLocations[unit % company.accountingLocations.size()]
+                            : &Any(company.accountingLocations);
     employee.otherCompany = random_.Chance(0.92) ? 0 : 100 + random_.Between(1, 2);
     employee.admissionYear = random_.Between(2005, 2025);
     employee.admissionMonth = random_.Between(1, 12);
@@ -322,12 +342,18 @@ class DemoWriter {
     while (rows > 0) {
       code += random_.Between(1, 3);
       const Employee employee = MakeEmployee(company, code);
-      employees.Integer(company.code).Integer(employee.code).Text(employee.name)
-          .Text(fmt::format("{:04}-{:02}-{:02}", employee.admissionYear, employee.admissionMonth, employee.admissionDay))
-          .Real(employee.salary).Insert();
+      employees.Integer(company.code)
+          .Integer(employee.code)
+          .Text(employee.name)
+          .Text(fmt::format("{:04}-{:02}-{:02}", employee.admissionYear, employee.admissionMonth,
+                            employee.admissionDay))
+          .Real(employee.salary)
+          .Insert();
       WriteTransfer(transfers, company, employee);
-      const int periods = static_cast<int>(std::min<long long>({rows, random_.Between(1, 3), PeriodsSinceAdmission(employee)}));
-      for (int sequence = 1; sequence <= periods; ++sequence) WriteRow(provision, company, employee, sequence);
+      const int periods = static_cast<int>(
+          std::min<long long>({rows, random_.Between(1, 3), PeriodsSinceAdmission(employee)}));
+      for (int sequence = 1; sequence <= periods; ++sequence)
+        WriteRow(provision, company, employee, sequence);
       rows -= periods;
     }
   }
@@ -346,7 +372,9 @@ class DemoWriter {
     const bool inMonth = random_.Chance(0.7);
     const std::string date = inMonth ? fmt::format("2026-11-{:02}", random_.Between(1, 30))
                                      : (random_.Chance(0.5) ? "2026-10-31" : "2026-12-01");
-    const std::string time = random_.Chance(0.5) ? "" : fmt::format(" {:02}:{:02}:00", random_.Between(8, 18), random_.Between(0, 59));
+    const std::string time =
+        random_.Chance(0.5) ? ""
+                            : fmt::format(" {:02}:{:02}:00", random_.Between(8, 18), random_.Between(0, 59));
     transfers.Integer(company.code).Integer(employee.code).Text(date + time).Insert();
   }
 
@@ -360,22 +388,39 @@ class DemoWriter {
     const AmountGroup adjustment = Charged(dailyPay * kVacationDaysPerMonth * adjustmentShare * sequence);
     const AmountGroup difference = Charged(random_.Chance(0.15) ? (random_.Unit() - 0.5) * 100.0 : 0.0);
     const Group& otherCompany = OtherCompany(employee.otherCompany);
-    insert.Text(kDemoCompetence).Integer(company.code).Integer(employee.establishment->code).Text(employee.unit->text)
-        .Integer(employee.code).Text(employee.name).Integer(employee.accountingLocation->code)
-        .Integer(employee.otherCompany).Integer(employee.costCentre->code);
+    insert.Text(kDemoCompetence)
+        .Integer(company.code)
+        .Integer(employee.establishment->code)
+        .Text(employee.unit->text)
+        .Integer(employee.code)
+        .Text(employee.name)
+        .Integer(employee.accountingLocation->code)
+        .Integer(employee.otherCompany)
+        .Integer(employee.costCentre->code);
     for (const AmountGroup* group : {&adjustment, &month, &difference}) {
-      insert.Real(group->remuneration).Real(group->bonus).Real(group->inss).Real(group->fgts).Real(group->pis);
+      insert.Real(group->remuneration)
+          .Real(group->bonus)
+          .Real(group->inss)
+          .Real(group->fgts)
+          .Real(group->pis);
     }
     insert.Text(fmt::format("{:04}-{:02}-{:02}", startYear, employee.admissionMonth, employee.admissionDay))
-        .Real(employee.salary).Text(employee.establishment->name).Text(employee.unit->name)
-        .Text(employee.accountingLocation->name).Text(otherCompany.name).Text(employee.costCentre->name)
-        .Integer(sequence).Text(company.name).Insert();
+        .Real(employee.salary)
+        .Text(employee.establishment->name)
+        .Text(employee.unit->name)
+        .Text(employee.accountingLocation->name)
+        .Text(otherCompany.name)
+        .Text(employee.costCentre->name)
+        .Integer(sequence)
+        .Text(company.name)
+        .Insert();
     if (++written_ % kProgressEvery == 0) progress_.Update(written_, options_.rows);
   }
 
   const Group& OtherCompany(int code) {
-    static const std::array<Group, kOtherCompanies.size()> groups = {
-        Group{0, {}, kOtherCompanies[0]}, Group{101, {}, kOtherCompanies[1]}, Group{102, {}, kOtherCompanies[2]}};
+    static const std::array<Group, kOtherCompanies.size()> groups = {Group{0, {}, kOtherCompanies[0]},
+                                                                     Group{101, {}, kOtherCompanies[1]},
+                                                                     Group{102, {}, kOtherCompanies[2]}};
     return groups[code == 0 ? 0 : code - 100];
   }
 
@@ -389,7 +434,8 @@ class DemoWriter {
 }  // namespace
 
 void WriteDemoDatabase(const DemoDatabaseOptions& options, ProgressBar& progress) {
-  if (options.rows < 1) throw Exception(fmt::format("The number of rows must be at least 1, not {}.", options.rows));
+  if (options.rows < 1)
+    throw Exception(fmt::format("The number of rows must be at least 1, not {}.", options.rows));
   OutputFile output(options.file);
   {
     Database database(output.TemporaryPath());

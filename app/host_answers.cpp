@@ -1,10 +1,10 @@
 // The test switches' answers.
 #include "app/host_answers.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace zrw::app {
 namespace {

@@ -1,9 +1,9 @@
 // Describing a report module.
 #include "app/inspect_command.h"
 
-#include <filesystem>
-
 #include <fmt/format.h>
+
+#include <filesystem>
 
 #include "app/module_loader.h"
 

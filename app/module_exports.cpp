@@ -1,12 +1,11 @@
 // Listing a shared object's exports from its ELF dynamic symbol table, without loading it.
+#include <elf.h>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <elf.h>
-
-#include <fmt/format.h>
 
 #include "app/module_loader.h"
 #include "host/exception.h"
@@ -49,14 +48,16 @@ class ElfImage {
     const int type = ELF64_ST_TYPE(symbol.st_info);
     const int visibility = ELF64_ST_VISIBILITY(symbol.st_other);
     return symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK) &&
-           (type == STT_FUNC || type == STT_OBJECT) && (visibility == STV_DEFAULT || visibility == STV_PROTECTED);
+           (type == STT_FUNC || type == STT_OBJECT) &&
+           (visibility == STV_DEFAULT || visibility == STV_PROTECTED);
   }
 
   std::string Name(const Elf64_Shdr& strings, std::size_t offset) const {
     const std::size_t start = strings.sh_offset + offset;
     if (offset >= strings.sh_size || start >= bytes_.size()) Fail("has a broken symbol table");
     const std::size_t limit = std::min<std::size_t>(bytes_.size(), strings.sh_offset + strings.sh_size);
-    const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start), bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
+    const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start),
+                               bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
     return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(start), end);
   }
 
@@ -79,6 +80,8 @@ class ElfImage {
 
 }  // namespace
 
-std::vector<std::string> ExportedSymbols(const std::filesystem::path& path) { return ElfImage(path).Exports(); }
+std::vector<std::string> ExportedSymbols(const std::filesystem::path& path) {
+  return ElfImage(path).Exports();
+}
 
 }  // namespace zrw::app

@@ -2,7 +2,6 @@
 #include "app/module_loader.h"
 
 #include <dlfcn.h>
-
 #include <fmt/format.h>
 
 #include "host/exception.h"
@@ -25,7 +24,8 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    throw Exception(fmt::format("Cannot load the module '{}': {}.", path.string(), reason != nullptr ? reason : "unknown error"));
+    throw Exception(fmt::format("Cannot load the module '{}': {}.", path.string(),
+                                reason != nullptr ? reason : "unknown error"));
   }
   try {
     imprimir_ = reinterpret_cast<ImprimirProc>(Symbol(handle_, "Imprimir", path_));
@@ -48,7 +48,8 @@ std::filesystem::path ExecutableFolder() {
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder) {
   const bool bareName = module.find('/') == std::string::npos && !module.ends_with(".so");
   if (bareName) return ExecutableFolder() / ("lib" + module + ".so");
-  return folder / module;
+  // dlopen looks a name without '/' up on the library path, never in the current folder.
+  return std::filesystem::absolute(folder / module);
 }
 
 }  // namespace zrw::app

@@ -1,17 +1,16 @@
 // Temporary-then-rename output files.
 #include "app/output_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <string>
-#include <system_error>
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
 
 #include "host/exception.h"
 
@@ -37,7 +36,8 @@ OutputFile::OutputFile(std::filesystem::path destination) : destination_(std::mo
   std::string pattern = destination_.string() + ".tmp-XXXXXX";
   const int descriptor = mkstemp(pattern.data());
   if (descriptor < 0) {
-    throw Exception(fmt::format("Cannot write the output file '{}': {}.", destination_.string(), std::strerror(errno)));
+    throw Exception(
+        fmt::format("Cannot write the output file '{}': {}.", destination_.string(), std::strerror(errno)));
   }
   // mkstemp makes the file private; a report gets the usual permissions.
   const mode_t mask = umask(0);
@@ -59,7 +59,8 @@ void OutputFile::Commit() {
   std::error_code error;
   std::filesystem::rename(temporary_, destination_, error);
   if (error) {
-    throw Exception(fmt::format("Cannot write the output file '{}': {}.", destination_.string(), error.message()));
+    throw Exception(
+        fmt::format("Cannot write the output file '{}': {}.", destination_.string(), error.message()));
   }
   committed_ = true;
 }

@@ -11,9 +11,12 @@ class CapturedFields : public FieldSource {
 
   std::string Text(const TemplateField& field) const override {
     switch (field.kind) {
-      case FieldSourceKind::PageNumber: return std::to_string(number_);
-      case FieldSourceKind::PageCount: return std::to_string(count_);
-      default: return captured_.at(field.slot);
+      case FieldSourceKind::PageNumber:
+        return std::to_string(number_);
+      case FieldSourceKind::PageCount:
+        return std::to_string(count_);
+      default:
+        return captured_.at(field.slot);
     }
   }
 
@@ -35,10 +38,12 @@ std::vector<std::string> PageBand::Capture(const FieldSource& source) const {
   return values;
 }
 
-std::vector<std::string> PageBand::Render(const std::vector<std::string>& captured, int number, int count) const {
+std::vector<std::string> PageBand::Render(const std::vector<std::string>& captured, int number,
+                                          int count) const {
   const CapturedFields fields(captured, number, count);
   std::vector<std::string> lines;
-  for (std::size_t line = 0; line < header_.Lines().size(); ++line) lines.push_back(header_.RenderLine(line, fields));
+  for (std::size_t line = 0; line < header_.Lines().size(); ++line)
+    lines.push_back(header_.RenderLine(line, fields));
   return lines;
 }
 

@@ -15,7 +15,8 @@ void PagedLayout::Print(int section) {
   const Template& layout = found->second;
   std::vector<std::string> lines;
   lines.reserve(layout.Lines().size());
-  for (std::size_t line = 0; line < layout.Lines().size(); ++line) lines.push_back(layout.RenderLine(line, fields_));
+  for (std::size_t line = 0; line < layout.Lines().size(); ++line)
+    lines.push_back(layout.RenderLine(line, fields_));
   pages_.AddSection(section, std::move(lines));
 }
 

@@ -1,11 +1,11 @@
 // Running a report: from the definition to the rendered pages.
 #include "app/print_command.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-
-#include <fmt/format.h>
 
 #include "app/module_loader.h"
 #include "app/output_file.h"
@@ -64,7 +64,8 @@ std::vector<std::pair<std::string, std::string>> ReportParameters(const ReportDe
                                                                   const PrintOptions& options) {
   std::vector<std::pair<std::string, std::string>> parameters = definition.parameters;
   for (const auto& [name, value] : options.parameters) {
-    const auto existing = std::find_if(parameters.begin(), parameters.end(), [&](const auto& p) { return p.first == name; });
+    const auto existing =
+        std::find_if(parameters.begin(), parameters.end(), [&](const auto& p) { return p.first == name; });
     if (existing != parameters.end()) {
       existing->second = value;
     } else {
@@ -74,10 +75,11 @@ std::vector<std::pair<std::string, std::string>> ReportParameters(const ReportDe
   return parameters;
 }
 
-std::unique_ptr<TzClientDataSet> RunReportQuery(const ReportDefinition& definition,
-                                                const std::vector<std::pair<std::string, std::string>>& parameters) {
+std::unique_ptr<TzClientDataSet> RunReportQuery(
+    const ReportDefinition& definition, const std::vector<std::pair<std::string, std::string>>& parameters) {
   TParams bound;
-  for (const auto& [name, value] : parameters) bound.CreateParam(TFieldType::ftString, name, TParamType::ptInput).SetAsString(value);
+  for (const auto& [name, value] : parameters)
+    bound.CreateParam(TFieldType::ftString, name, TParamType::ptInput).SetAsString(value);
   return runtime::RunQuery(definition.query, bound);
 }
 
@@ -88,8 +90,9 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
       try {
         return rows.FieldByName(column).Index();
       } catch (const Exception&) {
-        throw Exception(fmt::format("{}:{}: the {} shows the column '{}', which the report's query does not return.",
-                                    definition.file.string(), line, where, column));
+        throw Exception(
+            fmt::format("{}:{}: the {} shows the column '{}', which the report's query does not return.",
+                        definition.file.string(), line, where, column));
       }
     };
   };
@@ -100,7 +103,8 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
   }
 }
 
-void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definition, const PrintOptions& options) {
+void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definition,
+                 const PrintOptions& options) {
   if (options.format == OutputFormat::Text && !options.output) {
     WriteTextPages(pages, std::cout);
     std::cout.flush();
@@ -158,6 +162,12 @@ void RunPrint(PrintOptions options) {
     if (trace) trace->Flush();
   }
   progress.Finish();
+  // A stopped run printed part of the report: nothing is written, so no part passes for the whole.
+  if (const auto& stop = printer.StoppedAt()) {
+    throw Exception(
+        fmt::format("The run was stopped at row {} of {} at the user's request: no report was written.",
+                    stop->position, stop->count));
+  }
   if (layout) WriteOutput(layout->Finish(), definition, options);
 }
 

@@ -40,9 +40,9 @@ struct PrintOptions {
 // Parses "NAME=VALUE" (the value may be empty or hold '='); raises UsageError.
 std::pair<std::string, std::string> ParseParameterOverride(std::string_view text);
 
-// Runs the report. Raises DefinitionError or UsageError (status 2) and Exception (status 1). The
-// output file, when there is one, is written only when the run succeeded; the trace is kept and
-// flushed in every case.
+// Runs the report. Raises DefinitionError or UsageError (status 2) and Exception (status 1, also for a
+// run the host stopped). The output file, when there is one, is written only when the run succeeded;
+// the trace is kept and flushed in every case.
 void RunPrint(PrintOptions options);
 
 }  // namespace zrw::app

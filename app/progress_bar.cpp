@@ -1,12 +1,12 @@
 // Drawing the progress bar.
 #include "app/progress_bar.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <fmt/format.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zrw::app {
 namespace {
@@ -40,12 +40,13 @@ int TerminalWidth(std::FILE* out) {
 
 }  // namespace
 
-std::string ProgressLine(std::string_view label, long long done, long long total, std::chrono::duration<double> elapsed,
-                         int width) {
+std::string ProgressLine(std::string_view label, long long done, long long total,
+                         std::chrono::duration<double> elapsed, int width) {
   const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 1.0;
   const double seconds = elapsed.count();
   const double rate = seconds > 0 ? done / seconds : 0.0;
-  std::string tail = fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), Grouped(done), Grouped(total));
+  std::string tail =
+      fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), Grouped(done), Grouped(total));
   if (rate > 0) {
     tail += fmt::format("  {} rows/s", Grouped(std::llround(rate)));
     tail += done < total ? fmt::format("  {} left", Clock((total - done) / rate))
@@ -53,7 +54,8 @@ std::string ProgressLine(std::string_view label, long long done, long long total
   }
   const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(label.size() + tail.size()) - 4);
   const int filled = static_cast<int>(fraction * barWidth);
-  return fmt::format("{} [{}{}]{}", label, std::string(filled, '#'), std::string(barWidth - filled, '.'), tail);
+  return fmt::format("{} [{}{}]{}", label, std::string(filled, '#'), std::string(barWidth - filled, '.'),
+                     tail);
 }
 
 ProgressBar::ProgressBar(std::FILE* out, bool enabled, std::string label)

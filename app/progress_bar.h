@@ -10,8 +10,8 @@ namespace zrw::app {
 
 // The bar's text for `done` of `total` after `elapsed`, fitting in `width` characters, e.g.
 //   "Printing [#########...........]  45% 450,000/1,000,000  312,000 rows/s  00:01 left"
-std::string ProgressLine(std::string_view label, long long done, long long total, std::chrono::duration<double> elapsed,
-                         int width);
+std::string ProgressLine(std::string_view label, long long done, long long total,
+                         std::chrono::duration<double> elapsed, int width);
 
 class ProgressBar {
  public:

@@ -4,13 +4,13 @@
 // aligned; the first band line (the title) and the bold sections use the bold face.
 #include "app/render_pdf.h"
 
-#include <algorithm>
-#include <memory>
-
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fmt/format.h>
 #include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "app/template.h"
 #include "host/exception.h"
@@ -77,8 +77,10 @@ Metrics Measure(const std::vector<Page>& pages) {
   Metrics metrics;
   for (const Page& page : pages) {
     metrics.lines = std::max(metrics.lines, page.header.size() + page.body.size());
-    for (const std::string& line : page.header) metrics.columns = std::max(metrics.columns, DisplayWidth(line));
-    for (const BodyLine& line : page.body) metrics.columns = std::max(metrics.columns, DisplayWidth(line.text));
+    for (const std::string& line : page.header)
+      metrics.columns = std::max(metrics.columns, DisplayWidth(line));
+    for (const BodyLine& line : page.body)
+      metrics.columns = std::max(metrics.columns, DisplayWidth(line.text));
   }
   return metrics;
 }
@@ -134,7 +136,8 @@ class PageDrawer {
 
 void Check(cairo_status_t status, const std::filesystem::path& file) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw Exception(fmt::format("Cannot write the PDF file '{}': {}.", file.string(), cairo_status_to_string(status)));
+    throw Exception(
+        fmt::format("Cannot write the PDF file '{}': {}.", file.string(), cairo_status_to_string(status)));
   }
 }
 

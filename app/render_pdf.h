@@ -12,9 +12,9 @@
 namespace zrw::app {
 
 struct PdfStyle {
-  std::string title;            // the document's title
-  std::set<int> boldSections;   // sections whose lines are drawn in bold
-  std::set<int> shadedSections; // sections whose lines stand on a light band
+  std::string title;             // the document's title
+  std::set<int> boldSections;    // sections whose lines are drawn in bold
+  std::set<int> shadedSections;  // sections whose lines stand on a light band
 };
 
 // Writes `pages` as a PDF document to `file`, one PDF page per page; raises Exception on failure.

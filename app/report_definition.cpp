@@ -1,11 +1,11 @@
 // Reading a report definition from TOML, with the file and line of every fault.
 #include "app/report_definition.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include <toml++/toml.h>
+
+#include <charconv>
 
 namespace zrw::app {
 namespace {
@@ -125,7 +125,8 @@ class Reader {
       } else if (key == "sections") {
         for (const auto& [number, text] : Table(node, "sections")) {
           const int section = SectionNumber(number);
-          definition.sections.emplace(section, ParsedTemplate(text, fmt::format("sections.{}", number.str())));
+          definition.sections.emplace(section,
+                                      ParsedTemplate(text, fmt::format("sections.{}", number.str())));
           definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
         }
       } else if (key == "pdf") {
@@ -163,8 +164,8 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
     root = toml::parse_file(file.string());
   } catch (const toml::parse_error& failure) {
     if (failure.source().begin.line == 0) {
-      throw DefinitionError(fmt::format("{}: cannot read the report definition: {}.", file.string(),
-                                        failure.description()));
+      throw DefinitionError(
+          fmt::format("{}: cannot read the report definition: {}.", file.string(), failure.description()));
     }
     std::string_view reason = failure.description();
     if (reason.ends_with('.')) reason.remove_suffix(1);

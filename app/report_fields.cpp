@@ -1,9 +1,9 @@
 // Reading a running report's fields for the layout.
 #include "app/report_fields.h"
 
-#include <chrono>
-
 #include <fmt/format.h>
+
+#include <chrono>
 
 #include "host/payroll.h"
 
@@ -28,9 +28,12 @@ std::string DateText(TDateTime value) {
 std::string DisplayText(const Variant& value) {
   switch (value.Type()) {
     case VariantType::Double:
-    case VariantType::Decimal: return zFormatStr(kAmountFormat, value.ToDouble());
-    case VariantType::DateTime: return DateText(value.AsDateTime());
-    default: return value.ToString();
+    case VariantType::Decimal:
+      return zFormatStr(kAmountFormat, value.ToDouble());
+    case VariantType::DateTime:
+      return DateText(value.AsDateTime());
+    default:
+      return value.ToString();
   }
 }
 
@@ -44,8 +47,10 @@ std::string ReportFields::Text(const TemplateField& field) const {
       // A report without rows still has its page band, whose row fields then show nothing.
       if (rows_.RecordCount() == 0) return {};
       return DisplayText(rows_.Fields(field.column).Value());
-    case FieldSourceKind::ReportTitle: return title_;
-    default: return {};
+    case FieldSourceKind::ReportTitle:
+      return title_;
+    default:
+      return {};
   }
 }
 

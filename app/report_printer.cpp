@@ -11,7 +11,9 @@ bool AppPrinter::PrintSection(int section, SectionCaller) {
 
 bool AppPrinter::ShowProgress(int position, int count) {
   progress_.Update(position, count);
-  return answers_.StopAt(position);
+  if (!answers_.StopAt(position)) return false;
+  stoppedAt_ = Stop{position, count};
+  return true;
 }
 
 void AppPrinter::PageEnd() { sink_->PageEnd(); }

@@ -3,6 +3,8 @@
 // and hands every printed section and page end to a SectionSink (the page layout, or nothing).
 #pragma once
 
+#include <optional>
+
 #include "app/host_answers.h"
 #include "app/progress_bar.h"
 #include "host/zrw_report.h"
@@ -36,10 +38,18 @@ class AppPrinter : public ReportPrinter {
   bool ShowProgress(int position, int count) override;
   void PageEnd() override;
 
+  // Where the host asked the run to stop, if it did.
+  struct Stop {
+    int position = 0;
+    int count = 0;
+  };
+  const std::optional<Stop>& StoppedAt() const noexcept { return stoppedAt_; }
+
  private:
   HostAnswers& answers_;
   ProgressBar& progress_;
   SectionSink* sink_;
+  std::optional<Stop> stoppedAt_;
 };
 
 }  // namespace zrw::app

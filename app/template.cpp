@@ -1,10 +1,10 @@
 // Parsing and rendering of layout templates (see template.h for the syntax).
 #include "app/template.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <charconv>
-
-#include <fmt/format.h>
 
 namespace zrw::app {
 namespace {
@@ -24,7 +24,8 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
   if (name.empty()) throw TemplateError(fmt::format("empty field name at column {}", column));
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) {
-    if (!IsIdentifier(name)) throw TemplateError(fmt::format("invalid field name '{}' at column {}", name, column));
+    if (!IsIdentifier(name))
+      throw TemplateError(fmt::format("invalid field name '{}' at column {}", name, column));
     field.kind = FieldSourceKind::Parameter;
     field.name = name;
     return field;
@@ -48,18 +49,27 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
 
 void ReadAlignment(std::string_view spec, std::size_t column, TemplateField& field) {
   const auto invalid = [&] {
-    return TemplateError(fmt::format("invalid alignment ':{}' at column {}: expected <W, >W or ^W", spec, column));
+    return TemplateError(
+        fmt::format("invalid alignment ':{}' at column {}: expected <W, >W or ^W", spec, column));
   };
   if (spec.size() < 2) throw invalid();
   switch (spec.front()) {
-    case '<': field.alignment = Alignment::Left; break;
-    case '>': field.alignment = Alignment::Right; break;
-    case '^': field.alignment = Alignment::Center; break;
-    default: throw invalid();
+    case '<':
+      field.alignment = Alignment::Left;
+      break;
+    case '>':
+      field.alignment = Alignment::Right;
+      break;
+    case '^':
+      field.alignment = Alignment::Center;
+      break;
+    default:
+      throw invalid();
   }
   const std::string_view digits = spec.substr(1);
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
-  if (error != std::errc{} || end != digits.data() + digits.size() || field.width < 1 || field.width > kMaxWidth) {
+  if (error != std::errc{} || end != digits.data() + digits.size() || field.width < 1 ||
+      field.width > kMaxWidth) {
     throw invalid();
   }
 }
@@ -82,9 +92,12 @@ std::string Aligned(std::string value, const TemplateField& field) {
   if (field.alignment == Alignment::None || width >= static_cast<std::size_t>(field.width)) return value;
   const std::size_t padding = field.width - width;
   switch (field.alignment) {
-    case Alignment::Right: return std::string(padding, ' ') + value;
-    case Alignment::Center: return std::string(padding / 2, ' ') + value + std::string(padding - padding / 2, ' ');
-    default: return value + std::string(padding, ' ');
+    case Alignment::Right:
+      return std::string(padding, ' ') + value;
+    case Alignment::Center:
+      return std::string(padding / 2, ' ') + value + std::string(padding - padding / 2, ' ');
+    default:
+      return value + std::string(padding, ' ');
   }
 }
 
@@ -156,7 +169,8 @@ void Template::BindColumns(const std::function<int(std::string_view column)>& co
   for (Line& line : lines_) {
     for (Piece& piece : line) {
       auto* field = std::get_if<TemplateField>(&piece);
-      if (field != nullptr && field->kind == FieldSourceKind::Column) field->column = columnIndex(field->name);
+      if (field != nullptr && field->kind == FieldSourceKind::Column)
+        field->column = columnIndex(field->name);
     }
   }
 }

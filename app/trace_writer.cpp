@@ -50,24 +50,36 @@ void Result(Json& line, std::string_view key, const Value& value, const Exceptio
 
 Json VariantJson(const Variant& value) {
   switch (value.Type()) {
-    case VariantType::Null: return nullptr;
-    case VariantType::Integer: return value.AsInteger();
-    case VariantType::Double: return value.AsDouble();
-    case VariantType::Decimal: return value.AsDecimal().ToDouble();
-    case VariantType::DateTime: return FormatDateTime(value.AsDateTime());
-    case VariantType::Text: return value.AsText();
+    case VariantType::Null:
+      return nullptr;
+    case VariantType::Integer:
+      return value.AsInteger();
+    case VariantType::Double:
+      return value.AsDouble();
+    case VariantType::Decimal:
+      return value.AsDecimal().ToDouble();
+    case VariantType::DateTime:
+      return FormatDateTime(value.AsDateTime());
+    case VariantType::Text:
+      return value.AsText();
   }
   return nullptr;
 }
 
 std::string_view ParamTypeName(TFieldType type) {
   switch (type) {
-    case TFieldType::ftInteger: return "integer";
-    case TFieldType::ftDate: return "date";
-    case TFieldType::ftDateTime: return "datetime";
-    case TFieldType::ftFloat: return "float";
-    case TFieldType::ftBCD: return "decimal";
-    default: return "text";
+    case TFieldType::ftInteger:
+      return "integer";
+    case TFieldType::ftDate:
+      return "date";
+    case TFieldType::ftDateTime:
+      return "datetime";
+    case TFieldType::ftFloat:
+      return "float";
+    case TFieldType::ftBCD:
+      return "decimal";
+    default:
+      return "text";
   }
 }
 
@@ -98,7 +110,8 @@ std::string JsonLine(const Json& value) {
   return line;
 }
 
-TraceWriter::TraceWriter(const std::filesystem::path& file) : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
+TraceWriter::TraceWriter(const std::filesystem::path& file)
+    : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
   if (!out_) throw Exception(fmt::format("Cannot write the trace file '{}'.", file.string()));
 }
 
@@ -109,9 +122,7 @@ void TraceWriter::Flush() {
   if (!out_) throw Exception(fmt::format("Cannot write the trace file '{}'.", file_.string()));
 }
 
-void TraceWriter::Write(const Json& line) {
-  out_ << JsonLine(line) << '\n';
-}
+void TraceWriter::Write(const Json& line) { out_ << JsonLine(line) << '\n'; }
 
 void TraceWriter::GetValues(std::string_view name, std::string_view value, const Exception* error) {
   Json line = Operation("GetValues");

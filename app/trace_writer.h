@@ -6,9 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "runtime/host_session.h"
 
@@ -31,7 +30,8 @@ class TraceWriter : public runtime::HostCallObserver {
   void SetCSLIsPageEnd(bool value, const Exception* error) override;
   void NomeEmpresa(int code, std::string_view result, const Exception* error) override;
   void SetIndexFieldNames(std::string_view fields, const Exception* error) override;
-  void Locate(std::string_view fields, std::span<const Variant> values, bool result, const Exception* error) override;
+  void Locate(std::string_view fields, std::span<const Variant> values, bool result,
+              const Exception* error) override;
   void ExecutarSQL(std::string_view sql, const TParams* params, int rows, const Exception* error) override;
   void RefreshSQL(const TParams* params, int rows, const Exception* error) override;
   void DestruirSQL(bool empty) override;

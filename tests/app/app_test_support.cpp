@@ -2,6 +2,7 @@
 #include "tests/app/app_test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace zrw::app::testing {
 
@@ -29,7 +28,8 @@ ScratchFolder::~ScratchFolder() {
 
 std::vector<std::string> ScratchFolder::FileNames() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -67,8 +67,12 @@ void BuildDatabase(const std::filesystem::path& script, const std::filesystem::p
   if (status != SQLITE_OK) throw std::runtime_error(script.string() + ": " + reason);
 }
 
-std::filesystem::path TestData(std::string_view relative) { return std::filesystem::path(ZRW_APP_TEST_DATA) / relative; }
-std::filesystem::path Example(std::string_view relative) { return std::filesystem::path(ZRW_EXAMPLES) / relative; }
+std::filesystem::path TestData(std::string_view relative) {
+  return std::filesystem::path(ZRW_APP_TEST_DATA) / relative;
+}
+std::filesystem::path Example(std::string_view relative) {
+  return std::filesystem::path(ZRW_EXAMPLES) / relative;
+}
 
 ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
   const std::filesystem::path outFile = folder / ".zrw-stdout";

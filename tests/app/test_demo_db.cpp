@@ -24,12 +24,15 @@ class DemoDatabaseTest : public ::testing::Test {
     return file;
   }
 
-  void Open(const std::filesystem::path& file) { ASSERT_EQ(sqlite3_open(file.c_str(), &database_), SQLITE_OK); }
+  void Open(const std::filesystem::path& file) {
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database_), SQLITE_OK);
+  }
 
   // The first column of every row of `sql`, as doubles.
   std::vector<double> Column(const char* sql) {
     sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(database_);
+    EXPECT_EQ(sqlite3_prepare_v2(database_, sql, -1, &statement, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database_);
     std::vector<double> values;
     while (sqlite3_step(statement) == SQLITE_ROW) values.push_back(sqlite3_column_double(statement, 0));
     sqlite3_finalize(statement);
@@ -60,7 +63,8 @@ TEST_F(DemoDatabaseTest, HoldsExactlyTheRowsAskedForWithOneToThreePerEmployee) {
                    " group by CodigoEmpresa, CodigoFuncContr having n < 1 or n > 3 or s <> n)"),
             0);
   // Every row's groups and employee are in the registers, under the same names.
-  EXPECT_EQ(Scalar("select count(*) from ProvisaoFerias p left join Funcionario f using (CodigoEmpresa, CodigoFuncContr)"
+  EXPECT_EQ(Scalar("select count(*) from ProvisaoFerias p left join Funcionario f using (CodigoEmpresa, "
+                   "CodigoFuncContr)"
                    " left join Empresa e using (CodigoEmpresa)"
                    " left join Estabelecimento s using (CodigoEmpresa, CodigoEstab)"
                    " left join Organograma o using (CodigoEmpresa, ClassifOrgan)"
@@ -95,10 +99,15 @@ TEST_F(DemoDatabaseTest, AmountsFollowTheSalaryAndTheUsualRates) {
 
 TEST_F(DemoDatabaseTest, SomeEmployeesAreTransferredInTheCompetenceMonthAndSomeOutsideIt) {
   Open(Write("demo.sqlite", 5000, 1));
-  EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf >= '2026-11-01' and DataTransf < '2026-12-01'"), 0);
-  EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf < '2026-11-01' or DataTransf >= '2026-12-01'"), 0);
+  EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf >= '2026-11-01' and DataTransf < "
+                   "'2026-12-01'"),
+            0);
+  EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf < '2026-11-01' or DataTransf >= "
+                   "'2026-12-01'"),
+            0);
   EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf like '2026-11-__ __:__:__'"), 0);
-  EXPECT_EQ(Scalar("select count(*) from TransfFuncSaida t left join Funcionario f using (CodigoEmpresa, CodigoFuncContr)"
+  EXPECT_EQ(Scalar("select count(*) from TransfFuncSaida t left join Funcionario f using (CodigoEmpresa, "
+                   "CodigoFuncContr)"
                    " where f.NomeFunc is null"),
             0);
 }

@@ -50,8 +50,9 @@ TEST(SectionFalseRule, RejectsAnythingElseNamingTheText) {
       SectionFalseRule::Parse(text);
       ADD_FAILURE() << "accepted " << text;
     } catch (const std::invalid_argument& error) {
-      EXPECT_EQ(std::string(error.what()),
-                std::string("'") + text + "' is not N=K or N=always (a section number and a number of calls).");
+      EXPECT_EQ(
+          std::string(error.what()),
+          std::string("'") + text + "' is not N=K or N=always (a section number and a number of calls).");
     }
   }
 }

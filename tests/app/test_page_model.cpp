@@ -84,7 +84,8 @@ TEST_F(PageModelTest, AGroupHeaderLineMovesToTheNextPageWithTheLinesItIntroduces
   Line(kGroupHeaderSection, "Filial: 2");
   Line(kGroupHeaderSection, "Organograma: 01");  // the page is full with two headers last
   Line(kDetail, "2");
-  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"), ElementsAre("A 2/2", "Filial: 2", "Organograma: 01", "2")));
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"),
+                                   ElementsAre("A 2/2", "Filial: 2", "Organograma: 01", "2")));
 }
 
 TEST_F(PageModelTest, AGroupHeaderLineBeforeAPageEndMovesToo) {

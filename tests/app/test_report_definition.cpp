@@ -101,8 +101,10 @@ constexpr const char* kGood = "module = \"velmaro\"\nquery = \"select 1\"\n";
 INSTANTIATE_TEST_SUITE_P(
     Definitions, DefinitionFaults,
     ::testing::Values(
-        FaultCase{"TitleNotText", "module = \"velmaro\"\ntitle = 3\nquery = \"q\"\n", "2: 'title' must be a text."},
-        FaultCase{"UnknownKey", "module = \"velmaro\"\nquery = \"q\"\ntitel = \"x\"\n", "3: unknown key 'titel'."},
+        FaultCase{"TitleNotText", "module = \"velmaro\"\ntitle = 3\nquery = \"q\"\n",
+                  "2: 'title' must be a text."},
+        FaultCase{"UnknownKey", "module = \"velmaro\"\nquery = \"q\"\ntitel = \"x\"\n",
+                  "3: unknown key 'titel'."},
         FaultCase{"UnknownPageKey", "module = \"velmaro\"\nquery = \"q\"\n[page]\nlenght = 3\n",
                   "4: unknown key 'page.lenght'."},
         FaultCase{"PageLinesZero", "module = \"velmaro\"\nquery = \"q\"\n[page]\nlines = 0\n",
@@ -114,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SectionTemplateBadWidth",
                   "module = \"velmaro\"\nquery = \"q\"\n[sections]\n\n8 = \"x {row.NomeFunc:>abc}\"\n",
                   "5: template 'sections.8': invalid alignment ':>abc' at column 3: expected <W, >W or ^W."},
-        FaultCase{"HeaderTemplateUnknownField", "module = \"velmaro\"\nquery = \"q\"\n[page]\nheader = \"{page.total}\"\n",
+        FaultCase{"HeaderTemplateUnknownField",
+                  "module = \"velmaro\"\nquery = \"q\"\n[page]\nheader = \"{page.total}\"\n",
                   "4: template 'page.header': unknown field 'page.total' at column 1."},
         FaultCase{"ParameterNotText", "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = [1]\n",
                   "4: parameter 'pQuebra' must be a text or a whole number."},

@@ -16,11 +16,16 @@ class TableSource : public FieldSource {
 
   std::string Text(const TemplateField& field) const override {
     switch (field.kind) {
-      case FieldSourceKind::ReportTitle: return "Título";
-      case FieldSourceKind::PageNumber: return "3";
-      case FieldSourceKind::PageCount: return "9";
-      case FieldSourceKind::Column: return Find("row." + field.name);
-      default: return Find(field.name);
+      case FieldSourceKind::ReportTitle:
+        return "Título";
+      case FieldSourceKind::PageNumber:
+        return "3";
+      case FieldSourceKind::PageCount:
+        return "9";
+      case FieldSourceKind::Column:
+        return Find("row." + field.name);
+      default:
+        return Find(field.name);
     }
   }
 
@@ -32,10 +37,14 @@ class TableSource : public FieldSource {
   std::map<std::string, std::string> values_;
 };
 
-const TableSource kValues({{"T1", "6,60"}, {"pNomeEmpresa", "Companhia Um"}, {"row.NomeFunc", "João Lima"},
+const TableSource kValues({{"T1", "6,60"},
+                           {"pNomeEmpresa", "Companhia Um"},
+                           {"row.NomeFunc", "João Lima"},
                            {"pLongo", "12345678901"}});
 
-std::string Render(std::string_view text, std::size_t line = 0) { return Template::Parse(text).RenderLine(line, kValues); }
+std::string Render(std::string_view text, std::size_t line = 0) {
+  return Template::Parse(text).RenderLine(line, kValues);
+}
 
 struct RenderCase {
   const char* text;
@@ -46,19 +55,21 @@ void PrintTo(const RenderCase& render, std::ostream* out) { *out << render.text;
 
 class TemplateRendering : public ::testing::TestWithParam<RenderCase> {};
 
-TEST_P(TemplateRendering, AlignsFieldsInTheirWidth) { EXPECT_EQ(Render(GetParam().text), GetParam().expected); }
+TEST_P(TemplateRendering, AlignsFieldsInTheirWidth) {
+  EXPECT_EQ(Render(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TemplateRendering,
-    ::testing::Values(RenderCase{"[{T1}]", "[6,60]"},                            // as it is
-                      RenderCase{"[{T1:>8}]", "[    6,60]"},                     // right
-                      RenderCase{"[{T1:<8}]", "[6,60    ]"},                     // left
-                      RenderCase{"[{T1:^9}]", "[  6,60   ]"},                    // centred, the odd blank after
-                      RenderCase{"[{row.NomeFunc:>11}]", "[  João Lima]"},       // counted in characters
-                      RenderCase{"[{pLongo:>5}]", "[12345678901]"},              // never cut
-                      RenderCase{"[{pNinguem}]", "[]"},                          // a parameter nobody set
-                      RenderCase{"{T1:<10}", "6,60"},                            // trailing blanks go
-                      RenderCase{"{{T1}} {T1}", "{T1} 6,60"},                    // escaped braces
+    ::testing::Values(RenderCase{"[{T1}]", "[6,60]"},                       // as it is
+                      RenderCase{"[{T1:>8}]", "[    6,60]"},                // right
+                      RenderCase{"[{T1:<8}]", "[6,60    ]"},                // left
+                      RenderCase{"[{T1:^9}]", "[  6,60   ]"},               // centred, the odd blank after
+                      RenderCase{"[{row.NomeFunc:>11}]", "[  João Lima]"},  // counted in characters
+                      RenderCase{"[{pLongo:>5}]", "[12345678901]"},         // never cut
+                      RenderCase{"[{pNinguem}]", "[]"},                     // a parameter nobody set
+                      RenderCase{"{T1:<10}", "6,60"},                       // trailing blanks go
+                      RenderCase{"{{T1}} {T1}", "{T1} 6,60"},               // escaped braces
                       RenderCase{"{report.title} {page.number}/{page.count}", "Título 3/9"}));
 
 TEST(Template, KeepsEachLineOfASectionAndCountsItsFields) {

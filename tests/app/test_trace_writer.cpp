@@ -29,11 +29,12 @@ class TraceWriterTest : public ::testing::Test {
 TEST_F(TraceWriterTest, WritesEveryOperationWithItsKeysInOrder) {
   TParams params;
   params.CreateParam(TFieldType::ftInteger, "pCodigoEmpresa", TParamType::ptInput).SetAsInteger(1);
-  params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput).SetAsDate(EncodeDateTime(2026, 11, 1));
+  params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput)
+      .SetAsDate(EncodeDateTime(2026, 11, 1));
   params.CreateParam(TFieldType::ftDateTime, "pDataFin", TParamType::ptInput)
       .SetAsDateTime(EncodeDateTime(2026, 12, 1, 14, 30, 5));
-  const std::vector<Variant> values{Variant(1), Variant("01.02"), Variant(2.5), Variant(EncodeDateTime(2025, 6, 15)),
-                                    Variant()};
+  const std::vector<Variant> values{Variant(1), Variant("01.02"), Variant(2.5),
+                                    Variant(EncodeDateTime(2025, 6, 15)), Variant()};
   const auto lines = Written([&](TraceWriter& trace) {
     trace.GetValues("pQuebra", "1", nullptr);
     trace.SetValues("pCabecalho", "Outra Empresa: 0 Própria  / Centro de Custo: 200 \"TI\"", nullptr);
@@ -73,12 +74,14 @@ TEST_F(TraceWriterTest, ACallThatRaisedCarriesItsErrorInPlaceOfTheResult) {
     trace.CSLShowProgress(4, 9, false, &error);
     trace.ExecutarSQL("select x", nullptr, 0, &error);
   });
-  EXPECT_THAT(lines,
-              ElementsAre(R"({"op": "NomeEmpresa", "code": 3, "error": "Empresa 3 não cadastrada."})",
-                          R"({"op": "GetValues", "name": ")" + std::string(129, 'p') +
-                              R"(", "error": "Empresa 3 não cadastrada."})",
-                          R"({"op": "CSLShowProgress", "position": 4, "count": 9, "error": "Empresa 3 não cadastrada."})",
-                          R"({"op": "ExecutarSQL", "sql": "select x", "params": [], "error": "Empresa 3 não cadastrada."})"));
+  EXPECT_THAT(
+      lines,
+      ElementsAre(
+          R"({"op": "NomeEmpresa", "code": 3, "error": "Empresa 3 não cadastrada."})",
+          R"({"op": "GetValues", "name": ")" + std::string(129, 'p') +
+              R"(", "error": "Empresa 3 não cadastrada."})",
+          R"({"op": "CSLShowProgress", "position": 4, "count": 9, "error": "Empresa 3 não cadastrada."})",
+          R"({"op": "ExecutarSQL", "sql": "select x", "params": [], "error": "Empresa 3 não cadastrada."})"));
 }
 
 TEST_F(TraceWriterTest, AnUnwritableFileIsAnError) {

@@ -30,7 +30,8 @@ TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
     EXPECT_THAT(run.out, HasSubstr(std::string("Usage: zrw ") + command)) << command;
   }
   const ZrwRun print = Zrw({"print", "--help"});
-  for (const char* option : {"--db", "--param", "--format", "--output", "--trace", "--stop-at", "--section-false"}) {
+  for (const char* option :
+       {"--db", "--param", "--format", "--output", "--trace", "--stop-at", "--section-false"}) {
     EXPECT_THAT(print.out, HasSubstr(option));
   }
   EXPECT_EQ(Zrw({"--help"}).status, 0);
@@ -69,42 +70,96 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, ZrwFailures,
     ::testing::Values(
         FailureCase{"NoCommand", {}, nullptr, 2, "zrw: A subcommand is required"},
-        FailureCase{"UnknownOption", {"print", "report.toml", "--bogus"}, nullptr, 2,
+        FailureCase{"UnknownOption",
+                    {"print", "report.toml", "--bogus"},
+                    nullptr,
+                    2,
                     "zrw: The following argument was not expected: --bogus\n"},
-        FailureCase{"UnknownFormat", {"print", "report.toml", "--format", "html"}, nullptr, 2, "zrw: --format: html not in"},
-        FailureCase{"PdfWithoutFile", {"print", "report.toml", "--format", "pdf"}, nullptr, 2,
+        FailureCase{"UnknownFormat",
+                    {"print", "report.toml", "--format", "html"},
+                    nullptr,
+                    2,
+                    "zrw: --format: html not in"},
+        FailureCase{"PdfWithoutFile",
+                    {"print", "report.toml", "--format", "pdf"},
+                    nullptr,
+                    2,
                     "zrw: --format pdf needs an output file: give -o FILE.\n"},
-        FailureCase{"NoneWithFile", {"print", "report.toml", "--format", "none", "-o", "x"}, nullptr, 2,
+        FailureCase{"NoneWithFile",
+                    {"print", "report.toml", "--format", "none", "-o", "x"},
+                    nullptr,
+                    2,
                     "zrw: --format none writes no output: leave out -o.\n"},
-        FailureCase{"ParameterWithoutValue", {"print", "report.toml", "--param", "pTipo"}, nullptr, 2,
+        FailureCase{"ParameterWithoutValue",
+                    {"print", "report.toml", "--param", "pTipo"},
+                    nullptr,
+                    2,
                     "zrw: --param 'pTipo' is not NAME=VALUE.\n"},
-        FailureCase{"BadSectionFalse", {"print", "report.toml", "--section-false", "14"}, nullptr, 2,
-                    "zrw: --section-false '14' is not N=K or N=always (a section number and a number of calls).\n"},
-        FailureCase{"MissingDefinition", {"print", "absent.toml"}, nullptr, 2,
+        FailureCase{
+            "BadSectionFalse",
+            {"print", "report.toml", "--section-false", "14"},
+            nullptr,
+            2,
+            "zrw: --section-false '14' is not N=K or N=always (a section number and a number of calls).\n"},
+        FailureCase{"MissingDefinition",
+                    {"print", "absent.toml"},
+                    nullptr,
+                    2,
                     "zrw: absent.toml: cannot read the report definition: no such file.\n"},
-        FailureCase{"InvalidDefinition", {"print", "bad.toml", "--trace", "trace.jsonl"}, "module = \"velmaro\"\nquery = 7\n", 2,
+        FailureCase{"InvalidDefinition",
+                    {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    "module = \"velmaro\"\nquery = 7\n",
+                    2,
                     "zrw: bad.toml:2: 'query' must be a text.\n"},
-        FailureCase{"MalformedTemplate", {"print", "bad.toml"}, "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1:>}\"\n", 2,
-                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' at column 1: expected <W, >W or ^W.\n"},
-        FailureCase{"NoDatabase", {"print", "bad.toml"}, "module = \"velmaro\"\nquery = \"q\"\n", 2,
+        FailureCase{"MalformedTemplate",
+                    {"print", "bad.toml"},
+                    "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1:>}\"\n",
+                    2,
+                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' at column 1: expected "
+                    "<W, >W or ^W.\n"},
+        FailureCase{"NoDatabase",
+                    {"print", "bad.toml"},
+                    "module = \"velmaro\"\nquery = \"q\"\n",
+                    2,
                     "zrw: bad.toml: the definition names no database: give 'database' in it or --db FILE.\n"},
-        FailureCase{"BadDatabasePath", {"print", "report.toml", "--db", "absent.sqlite", "--trace", "trace.jsonl"}, nullptr, 1,
+        FailureCase{"BadDatabasePath",
+                    {"print", "report.toml", "--db", "absent.sqlite", "--trace", "trace.jsonl"},
+                    nullptr,
+                    1,
                     "zrw: Não foi possível abrir o banco de dados 'absent.sqlite': "},
-        FailureCase{"MissingModule", {"print", "bad.toml", "--trace", "trace.jsonl"},
-                    "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n", 1,
+        FailureCase{"MissingModule",
+                    {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n",
+                    1,
                     "zrw: Cannot load the module '"},
-        FailureCase{"BadQuery", {"print", "bad.toml", "--trace", "trace.jsonl"},
-                    "module = \"velmaro\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Ausente\"\n", 1, "zrw: "},
-        FailureCase{"UnknownColumnBeforeTheModuleRuns", {"print", "bad.toml", "--trace", "trace.jsonl"}, kUnknownColumn, 1,
-                    "zrw: bad.toml:6: the section 9 shows the column 'NomeFuncionario', which the report's query does not "
+        FailureCase{"BadQuery",
+                    {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    "module = \"velmaro\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Ausente\"\n",
+                    1,
+                    "zrw: "},
+        FailureCase{"UnknownColumnBeforeTheModuleRuns",
+                    {"print", "bad.toml", "--trace", "trace.jsonl"},
+                    kUnknownColumn,
+                    1,
+                    "zrw: bad.toml:6: the section 9 shows the column 'NomeFuncionario', which the report's "
+                    "query does not "
                     "return.\n"},
-        FailureCase{"InspectMissingModule", {"inspect", "./libnenhum.so"}, nullptr, 1, "zrw: Cannot load the module '"},
+        FailureCase{"InspectMissingModule",
+                    {"inspect", "./libnenhum.so"},
+                    nullptr,
+                    1,
+                    "zrw: Cannot load the module '"},
         FailureCase{"DemoDbWithoutFile", {"demo-db"}, nullptr, 2, "zrw: --output is required"},
-        FailureCase{"DemoDbNoRows", {"demo-db", "-o", "x.sqlite", "--rows", "0"}, nullptr, 2, "zrw: --rows: Value 0 not in range"}),
+        FailureCase{"DemoDbNoRows",
+                    {"demo-db", "-o", "x.sqlite", "--rows", "0"},
+                    nullptr,
+                    2,
+                    "zrw: --rows: Value 0 not in range"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ZrwCommandsTest, AMissingModuleIsNamedWithTheReason) {
-  WriteFile(folder_ / "bad.toml", "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n");
+  WriteFile(folder_ / "bad.toml",
+            "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n");
   const ZrwRun run = Zrw({"print", "bad.toml"});
   EXPECT_THAT(run.err, HasSubstr("libnenhum.so"));
   EXPECT_THAT(run.err, HasSubstr("No such file or directory"));

@@ -22,7 +22,8 @@ class ZrwPrintTest : public ::testing::Test {
 
   // Prints the demo report on the tiny database with `options`.
   ZrwRun Print(std::vector<std::string> options) {
-    std::vector<std::string> arguments{"print", Example("provisao-ferias/report.toml").string(), "--db", "tiny.sqlite"};
+    std::vector<std::string> arguments{"print", Example("provisao-ferias/report.toml").string(), "--db",
+                                       "tiny.sqlite"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     return RunZrw(arguments, folder_.Path());
   }
@@ -104,7 +105,8 @@ TEST_F(ZrwPrintTest, ParametersOverrideTheDefinitionAndBindInTheQuery) {
   const ZrwRun october = Print({"--param", "pCompet=10/2026"});
   EXPECT_EQ(october.status, 0);
   EXPECT_THAT(october.out, HasSubstr("Competência: 10/2026"));
-  EXPECT_THAT(october.out, ::testing::ContainsRegex("10  Ana Souza +01/03/2026 +3.000,00 +45,00 +45,00 +45,00\n"));
+  EXPECT_THAT(october.out,
+              ::testing::ContainsRegex("10  Ana Souza +01/03/2026 +3.000,00 +45,00 +45,00 +45,00\n"));
   EXPECT_THAT(october.out, Not(HasSubstr("Bruno Lima")));
 }
 
@@ -126,12 +128,15 @@ TEST_F(ZrwPrintTest, SectionsAnsweredFalseAreNotPrinted) {
   EXPECT_THAT(run.out, HasSubstr("Total da Empresa Beta Comércio S.A."));
 }
 
-TEST_F(ZrwPrintTest, StopAtEndsTheReportAtThatRowWithoutItsFooters) {
-  const ZrwRun run = Print({"--stop-at", "2"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_THAT(run.out, HasSubstr("01/03/2026"));      // rows 1 and 2 were printed
-  EXPECT_THAT(run.out, Not(HasSubstr("Bruno Lima")));  // row 3 was not
-  EXPECT_THAT(run.out, Not(HasSubstr("Total")));
+TEST_F(ZrwPrintTest, StopAtEndsTheRunAtThatRowAndWritesNoPartOfTheReport) {
+  const ZrwRun run = Print({"--stop-at", "2", "--trace", "trace.jsonl"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("zrw: The run was stopped at row 2 of "));
+  const std::string trace = ReadFile(folder_ / "trace.jsonl");
+  EXPECT_THAT(trace, HasSubstr(R"("position": 2)"));  // the module stopped at row 2
+  EXPECT_THAT(trace, Not(HasSubstr(R"("position": 3)")));
+  EXPECT_THAT(trace, Not(HasSubstr(R"("section": 13)")));  // without its footers
 }
 
 TEST_F(ZrwPrintTest, PagesEndAtTheirLineCountAndHeadersMoveWithTheirLines) {

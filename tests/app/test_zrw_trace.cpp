@@ -22,8 +22,8 @@ class ZrwTraceTest : public ::testing::Test {
 
   // Runs the typical road with `options` and returns its trace, Locate lines left out.
   std::vector<std::string> Trace(std::vector<std::string> options, int expectedStatus = 0) {
-    std::vector<std::string> arguments{"print", "report.toml", "--db", "db.sqlite", "--format", "none",
-                                       "--trace", "trace.jsonl"};
+    std::vector<std::string> arguments{"print",    "report.toml", "--db",    "db.sqlite",
+                                       "--format", "none",        "--trace", "trace.jsonl"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     run_ = RunZrw(arguments, folder_.Path());
     EXPECT_EQ(run_.status, expectedStatus) << run_.err;
@@ -54,9 +54,10 @@ TEST_F(ZrwTraceTest, TheTypicalRoadGivesTheExpectedTraceLineForLine) {
 }
 
 TEST_F(ZrwTraceTest, StopAtAnswersTrueAtThatPositionAndTheRunCleansUp) {
-  const std::vector<std::string> trace = Trace({"--stop-at", "1"});
+  const std::vector<std::string> trace = Trace({"--stop-at", "1"}, 1);  // a stopped run fails
   ASSERT_GE(trace.size(), 2U);
-  EXPECT_EQ(trace[trace.size() - 2], R"({"op": "CSLShowProgress", "position": 1, "count": 2, "result": true})");
+  EXPECT_EQ(trace[trace.size() - 2],
+            R"({"op": "CSLShowProgress", "position": 1, "count": 2, "result": true})");
   EXPECT_EQ(trace.back(), R"({"op": "DestruirSQL", "empty": true})");
   EXPECT_THAT(With(trace, "CSLShowProgress"), ::testing::SizeIs(1));
 }
@@ -65,12 +66,15 @@ TEST_F(ZrwTraceTest, SectionFalseRefusesTheFirstKCallsOfThatSection) {
   const std::vector<std::string> headers = With(Trace({"--section-false", "14=2"}), R"("section": 14)");
   ASSERT_EQ(headers.size(), 8U);  // six headers, the first asked three times
   EXPECT_THAT(std::vector(headers.begin(), headers.begin() + 3),
-              ElementsAre(HasSubstr(R"("result": false)"), HasSubstr(R"("result": false)"), HasSubstr(R"("result": true)")));
-  EXPECT_THAT(std::vector(headers.begin() + 3, headers.end()), ::testing::Each(HasSubstr(R"("result": true)")));
+              ElementsAre(HasSubstr(R"("result": false)"), HasSubstr(R"("result": false)"),
+                          HasSubstr(R"("result": true)")));
+  EXPECT_THAT(std::vector(headers.begin() + 3, headers.end()),
+              ::testing::Each(HasSubstr(R"("result": true)")));
 }
 
 TEST_F(ZrwTraceTest, SectionFalseAlwaysRefusesEveryCallThroughTheReportAndThePlugIn) {
-  const std::vector<std::string> trace = Trace({"--section-false", "15=always", "--section-false", "8=always"});
+  const std::vector<std::string> trace =
+      Trace({"--section-false", "15=always", "--section-false", "8=always"});
   const std::vector<std::string> notices = With(trace, R"("section": 15)");
   EXPECT_EQ(notices.size(), 3U);  // the notice's three lines, each asked once
   EXPECT_THAT(notices, ::testing::Each(HasSubstr(R"("via": "plugin", "result": false)")));
