@@ -1,6 +1,7 @@
 // The host's in-memory client dataset: building, the cursor, ordering and Locate.
 #include "host/dataset.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "host/exception.h"
@@ -85,7 +86,10 @@ void TzClientDataSet::Impl::SyncFields() {
 
 void TzClientDataSet::Impl::SetOrder(std::vector<std::int32_t> order) {
   locateIndexes_.clear();
-  for (Column& column : table_.columns) column.Reorder(order);
+  // A permutation in ascending order is the stored order itself: nothing to move.
+  if (!std::is_sorted(order.begin(), order.end())) {
+    for (Column& column : table_.columns) column.Reorder(order);
+  }
   std::vector<std::int32_t> ids;
   ids.reserve(order.size());
   for (const std::int32_t row : order) ids.push_back(rowIds_[static_cast<std::size_t>(row)]);

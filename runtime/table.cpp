@@ -62,6 +62,7 @@ std::string Column::TextOf(std::size_t row) const {
 
 void Column::AppendNull() {
   nulls_.push_back(1);
+  ++nullCount_;
   switch (kind_) {
     case CellKind::Double: doubles_.push_back(0); break;
     case CellKind::Text: textSpans_.push_back({textBytes_.size(), 0}); break;
@@ -126,6 +127,7 @@ void Column::Clear() noexcept {
   textBytes_.clear();
   textSpans_.clear();
   nulls_.clear();
+  nullCount_ = 0;
 }
 
 void Column::Reserve(std::size_t rows) {
@@ -143,14 +145,19 @@ template <class T>
 std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_t> order) {
   std::vector<T> gathered;
   gathered.reserve(order.size());
-  for (const std::int32_t row : order) gathered.push_back(cells[static_cast<std::size_t>(row)]);
+  // The reads are scattered: ask for each cell a few rows ahead so that the misses overlap.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size()) __builtin_prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
+    gathered.push_back(cells[static_cast<std::size_t>(order[i])]);
+  }
   return gathered;
 }
 
 }  // namespace
 
 void Column::Reorder(std::span<const std::int32_t> order) {
-  nulls_ = Gathered(nulls_, order);
+  if (nullCount_ != 0) nulls_ = Gathered(nulls_, order);
   switch (kind_) {
     case CellKind::Double: doubles_ = Gathered(doubles_, order); break;
     case CellKind::Text: textSpans_ = Gathered(textSpans_, order); break;

@@ -81,6 +81,7 @@ class Column {
   std::string textBytes_;
   std::vector<TextSpan> textSpans_;
   std::vector<std::uint8_t> nulls_;
+  std::size_t nullCount_ = 0;  // without nulls the flags are all 0 whatever the order
 };
 
 // The columns of a dataset, all of one length.

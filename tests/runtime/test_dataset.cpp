@@ -294,11 +294,23 @@ TEST(DataSetOrder, AgreesWithAStableSortOfTheValuesOnEveryKind) {
       }
       return false;
     });
-    std::vector<std::int64_t> expectedSeq;
-    for (const auto& row : expected) expectedSeq.push_back(row.back().AsInteger());
-    std::vector<std::int64_t> actualSeq;
-    for (dataset.First(); !dataset.Eof(); dataset.Next()) actualSeq.push_back(dataset.FieldByName("Seq").AsInteger());
-    EXPECT_EQ(actualSeq, expectedSeq) << list;
+    // Whole rows, so that every column (its nulls included) moves with its row.
+    std::vector<std::string> expectedRows;
+    for (const auto& row : expected) {
+      std::string text;
+      for (const Variant& value : row) text += (value.IsNull() ? "null" : value.ToString()) + "|";
+      expectedRows.push_back(text);
+    }
+    std::vector<std::string> actualRows;
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+      std::string text;
+      for (int field = 0; field < dataset.FieldCount(); ++field) {
+        const Variant value = dataset.Fields(field).Value();
+        text += (value.IsNull() ? "null" : value.ToString()) + "|";
+      }
+      actualRows.push_back(text);
+    }
+    EXPECT_EQ(actualRows, expectedRows) << list;
   }
 }
 
