@@ -43,7 +43,8 @@ ZRW_API HostCallObserver* CurrentHostCallObserver() noexcept;
 
 // Opens the SQLite database at `path` as the default connection, replacing any open one. A file that
 // does not exist or is not a database raises "Não foi possível abrir o banco de dados '<path>': <reason>."
-// The database is opened read-write but never created.
+// The database is opened read-write but never created. After a failed open there is no default
+// connection.
 ZRW_API void OpenDefaultDatabase(const std::string& path);
 ZRW_API void CloseDefaultDatabase() noexcept;
 ZRW_API bool HasDefaultDatabase() noexcept;

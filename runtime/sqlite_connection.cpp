@@ -42,7 +42,12 @@ TzSQLConnection& DefaultConnection() {
   return *defaultConnection;
 }
 
-void OpenDefaultDatabase(const std::string& path) { defaultConnection = std::make_unique<TzSQLConnection>(path); }
+// The old connection goes first: after a failed open no query may run on a database other than the
+// one asked for.
+void OpenDefaultDatabase(const std::string& path) {
+  defaultConnection.reset();
+  defaultConnection = std::make_unique<TzSQLConnection>(path);
+}
 
 void CloseDefaultDatabase() noexcept { defaultConnection.reset(); }
 

@@ -386,6 +386,13 @@ TEST(DefaultDatabase, IsNeededToRunAQuery) {
   EXPECT_EQ(ErrorOf([] { NomeEmpresa(1, false); }), "Nenhum banco de dados aberto.");
 }
 
+TEST_F(SqlTest, AFailedOpenLeavesNoDefaultConnection) {
+  const std::string missing = TemporaryPath();
+  EXPECT_THROW(zrw::runtime::OpenDefaultDatabase(missing), Exception);
+  EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
+  EXPECT_EQ(ErrorOf([] { Run("select * from Empresa"); }), "Nenhum banco de dados aberto.");
+}
+
 TEST(DefaultDatabase, AMissingFileIsNotCreated) {
   const std::string path = TemporaryPath();
   EXPECT_THAT(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
