@@ -3,7 +3,6 @@
 #include "app/demo_db.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/output_file.h"
+#include "app/sqlite_writer.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -119,77 +119,6 @@ AmountGroup Charged(double remuneration) {
   return group;
 }
 
-struct SqliteDeleter {
-  void operator()(sqlite3* database) const { sqlite3_close(database); }
-};
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-
-class Database {
- public:
-  explicit Database(const std::filesystem::path& file) {
-    sqlite3* handle = nullptr;
-    const int status =
-        sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    handle_.reset(handle);
-    if (status != SQLITE_OK) Fail("open");
-  }
-
-  void Execute(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(handle_.get(), sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      const std::string reason = message != nullptr ? message : "unknown error";
-      sqlite3_free(message);
-      throw Exception(fmt::format("Cannot write the demo database: {}.", reason));
-    }
-  }
-
-  [[noreturn]] void Fail(std::string_view what) const {
-    throw Exception(fmt::format("Cannot {} the demo database: {}.", what, sqlite3_errmsg(handle_.get())));
-  }
-
-  sqlite3* Handle() const { return handle_.get(); }
-
- private:
-  std::unique_ptr<sqlite3, SqliteDeleter> handle_;
-};
-
-// A prepared INSERT whose values are bound in column order and written by `Insert`.
-class Inserter {
- public:
-  Inserter(Database& database, const char* sql) : database_(database) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database.Handle(), sql, -1, &statement, nullptr) != SQLITE_OK)
-      database.Fail("prepare");
-    statement_.reset(statement);
-  }
-
-  Inserter& Integer(long long value) {
-    sqlite3_bind_int64(statement_.get(), ++column_, value);
-    return *this;
-  }
-  Inserter& Real(double value) {
-    sqlite3_bind_double(statement_.get(), ++column_, value);
-    return *this;
-  }
-  Inserter& Text(std::string_view value) {
-    sqlite3_bind_text(statement_.get(), ++column_, value.data(), static_cast<int>(value.size()),
-                      SQLITE_TRANSIENT);
-    return *this;
-  }
-  void Insert() {
-    if (sqlite3_step(statement_.get()) != SQLITE_DONE) database_.Fail("write");
-    sqlite3_reset(statement_.get());
-    column_ = 0;
-  }
-
- private:
-  Database& database_;
-  std::unique_ptr<sqlite3_stmt, StatementDeleter> statement_;
-  int column_ = 0;
-};
-
 constexpr const char* kSchema = R"sql(
 CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT NOT NULL);
 CREATE TABLE Estabelecimento (CodigoEmpresa INTEGER, CodigoEstab INTEGER, NomeEstab TEXT,
@@ -220,7 +149,7 @@ constexpr const char* kInsertRow =
 
 class DemoWriter {
  public:
-  DemoWriter(Database& database, const DemoDatabaseOptions& options, ProgressBar& progress)
+  DemoWriter(SqliteWriter& database, const DemoDatabaseOptions& options, ProgressBar& progress)
       : database_(database), options_(options), progress_(progress), random_(options.seed) {}
 
   void Write() {
@@ -424,7 +353,7 @@ class DemoWriter {
     return groups[code == 0 ? 0 : code - 100];
   }
 
-  Database& database_;
+  SqliteWriter& database_;
   const DemoDatabaseOptions& options_;
   ProgressBar& progress_;
   DemoRandom random_;
@@ -438,7 +367,7 @@ void WriteDemoDatabase(const DemoDatabaseOptions& options, ProgressBar& progress
     throw Exception(fmt::format("The number of rows must be at least 1, not {}.", options.rows));
   OutputFile output(options.file);
   {
-    Database database(output.TemporaryPath());
+    SqliteWriter database(output.TemporaryPath());
     database.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
     DemoWriter(database, options, progress).Write();
     database.Execute("COMMIT");

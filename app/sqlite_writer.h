@@ -1,0 +1,53 @@
+// Writing a SQLite database row by row: the open file and prepared INSERT statements whose values are
+// bound in column order. Used to build the demo database; every failure raises an Exception naming
+// what could not be done.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zrw::app {
+
+class SqliteWriter {
+ public:
+  // Opens `file`, creating it when missing.
+  explicit SqliteWriter(const std::filesystem::path& file);
+  ~SqliteWriter();
+  SqliteWriter(const SqliteWriter&) = delete;
+  SqliteWriter& operator=(const SqliteWriter&) = delete;
+
+  // Runs statements without parameters (the schema, the transaction).
+  void Execute(const char* sql);
+
+  [[noreturn]] void Fail(std::string_view what) const;
+  sqlite3* Handle() const noexcept { return handle_; }
+
+ private:
+  sqlite3* handle_ = nullptr;
+};
+
+// A prepared INSERT: bind each value in column order, then `Insert` writes the row.
+class Inserter {
+ public:
+  // `database` must outlive the inserter.
+  Inserter(SqliteWriter& database, const char* sql);
+  ~Inserter();
+  Inserter(const Inserter&) = delete;
+  Inserter& operator=(const Inserter&) = delete;
+
+  Inserter& Integer(long long value);
+  Inserter& Real(double value);
+  Inserter& Text(std::string_view value);
+  void Insert();
+
+ private:
+  SqliteWriter& database_;
+  sqlite3_stmt* statement_ = nullptr;
+  int column_ = 0;
+};
+
+}  // namespace zrw::app
