@@ -32,7 +32,30 @@ Variant AmountValue(const TField& field) {
   return value;
 }
 
+// The total of five amounts in their own types, added in order with variant addition.
+double VariantTotal(const ColumnPositions& fields, const std::array<Column, kAmountsPerGroup>& columns) {
+  Variant total = AmountValue(fields.Field(columns[0]));
+  for (int i = 1; i < kAmountsPerGroup; ++i) total = total + AmountValue(fields.Field(columns[i]));
+  return total.ToDouble();
+}
+
+// The same total when every column holds doubles; AsFloat refuses a null naming its column.
+double DoubleTotal(const ColumnPositions& fields, const std::array<Column, kAmountsPerGroup>& columns) {
+  double total = fields.Field(columns[0]).AsFloat();
+  for (int i = 1; i < kAmountsPerGroup; ++i) total += fields.Field(columns[i]).AsFloat();
+  return total;
+}
+
 }  // namespace
+
+void VelmaroRun::ChooseRowTotalArithmetic() {
+  for (int group = 0; group < kGroupTotalCount; ++group) {
+    bool allDoubles = true;
+    for (Column column : kRowTotalColumns[group])
+      allDoubles &= Field(column).DataType() == TFieldType::ftFloat;
+    run_.rowTotalInDoubles[group] = allDoubles;
+  }
+}
 
 void VelmaroRun::PrintDetailLine() {
   for (std::string_view name : kAmountParamNames) params_.SetValues(name, kZeroAmount);
@@ -40,9 +63,9 @@ void VelmaroRun::PrintDetailLine() {
 
   for (int group = 0; group < kGroupTotalCount; ++group) {
     const auto& columns = kRowTotalColumns[group];
-    Variant total = AmountValue(Field(columns[0]));
-    for (int i = 1; i < kAmountsPerGroup; ++i) total = total + AmountValue(Field(columns[i]));
-    params_.SetValues(kGroupTotalNames[group], zFormatStr(run_.amountFormat, total.ToDouble()));
+    const double total = run_.rowTotalInDoubles[group] ? DoubleTotal(run_.columns, columns)
+                                                       : VariantTotal(run_.columns, columns);
+    params_.SetValues(kGroupTotalNames[group], zFormatStr(run_.amountFormat, total));
   }
 
   // The detail section is printed once or not at all: a refused detail line is not asked again.

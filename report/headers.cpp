@@ -37,8 +37,8 @@ bool PageEnds(int pQuebraPagina, KeyChanges changed) {
   return (changed & kPageEndKeys[pQuebraPagina]) != 0;
 }
 
-void PublishCompanyName(TzpqPowerParam& params, const TField& company) {
-  params.SetValues("pNomeEmpresa", NomeEmpresa(company.AsInteger(), false));
+void PublishCompanyName(TzpqPowerParam& params, std::int32_t company) {
+  params.SetValues("pNomeEmpresa", NomeEmpresa(company, false));
 }
 
 std::string Text(TDataSet& dataset, std::string_view column) {
@@ -69,7 +69,7 @@ void VelmaroRun::PrintGroupHeader(int level) {
 }
 
 void VelmaroRun::PrintPageHeader() {
-  PublishCompanyName(params_, Field(Column::CodigoEmpresa));
+  PublishCompanyName(params_, run_.currentKeys.company);
   for (int level : HeaderLevels(run_.pQuebra)) PrintGroupHeader(level);
 }
 
@@ -78,7 +78,7 @@ void VelmaroRun::PrintBreakHeaders() {
   const KeyChanges changed = ChangedKeysOfCurrentRow(run_);
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
   if (PageEnds(run_.pQuebraPagina, changed)) return;
-  if ((changed & kCompanyKey) != 0) PublishCompanyName(params_, Field(Column::CodigoEmpresa));
+  if ((changed & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
   for (int level : HeaderLevels(run_.pQuebra)) {
     if ((run_.closedLevels & (1u << level)) != 0) PrintGroupHeader(level);
   }

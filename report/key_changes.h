@@ -1,8 +1,9 @@
 // Which group keys of the current row differ from those of the row processed last.
 //
 // The control breaks, the break headers and the page breaks all decide on the same comparison: the
-// current row's six key values read by position, against `PreviousKeys`. Integer keys compare as
-// integers, `ClassifOrgan` as exact text (letter case and trailing blanks count).
+// current row's six key values (`currentKeys`, read by position when the row became current) against
+// `PreviousKeys`. Integer keys compare as integers, `ClassifOrgan` as exact text (letter case and
+// trailing blanks count).
 #pragma once
 
 #include "report/report_run.h"
@@ -20,16 +21,14 @@ enum KeyBit : unsigned {
 };
 using KeyChanges = unsigned;
 
-// The six key values of the dataset's current row, in the order of `GroupKeys`.
-inline GroupKeys ReadGroupKeys(TDataSet& dataset, const ColumnPositions& columns) {
-  GroupKeys keys;
-  keys.company = dataset.Fields(columns[Column::CodigoEmpresa]).AsInteger();
-  keys.establishment = dataset.Fields(columns[Column::CodigoEstab]).AsInteger();
-  keys.orgUnit = dataset.Fields(columns[Column::ClassifOrgan]).AsString();
-  keys.accountingLocation = dataset.Fields(columns[Column::CodigoLocalCtb]).AsInteger();
-  keys.otherCompany = dataset.Fields(columns[Column::CodigoOutEmpEmp]).AsInteger();
-  keys.costCentre = dataset.Fields(columns[Column::CodigoCentroCusto]).AsInteger();
-  return keys;
+// Reads the six key values of the dataset's current row into `keys`, in the order of `GroupKeys`.
+inline void ReadGroupKeys(const ColumnPositions& columns, GroupKeys& keys) {
+  keys.company = columns.Field(Column::CodigoEmpresa).AsInteger();
+  keys.establishment = columns.Field(Column::CodigoEstab).AsInteger();
+  keys.orgUnit = columns.Field(Column::ClassifOrgan).AsString();
+  keys.accountingLocation = columns.Field(Column::CodigoLocalCtb).AsInteger();
+  keys.otherCompany = columns.Field(Column::CodigoOutEmpEmp).AsInteger();
+  keys.costCentre = columns.Field(Column::CodigoCentroCusto).AsInteger();
 }
 
 inline KeyChanges ChangedKeys(const GroupKeys& current, const GroupKeys& previous) {
@@ -45,7 +44,7 @@ inline KeyChanges ChangedKeys(const GroupKeys& current, const GroupKeys& previou
 
 // The keys of the current row that differ from `PreviousKeys`.
 inline KeyChanges ChangedKeysOfCurrentRow(const ReportRun& run) {
-  return ChangedKeys(ReadGroupKeys(*run.dataset, run.columns), run.previousKeys);
+  return ChangedKeys(run.currentKeys, run.previousKeys);
 }
 
 }  // namespace velmaro

@@ -7,6 +7,7 @@
 
 #include "host/payroll.h"
 #include "report/amount_params.h"
+#include "report/decimal_text.h"
 #include "report/key_changes.h"
 #include "report/report_run.h"
 
@@ -49,14 +50,14 @@ std::uint64_t EmployeeMapKey(const EmployeeKey& employee) {
          static_cast<std::uint32_t>(employee.contract);
 }
 
-// A code and a description joined by one blank, neither trimmed.
-std::string CodeAndDescription(std::string code, const TField& description) {
-  code += ' ';
-  code += description.AsString();
-  return code;
-}
-
 }  // namespace
+
+void VelmaroRun::SetCodeAndDescription(std::string_view name, std::string_view code, Column description) {
+  parameterText_.assign(code);
+  parameterText_ += ' ';
+  parameterText_ += Field(description).AsString();
+  params_.SetValues(name, parameterText_);
+}
 
 void VelmaroRun::AccumulateRow() {
   // AsFloat refuses a null with the column's name: nothing is summed as if it were zero.
@@ -66,8 +67,7 @@ void VelmaroRun::AccumulateRow() {
     for (int sum = 0; sum < kSumCount; ++sum) level.sums[sum] += row[sum];
   }
 
-  const EmployeeKey employee{Field(Column::CodigoEmpresa).AsInteger(),
-                             Field(Column::CodigoFuncContr).AsInteger()};
+  const EmployeeKey employee{run_.currentKeys.company, Field(Column::CodigoFuncContr).AsInteger()};
   auto& lastCounted =
       run_.employeeLastCounted.try_emplace(EmployeeMapKey(employee), kNeverCountedOnAnyLevel).first->second;
   for (int level = 0; level < kLevelCount; ++level) {
@@ -77,18 +77,15 @@ void VelmaroRun::AccumulateRow() {
   }
   run_.employeeCountKey = employee;
 
-  run_.previousKeys = ReadGroupKeys(*run_.dataset, run_.columns);
+  // The keys were read when this row became current.
+  run_.previousKeys = run_.currentKeys;
 
   const GroupKeys& keys = run_.previousKeys;
-  params_.SetValues("pOrganograma", CodeAndDescription(keys.orgUnit, Field(Column::DescrOrgan)));
-  params_.SetValues("pCentroCusto",
-                    CodeAndDescription(std::to_string(keys.costCentre), Field(Column::DescrCentroCusto)));
-  params_.SetValues("pEstab",
-                    CodeAndDescription(std::to_string(keys.establishment), Field(Column::NomeEstab)));
-  params_.SetValues("pOutraEmpresa",
-                    CodeAndDescription(std::to_string(keys.otherCompany), Field(Column::NomeOutEmp)));
-  params_.SetValues(
-      "pLocalCtb", CodeAndDescription(std::to_string(keys.accountingLocation), Field(Column::DescrLocalCtb)));
+  SetCodeAndDescription("pOrganograma", keys.orgUnit, Column::DescrOrgan);
+  SetCodeAndDescription("pCentroCusto", DecimalText(keys.costCentre).View(), Column::DescrCentroCusto);
+  SetCodeAndDescription("pEstab", DecimalText(keys.establishment).View(), Column::NomeEstab);
+  SetCodeAndDescription("pOutraEmpresa", DecimalText(keys.otherCompany).View(), Column::NomeOutEmp);
+  SetCodeAndDescription("pLocalCtb", DecimalText(keys.accountingLocation).View(), Column::DescrLocalCtb);
 }
 
 void VelmaroRun::PublishLevelTotals(int level) {
@@ -107,14 +104,14 @@ void VelmaroRun::PublishLevelTotals(int level) {
     params_.SetValues(kGroupTotalNames[group], amountText(total));
   }
   params_.SetValues("_S1", amountText(totals.sums[kSalarySum]));
-  params_.SetValues("F1", std::to_string(totals.employeeCount));
+  params_.SetValues("F1", DecimalText(totals.employeeCount).View());
 
   const GroupKeys& keys = run_.previousKeys;
   params_.SetValues("pOrg", keys.orgUnit);
-  params_.SetValues("pEst", std::to_string(keys.establishment));
-  params_.SetValues("pCtb", std::to_string(keys.accountingLocation));
-  params_.SetValues("pOutEmp", std::to_string(keys.otherCompany));
-  params_.SetValues("pCentCust", std::to_string(keys.costCentre));
+  params_.SetValues("pEst", DecimalText(keys.establishment).View());
+  params_.SetValues("pCtb", DecimalText(keys.accountingLocation).View());
+  params_.SetValues("pOutEmp", DecimalText(keys.otherCompany).View());
+  params_.SetValues("pCentCust", DecimalText(keys.costCentre).View());
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   totals = LevelSums{};

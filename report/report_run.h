@@ -98,10 +98,13 @@ inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "NOMEEMPRESA",
 };
 
-// Position of each input column in the dataset, resolved once per run.
+// Position of each input column in the dataset, resolved once per run, with the field at that position:
+// per-row reads go straight to the field, without a name look-up or an index check.
 struct ColumnPositions {
   std::array<int, kColumnCount> positions{};
+  std::array<TField*, kColumnCount> fields{};
   int operator[](Column column) const { return positions[static_cast<int>(column)]; }
+  TField& Field(Column column) const { return *fields[static_cast<int>(column)]; }
 };
 
 // Levels of the control-break hierarchy, outermost first.
@@ -164,6 +167,12 @@ struct ReportRun {
   std::vector<RowKeyLine> rowKeyTable;  // line k is rowKeyTable[k - 1]
   std::int32_t keyLine = 0;
 
+  // The key values of the current row, read once each time a row becomes current.
+  GroupKeys currentKeys;
+  // For each row total (T1 to T3), whether its five columns are all double columns: variant addition
+  // then is plain double addition, and the total is added without variants.
+  std::array<bool, 3> rowTotalInDoubles{};
+
   // Sums, counts and keys of the rows processed (index level - 1).
   std::array<LevelSums, kLevelCount> levelTotals{};
   EmployeeKey employeeCountKey;
@@ -206,6 +215,7 @@ class VelmaroRun {
   void AdvanceRow();
 
   // detail_line.cpp
+  void ChooseRowTotalArithmetic();
   void PrintDetailLine();
 
   // level_totals.cpp
@@ -225,12 +235,17 @@ class VelmaroRun {
   // transfer_notice.cpp
   void PrintTransferNotice();
 
-  TField& Field(Column column) const { return run_.dataset->Fields(run_.columns[column]); }
+  // Sets `name` to `code`, one blank and the text of `description`, neither trimmed.
+  void SetCodeAndDescription(std::string_view name, std::string_view code, Column description);
+
+  TField& Field(Column column) const { return run_.columns.Field(column); }
 
   TzrwBaseDll& plugin_;
   TzrwReport& report_;
   TzpqPowerParam& params_;
   ReportRun run_;
+  // Reused for the parameter texts that are put together, so that a row allocates no text of its own.
+  std::string parameterText_;
 };
 
 }  // namespace velmaro

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/exception.h"
+#include "report/key_changes.h"
 #include "report/report_run.h"
 
 namespace velmaro {
@@ -20,18 +21,14 @@ std::string SortFields(std::int32_t pQuebra, std::int32_t poStepFuncionario) {
   return fields;
 }
 
-Variant ValueOf(TDataSet& dataset, const ColumnPositions& columns, Column column) {
-  return dataset.Fields(columns[column]).Value();
-}
-
 // The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
 // not the key, tells them apart.
-RowKeyLine CurrentRowKey(TDataSet& dataset, const ColumnPositions& columns) {
+RowKeyLine CurrentRowKey(const TDataSet& dataset, const ColumnPositions& columns) {
   return {
-      ValueOf(dataset, columns, Column::CodigoEmpresa),
-      ValueOf(dataset, columns, Column::DataInicial),
-      ValueOf(dataset, columns, Column::Seq),
-      ValueOf(dataset, columns, Column::CodigoFuncContr),
+      columns.Field(Column::CodigoEmpresa).Value(),
+      columns.Field(Column::DataInicial).Value(),
+      columns.Field(Column::Seq).Value(),
+      columns.Field(Column::CodigoFuncContr).Value(),
       dataset.GetBookmark(),
   };
 }
@@ -68,25 +65,28 @@ void VelmaroRun::PrepareRowOrder() {
   switch (run_.pQuebra) {
     case 1:
       run_.stepping = Stepping::Sequential;
-      return;
+      break;
     case 2:
       run_.stepping = Stepping::Keyed;
       TakeRowKeys(run_);
-      return;
+      break;
     default:
       throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.pQuebra) + ".");
   }
+  ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 void VelmaroRun::AdvanceRow() {
   if (run_.stepping == Stepping::Sequential) {
     run_.dataset->Next();
     run_.moreRows = !run_.dataset->Eof();
-    return;
+  } else {
+    ++run_.keyLine;
+    run_.moreRows = run_.keyLine <= run_.rowCount;
+    if (run_.moreRows) PositionOnKeyLine(run_);
   }
-  ++run_.keyLine;
-  run_.moreRows = run_.keyLine <= run_.rowCount;
-  if (run_.moreRows) PositionOnKeyLine(run_);
+  // Without a further row the run stays on the row just processed, whose keys are still current.
+  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 }  // namespace velmaro

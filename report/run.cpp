@@ -70,6 +70,7 @@ bool VelmaroRun::SetUp() {
   run_.amountFormat = kAmountFormat;
   ReadOptions();
   ResolveColumns();
+  ChooseRowTotalArithmetic();
   PrepareRowOrder();
   return true;
 }
@@ -82,7 +83,9 @@ void VelmaroRun::ReadOptions() {
 
 void VelmaroRun::ResolveColumns() {
   for (int column = 0; column < kColumnCount; ++column) {
-    run_.columns.positions[column] = run_.dataset->FieldByName(kColumnNames[column]).Index();
+    const int position = run_.dataset->FieldByName(kColumnNames[column]).Index();
+    run_.columns.positions[column] = position;
+    run_.columns.fields[column] = &run_.dataset->Fields(position);
   }
 }
 
