@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -93,6 +94,7 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS, 1);
     execv(pointers[0], pointers.data());
     _exit(127);
   }

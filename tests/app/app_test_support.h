@@ -45,7 +45,8 @@ struct ZrwRun {
   std::string err;  // standard error
 };
 
-// Runs the built zrw with `arguments` in `folder`, standard input empty.
+// Runs the built zrw with `arguments` in `folder`, standard input empty (under LeakSanitizer with the
+// suppressions of the libraries' own caches).
 ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
 
 }  // namespace zrw::app::testing
