@@ -141,12 +141,14 @@ void Column::Reserve(std::size_t rows) {
 
 namespace {
 
+// The reads of a reorder are scattered: each cell is asked for this many rows ahead, so that the
+// misses overlap.
+constexpr std::size_t kAhead = 16;
+
 template <class T>
 std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_t> order) {
   std::vector<T> gathered;
   gathered.reserve(order.size());
-  // The reads are scattered: ask for each cell a few rows ahead so that the misses overlap.
-  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i + kAhead < order.size()) __builtin_prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
     gathered.push_back(cells[static_cast<std::size_t>(order[i])]);
@@ -156,11 +158,30 @@ std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_
 
 }  // namespace
 
+// The texts are copied into a new buffer in the new order too, so that reading the rows in that order
+// walks the bytes forwards. The span of a row is asked for twice as far ahead as its bytes.
+void Column::ReorderTexts(std::span<const std::int32_t> order) {
+  std::string bytes;
+  bytes.reserve(textBytes_.size());
+  std::vector<TextSpan> spans;
+  spans.reserve(order.size());
+  const auto spanOf = [&](std::size_t i) -> const TextSpan& { return textSpans_[static_cast<std::size_t>(order[i])]; };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 2 * kAhead < order.size()) __builtin_prefetch(&spanOf(i + 2 * kAhead));
+    if (i + kAhead < order.size()) __builtin_prefetch(textBytes_.data() + spanOf(i + kAhead).start);
+    const TextSpan span = spanOf(i);
+    spans.push_back({bytes.size(), span.size});
+    bytes.append(textBytes_, span.start, span.size);
+  }
+  textBytes_ = std::move(bytes);
+  textSpans_ = std::move(spans);
+}
+
 void Column::Reorder(std::span<const std::int32_t> order) {
   if (nullCount_ != 0) nulls_ = Gathered(nulls_, order);
   switch (kind_) {
     case CellKind::Double: doubles_ = Gathered(doubles_, order); break;
-    case CellKind::Text: textSpans_ = Gathered(textSpans_, order); break;
+    case CellKind::Text: ReorderTexts(order); break;
     default: integers_ = Gathered(integers_, order); break;
   }
 }

@@ -73,7 +73,9 @@ class Column {
   CellKind kind_;
   std::vector<std::int64_t> integers_;
   std::vector<double> doubles_;
-  // Where each row's text lies in textBytes_: reordering rows moves spans, never bytes.
+  void ReorderTexts(std::span<const std::int32_t> order);
+
+  // Where each row's text lies in textBytes_.
   struct TextSpan {
     std::uint64_t start;
     std::uint64_t size;
