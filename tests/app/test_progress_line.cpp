@@ -1,0 +1,64 @@
+// The progress bar's line: rows done of the total, the rate and the time left, within the terminal.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/progress_bar.h"
+#include "app/template.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ProgressLine, ShowsTheRowsTheRateAndTheTimeLeft) {
+  const std::string line = ProgressLine("Printing", 450'000, 1'000'000, 1.5s, 100);
+  EXPECT_EQ(
+      line,
+      "Printing [################.....................]  45% 450,000/1,000,000  300,000 rows/s  00:02 left");
+  EXPECT_EQ(DisplayWidth(line), 100U - 1);
+}
+
+TEST(ProgressLine, AtTheEndShowsTheWholeTime) {
+  EXPECT_THAT(ProgressLine("Writing", 300, 300, 75s, 80),
+              ::testing::EndsWith("100% 300/300  4 rows/s  01:15 in all"));
+}
+
+TEST(ProgressLine, BeforeAnyTimeHasPassedShowsNoRate) {
+  EXPECT_THAT(ProgressLine("Printing", 0, 10, 0s, 60), ::testing::EndsWith("]   0% 0/10"));
+}
+
+TEST(ProgressBar, ThatIsNotEnabledDrawsNothing) {
+  std::FILE* out = std::tmpfile();
+  {
+    ProgressBar bar(out, false, "Printing");
+    bar.Update(1, 2);
+    bar.Finish();
+  }
+  EXPECT_EQ(std::ftell(out), 0);
+  std::fclose(out);
+}
+
+TEST(ProgressBar, ThatIsEnabledDrawsOneLineAndEndsIt) {
+  std::FILE* out = std::tmpfile();
+  {
+    ProgressBar bar(out, true, "Printing");
+    bar.Update(1, 2);
+    bar.Update(2, 2);  // within the redraw interval: drawn by Finish
+    bar.Finish();
+  }
+  std::rewind(out);
+  char buffer[512] = {};
+  const std::size_t size = std::fread(buffer, 1, sizeof buffer - 1, out);
+  std::fclose(out);
+  const std::string text(buffer, size);
+  EXPECT_THAT(text, ::testing::StartsWith("\rPrinting ["));
+  EXPECT_THAT(text, ::testing::HasSubstr(" 100% 2/2"));
+  EXPECT_THAT(text, ::testing::EndsWith("\n"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
