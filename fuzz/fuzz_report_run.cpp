@@ -2,17 +2,21 @@
 // another letter case or of another type; nulls; long and odd texts; huge, negative and non-finite
 // amounts; keys repeated from the row before), the option texts and the host's answers (sections
 // answering False some times or always, a stop at some row). `Imprimir` then runs on the recording
-// test host. The run ends normally or with the runtime's Exception, and a run that ended normally
-// without a stop made one progress call per row, in order.
+// test host. The run ends normally or with the runtime's Exception; a run that ended normally visited
+// every row once, in order, up to the stop, and on plain rows every company footer shows the sums and
+// the employee count of exactly the rows under it.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,9 +69,15 @@ void SetOptions(FuzzedDataProvider& input, TzpqPowerParam& params) {
   params.SetValues("pCompet", OptionText(input, {"15/11/2026", "2026-11", "11/2026", "2026-11-01 10:00", "", "31/02/2026"}));
 }
 
-// Returns the progress position at which the host asks the run to stop, if any.
-std::optional<int> SetAnswers(FuzzedDataProvider& input, RecordingHost& host) {
+struct Answers {
+  std::optional<int> stopAt;  // the progress position at which the host asks the run to stop
+  bool anyFalse = false;      // some section answers False
+};
+
+Answers SetAnswers(FuzzedDataProvider& input, RecordingHost& host) {
+  Answers answers;
   const int falseRules = input.ConsumeIntegralInRange(0, 3);
+  answers.anyFalse = falseRules > 0;
   for (int rule = 0; rule < falseRules; ++rule) {
     const int section = input.ConsumeIntegralInRange(kFirstSection, kLastSection);
     if (input.ConsumeBool()) {
@@ -76,10 +86,11 @@ std::optional<int> SetAnswers(FuzzedDataProvider& input, RecordingHost& host) {
       host.AnswerFalse(section, input.ConsumeIntegralInRange(1, 5));
     }
   }
-  if (!input.ConsumeBool()) return std::nullopt;
-  const int stopAt = input.ConsumeIntegralInRange(0, kMaxRows + 1);
-  host.StopAt(stopAt);
-  return stopAt;
+  if (input.ConsumeBool()) {
+    answers.stopAt = input.ConsumeIntegralInRange(0, kMaxRows + 1);
+    host.StopAt(*answers.stopAt);
+  }
+  return answers;
 }
 
 TFieldType DefaultType(int column) {
@@ -210,33 +221,128 @@ Variant CellValue(FuzzedDataProvider& input, TFieldType type, Oddities odd, cons
   return ValueOfType(input, type, odd);
 }
 
-std::unique_ptr<TzClientDataSet> Dataset(FuzzedDataProvider& input) {
-  const std::vector<ColumnLayout> columns = Columns(input);
+// The rows as the host hands them over; `plain` when they have the report's own columns and ordinary
+// values only, so that what the footers must show can be worked out here.
+struct Table {
+  std::vector<ColumnLayout> columns;
+  std::vector<std::vector<Variant>> rows;
+  bool plain = false;
+};
+
+Table TableFrom(FuzzedDataProvider& input) {
+  Table table;
+  table.columns = Columns(input);
   const Oddities odd{input.ConsumeBool(), input.ConsumeBool()};
-  auto dataset = std::make_unique<TzClientDataSet>();
-  for (const ColumnLayout& column : columns) dataset->AddField(column.name, column.type);
+  table.plain = table.columns.size() == velmaro::kColumnCount && !odd.nulls && !odd.extremes;
   const int rows = input.ConsumeIntegralInRange(0, kMaxRows);
-  std::vector<Variant> previous;
   for (int row = 0; row < rows; ++row) {
+    const std::vector<Variant>* previous = table.rows.empty() ? nullptr : &table.rows.back();
     std::vector<Variant> values;
-    for (std::size_t column = 0; column < columns.size(); ++column) {
-      values.push_back(CellValue(input, columns[column].type, odd, previous.empty() ? nullptr : &previous, column));
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+      values.push_back(CellValue(input, table.columns[column].type, odd, previous, column));
     }
-    dataset->AppendRecord(values);
-    previous = std::move(values);
+    table.rows.push_back(std::move(values));
   }
+  if (table.plain) {
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+      table.plain &= table.columns[column].name == velmaro::kColumnNames[column] &&
+                     table.columns[column].type == DefaultType(static_cast<int>(column));
+    }
+  }
+  return table;
+}
+
+std::unique_ptr<TzClientDataSet> Dataset(const Table& table) {
+  auto dataset = std::make_unique<TzClientDataSet>();
+  for (const ColumnLayout& column : table.columns) dataset->AddField(column.name, column.type);
+  for (const std::vector<Variant>& row : table.rows) dataset->AppendRecord(row);
   return dataset;
 }
 
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
 // A run that ended on its own visited every row once, in order; one stopped at K visited 1 to K.
-void CheckProgress(const RecordingHost& host, int rowCount, std::optional<int> stopAt) {
-  int expected = 0;
+// Under pTipo "1" each visited row asked for its detail line once, otherwise none did.
+void CheckRowsVisited(const RecordingHost& host, int rowCount, const std::string& pTipo, std::optional<int> stopAt) {
+  int position = 0;
   for (const auto& call : host.Of("CSLShowProgress")) {
-    ++expected;
-    if (call.args != std::to_string(expected) + "," + std::to_string(rowCount)) std::abort();
+    ++position;
+    Check(call.args == std::to_string(position) + "," + std::to_string(rowCount));
   }
   const int visited = stopAt && *stopAt >= 1 && *stopAt <= rowCount ? *stopAt : rowCount;
-  if (expected != visited) std::abort();
+  Check(position == visited);
+  int detailLines = 0;
+  for (const int section : host.Sections()) detailLines += section == 8 ? 1 : 0;
+  Check(detailLines == (pTipo == "1" ? visited : 0));
+}
+
+// "-1.234.567,89" as -1234567.89.
+double AmountValue(const std::string& amount) {
+  std::string plain;
+  for (const char c : amount) {
+    if (c == ',') {
+      plain += '.';
+    } else if (c != '.') {
+      plain += c;
+    }
+  }
+  return std::strtod(plain.c_str(), nullptr);
+}
+
+// What a company footer must show: the sums of its rows and the number of its distinct contracts.
+struct CompanyFooter {
+  double adjustment = 0;  // C1, the sum of AJUSTEREMUNERACAO
+  double salary = 0;      // _S1, the sum of VALORSAL
+  std::set<std::int64_t> contracts;
+};
+
+// The company footers of plain rows, in the order of the sort: by competence, then company; a company
+// that goes on from one competence to the next is one group.
+std::vector<CompanyFooter> ExpectedCompanyFooters(const Table& table) {
+  using velmaro::Column;
+  const auto at = [](const std::vector<Variant>& row, Column column) -> const Variant& {
+    return row[static_cast<std::size_t>(column)];
+  };
+  std::vector<const std::vector<Variant>*> order;
+  for (const auto& row : table.rows) order.push_back(&row);
+  std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
+    const TDateTime competA = at(*a, Column::Compet).AsDateTime();
+    const TDateTime competB = at(*b, Column::Compet).AsDateTime();
+    if (competA != competB) return competA < competB;
+    return at(*a, Column::CodigoEmpresa).AsInteger() < at(*b, Column::CodigoEmpresa).AsInteger();
+  });
+  std::vector<CompanyFooter> footers;
+  std::optional<std::int64_t> company;
+  for (const auto* row : order) {
+    const std::int64_t code = at(*row, Column::CodigoEmpresa).AsInteger();
+    if (company != code) footers.emplace_back();
+    company = code;
+    footers.back().adjustment += at(*row, Column::AjusteRemuneracao).AsDouble();
+    footers.back().salary += at(*row, Column::ValorSal).AsDouble();
+    footers.back().contracts.insert(at(*row, Column::CodigoFuncContr).AsInteger());
+  }
+  return footers;
+}
+
+bool NearAmount(const std::optional<std::string>& shown, double expected) {
+  return shown && std::fabs(AmountValue(*shown) - expected) <= 0.0051 + std::fabs(expected) * 1e-13;
+}
+
+// Every company footer (section 13) shows exactly the rows printed under it.
+void CheckCompanyFooters(const RecordingHost& host, const Table& table) {
+  const std::vector<CompanyFooter> expected = ExpectedCompanyFooters(table);
+  std::size_t footer = 0;
+  for (const auto& call : host.Of("RepPrintSection")) {
+    if (!call.args.starts_with("13,")) continue;
+    Check(footer < expected.size());
+    Check(NearAmount(call.Shown("C1"), expected[footer].adjustment));
+    Check(NearAmount(call.Shown("_S1"), expected[footer].salary));
+    Check(call.Shown("F1") == std::to_string(expected[footer].contracts.size()));
+    ++footer;
+  }
+  Check(footer == expected.size());
 }
 
 }  // namespace
@@ -248,23 +354,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  RecordingHost host;
+  const Table table = TableFrom(input);
   std::unique_ptr<TzClientDataSet> rows;
   try {
-    rows = Dataset(input);
+    rows = Dataset(table);
   } catch (const Exception&) {
     return 0;  // a value its column does not take, or a name given twice: the host builds no such data
   }
+  RecordingHost host;
   TzrwReport report(*rows, host);
   host.Watch(report.GetParams());
   SetOptions(input, report.GetParams());
-  const std::optional<int> stopAt = SetAnswers(input, host);
+  const Answers answers = SetAnswers(input, host);
   try {
     const ObserverScope observing(host);
     Imprimir(&report);
   } catch (const Exception&) {
     return 0;
   }
-  CheckProgress(host, rows->RecordCount(), stopAt);
+  CheckRowsVisited(host, rows->RecordCount(), *report.GetParams().Peek("pTipo"), answers.stopAt);
+  if (table.plain && !answers.stopAt && !answers.anyFalse) CheckCompanyFooters(host, table);
   return 0;
 }

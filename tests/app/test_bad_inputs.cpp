@@ -1,0 +1,242 @@
+// The table of bad inputs (docs/bad-inputs.md), one case per row, through the built zrw on a small
+// database of its own: the message on standard error, the exit status, and that nothing was lost or
+// left half-made: the report written before by an earlier run is still there as it was, and the
+// folder holds no new file (no partial output, no temporary file, no database created by the run).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::StartsWith;
+
+// Three rows of two companies; AJUSTEPIS is declared as text, as a view over a payroll table may give
+// it, and holds plain numbers.
+constexpr std::string_view kDatabase = R"(
+CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT);
+INSERT INTO Empresa VALUES (1, 'Empresa Um'), (2, 'Empresa Dois');
+CREATE TABLE Funcionario (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, NomeFunc TEXT);
+INSERT INTO Funcionario VALUES (1, 7, 'Ana Transferida');
+CREATE TABLE TransfFuncSaida (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataTransf DATE);
+INSERT INTO TransfFuncSaida VALUES (1, 7, '2026-11-20');
+CREATE TABLE ProvisaoFerias (
+  Compet DATE, CodigoEmpresa INTEGER, CodigoEstab INTEGER, ClassifOrgan TEXT, CodigoFuncContr INTEGER,
+  NomeFunc TEXT, CodigoLocalCtb INTEGER, CodigoOutEmpEmp INTEGER, CodigoCentroCusto INTEGER,
+  AJUSTEREMUNERACAO REAL, AJUSTETERCOFERIAS REAL, AJUSTEINSS REAL, AJUSTEFGTS REAL, AJUSTEPIS TEXT,
+  PROVISAOMESREMUNERACAO REAL, PROVISAOMESTERCOFERIAS REAL, PROVISAOMESINSS REAL, PROVISAOMESFGTS REAL,
+  PROVISAOMESPIS REAL, DIFERENCAPAGAMENTOREMUNERACAO REAL, DIFERENCAPAGAMENTOTERCOFERIAS REAL,
+  DIFERENCAPAGAMENTOINSS REAL, DIFERENCAPAGAMENTOFGTS REAL, DIFERENCAPAGAMENTOPIS REAL, DATAINICIAL DATE,
+  VALORSAL REAL, NOMEESTAB TEXT, DESCRORGAN TEXT, DESCRLOCALCTB TEXT, NOMEOUTEMP TEXT, DESCRCENTROCUSTO TEXT,
+  SEQ INTEGER, NOMEEMPRESA TEXT);
+INSERT INTO ProvisaoFerias VALUES
+  ('2026-11-01', 1, 1, '01', 1, 'Bruno', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Um'),
+  ('2026-11-01', 1, 1, '01', 2, 'Carla', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Um'),
+  ('2026-11-01', 2, 1, '01', 3, 'Davi', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Dois');
+)";
+
+// "{module}" is the built module's path.
+constexpr std::string_view kDefinition = R"(title = "Provisão"
+module = "{module}"
+database = "db.sqlite"
+query = "select * from ProvisaoFerias"
+[parameters]
+pCompet = "11/2026"
+pTipo = "1"
+[sections]
+8 = "{row.CodigoFuncContr:>4} {T1:>10} {T2:>10} {T3:>10}"
+13 = "Total {C1}"
+15 = "{pTransfFunc}"
+)";
+
+// The report an earlier run wrote; every bad run must leave it as it is.
+constexpr std::string_view kEarlierReport = "the report of an earlier run\n";
+
+void RunSql(const std::filesystem::path& database, std::string_view sql) {
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open(database.c_str(), &handle);
+  char* message = nullptr;
+  const int status = opened == SQLITE_OK ? sqlite3_exec(handle, std::string(sql).c_str(), nullptr, nullptr, &message)
+                                         : opened;
+  const std::string reason = message != nullptr ? message : sqlite3_errstr(status);
+  sqlite3_free(message);
+  sqlite3_close(handle);
+  if (status != SQLITE_OK) throw std::runtime_error(database.string() + ": " + reason);
+}
+
+// In the cases' texts, "{folder}" is the scratch folder, "{bin}" zrw's own folder, "{module}" the built
+// module and "{runtime}" the runtime library (a library that is not a report module).
+std::string Expand(std::string text, const std::filesystem::path& folder) {
+  const auto replace = [&text](std::string_view token, const std::string& value) {
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+      text.replace(at, token.size(), value);
+    }
+  };
+  replace("{folder}", folder.string());
+  replace("{bin}", std::filesystem::path(ZRW_BINARY).parent_path().string());
+  replace("{module}", ZRW_MODULE);
+  replace("{runtime}", ZRW_RUNTIME);
+  return text;
+}
+
+struct BadInput {
+  const char* name;
+  std::string databaseChange = {};                // SQL run on the database after it is built
+  std::pair<std::string, std::string> edit = {};  // a text of the definition and what replaces it
+  std::string definition = "report.toml";
+  std::string output = "report.txt";
+  std::vector<std::string> options = {};          // after "print <definition> -q -o <output>"
+  std::vector<std::string> extraFiles = {};       // made in the folder before the run ("name/": a folder)
+  int status = 1;
+  std::string message;                            // what follows "zrw: " on standard error
+  bool messageIsPrefix = false;                   // the rest is the system's own reason (dlopen, TOML)
+};
+
+std::string CaseName(const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; }
+void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
+
+const std::vector<BadInput>& Cases() {
+  static const std::vector<BadInput> cases = {
+      {.name = "MissingColumn",
+       .databaseChange = "ALTER TABLE ProvisaoFerias DROP COLUMN VALORSAL",
+       .message = "Campo 'VALORSAL' não encontrado."},
+      {.name = "NullAmount",
+       .databaseChange = "UPDATE ProvisaoFerias SET AJUSTEINSS = NULL WHERE CodigoFuncContr = 2",
+       .message = "Valor nulo na coluna AJUSTEINSS."},
+      {.name = "TextAmount",
+       .databaseChange = "UPDATE ProvisaoFerias SET AJUSTEPIS = 'cinco' WHERE CodigoFuncContr = 2",
+       .message = "Valor 'cinco' não é numérico."},
+      {.name = "TextInANumberColumn",
+       .databaseChange = "UPDATE ProvisaoFerias SET AJUSTEINSS = 'abc' WHERE CodigoFuncContr = 2",
+       .message = "Valor 'abc' não cabe no campo AJUSTEINSS do tipo real."},
+      {.name = "UnknownCompany",
+       .databaseChange = "UPDATE ProvisaoFerias SET CodigoEmpresa = 500 WHERE CodigoFuncContr = 3",
+       .message = "Empresa 500 não cadastrada."},
+      {.name = "BadCompetence", .options = {"--param", "pCompet=13/2026"}, .message = "'13/2026' não é uma data válida."},
+      {.name = "EmptyCompetence", .options = {"--param", "pCompet="}, .message = "'' não é uma data válida."},
+      {.name = "QuebraThree", .options = {"--param", "pQuebra=3"}, .message = "Valor de pQuebra inválido: 3."},
+      {.name = "FailingNoticeQuery",
+       .databaseChange = "DROP TABLE TransfFuncSaida",
+       .message = "Erro na consulta: no such table: TransfFuncSaida."},
+      {.name = "MissingDatabase",
+       .options = {"--db", "missing.sqlite"},
+       .message = "Não foi possível abrir o banco de dados 'missing.sqlite': unable to open database file."},
+      {.name = "MissingModule",
+       .edit = {"module = \"{module}\"", "module = \"semmodulo\""},
+       .message = "Cannot load the module '{bin}/libsemmodulo.so': ",
+       .messageIsPrefix = true},
+      {.name = "ForeignLibrary",
+       .edit = {"module = \"{module}\"", "module = \"{runtime}\""},
+       .message = "The module '{runtime}' does not export 'Imprimir'."},
+      {.name = "ModuleThatIsNoLibrary",
+       .edit = {"module = \"{module}\"", "module = \"texto.so\""},
+       .extraFiles = {"texto.so"},
+       .message = "Cannot load the module '{folder}/texto.so': {folder}/texto.so: invalid ELF header."},
+      {.name = "InvalidDefinition",
+       .edit = {"title = \"Provisão\"", "title = \"Provisão"},
+       .status = 2,
+       .message = "report.toml:1: ",
+       .messageIsPrefix = true},
+      {.name = "MissingDefinition",
+       .definition = "nosuch.toml",
+       .status = 2,
+       .message = "nosuch.toml: cannot read the report definition: no such file."},
+      {.name = "UnknownTemplateName",
+       .edit = {"{T1:>10}", "{T1:>10} {pNome.x}"},
+       .status = 2,
+       .message = "report.toml:9: template 'sections.8': unknown field 'pNome.x' at column 35."},
+      {.name = "UnknownTemplateColumn",
+       .edit = {"{T1:>10}", "{T1:>10} {row.Nada}"},
+       .message = "report.toml:9: the section 8 shows the column 'Nada', which the report's query does not return."},
+      {.name = "OutputInAMissingFolder",
+       .output = "missing/report.txt",
+       .message = "Cannot write the output file 'missing/report.txt': No such file or directory."},
+      {.name = "OutputIsAFolder",
+       .output = "folder",
+       .extraFiles = {"folder/"},
+       .message = "Cannot write the output file 'folder': Is a directory."},
+      {.name = "StoppedByTheUser",
+       .options = {"--stop-at", "2"},
+       .message = "The run was stopped at row 2 of 3 at the user's request: no report was written."},
+  };
+  return cases;
+}
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {
+ protected:
+  void SetUp() override {
+    const BadInput& bad = GetParam();
+    RunSql(folder_ / "db.sqlite", kDatabase);
+    if (!bad.databaseChange.empty()) RunSql(folder_ / "db.sqlite", bad.databaseChange);
+    std::string definition(kDefinition);
+    if (!bad.edit.first.empty()) {
+      const auto at = definition.find(bad.edit.first);
+      ASSERT_NE(at, std::string::npos) << bad.edit.first;
+      definition.replace(at, bad.edit.first.size(), bad.edit.second);
+    }
+    definition = Expand(definition, folder_.Path());
+    WriteFile(folder_ / "report.toml", definition);
+    WriteFile(folder_ / "report.txt", kEarlierReport);
+    for (const std::string& file : bad.extraFiles) {
+      if (file.ends_with('/')) {
+        std::filesystem::create_directory(folder_ / file);
+      } else {
+        WriteFile(folder_ / file, std::string(256, '#') + "\nnot a library\n");
+      }
+    }
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_P(BadInputs, GiveTheirMessageAndStatusAndKeepEverything) {
+  const BadInput& bad = GetParam();
+  const std::vector<std::string> filesBefore = folder_.FileNames();
+  std::vector<std::string> arguments{"print", bad.definition, "-q", "-o", bad.output};
+  arguments.insert(arguments.end(), bad.options.begin(), bad.options.end());
+
+  const ZrwRun run = RunZrw(arguments, folder_.Path());
+
+  EXPECT_EQ(run.status, bad.status);
+  const std::string expected = "zrw: " + Expand(bad.message, folder_.Path());
+  if (bad.messageIsPrefix) {
+    EXPECT_THAT(run.err, StartsWith(expected));
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // one line
+  } else {
+    EXPECT_EQ(run.err, expected + "\n");
+  }
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folder_.FileNames(), filesBefore);
+  EXPECT_EQ(ReadFile(folder_ / "report.txt"), kEarlierReport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(Cases()), CaseName);
+
+// The same database and definition with nothing wrong: the table's failures come from their bad input.
+TEST(BadInputsBaseline, TheUnchangedInputsPrintTheReport) {
+  ScratchFolder folder;
+  RunSql(folder / "db.sqlite", kDatabase);
+  WriteFile(folder / "report.toml", Expand(std::string(kDefinition), folder.Path()));
+  const ZrwRun run = RunZrw({"print", "report.toml", "-q", "-o", "report.txt"}, folder.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string report = ReadFile(folder / "report.txt");
+  EXPECT_THAT(report, ::testing::HasSubstr("   3      15,00      40,00      65,00"));
+  EXPECT_THAT(report, ::testing::HasSubstr("Total 2,00"));
+  EXPECT_THAT(report, ::testing::HasSubstr("7 - Ana Transferida"));
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
