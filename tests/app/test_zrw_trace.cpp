@@ -44,13 +44,24 @@ class ZrwTraceTest : public ::testing::Test {
   ZrwRun run_;
 };
 
-TEST_F(ZrwTraceTest, TheTypicalRoadGivesTheExpectedTraceLineForLine) {
+TEST_F(ZrwTraceTest, TheTypicalRoadGivesTheExpectedTraceByteForByte) {
   const std::vector<std::string> trace = Trace({});
   EXPECT_EQ(run_.out, "");
   EXPECT_EQ(run_.err, "");
   const std::vector<std::string> expected = Lines(ReadFile(TestData("typical-road/expected-trace.jsonl")));
   ASSERT_EQ(trace.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(trace[i], expected[i]) << "line " << i + 1;
+
+  // The whole file, every byte of it but the Locate lines.
+  const std::string written = ReadFile(folder_ / "trace.jsonl");
+  std::string kept;
+  for (std::size_t start = 0; start < written.size();) {
+    const std::size_t end = std::min(written.find('\n', start), written.size() - 1) + 1;
+    const std::string_view line(written.data() + start, end - start);
+    if (!line.starts_with(R"({"op": "Locate")")) kept += line;
+    start = end;
+  }
+  EXPECT_EQ(kept, ReadFile(TestData("typical-road/expected-trace.jsonl")));
 }
 
 TEST_F(ZrwTraceTest, StopAtAnswersTrueAtThatPositionAndTheRunCleansUp) {
