@@ -1,6 +1,7 @@
 // PrintDetailLine: the amount parameters of a row and, under pTipo "1", its detail section.
 #include <array>
 #include <string>
+#include <utility>
 
 #include "host/exception.h"
 #include "host/payroll.h"
@@ -14,14 +15,31 @@ namespace {
 constexpr int kDetailSection = 8;
 constexpr std::string_view kZeroAmount = "0,00";
 
-// The columns of each row total, in their order of addition (T2 adds FGTS before INSS).
-constexpr std::array<std::array<Column, kAmountsPerGroup>, kGroupTotalCount> kRowTotalColumns = {{
-    {Column::AjusteRemuneracao, Column::AjusteTercoFerias, Column::AjusteInss, Column::AjusteFgts,
-     Column::AjustePis},
-    {Column::ProvisaoMesRemuneracao, Column::ProvisaoMesTercoFerias, Column::ProvisaoMesFgts,
-     Column::ProvisaoMesInss, Column::ProvisaoMesPis},
-    {Column::DiferencaPagamentoRemuneracao, Column::DiferencaPagamentoTercoFerias,
-     Column::DiferencaPagamentoInss, Column::DiferencaPagamentoFgts, Column::DiferencaPagamentoPis},
+// An amount of a row total: its column and the level sum it feeds. The sums follow C1 to C15, where the
+// payment difference of the one-third bonus comes last (C15), after INSS, FGTS and PIS.
+struct RowAmount {
+  Column column;
+  int sum;
+};
+using RowTotal = std::array<RowAmount, kAmountsPerGroup>;
+
+// The amounts of each row total, in their order of addition (T2 adds FGTS before INSS).
+constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {{
+    {{{Column::AjusteRemuneracao, 0},
+      {Column::AjusteTercoFerias, 1},
+      {Column::AjusteInss, 2},
+      {Column::AjusteFgts, 3},
+      {Column::AjustePis, 4}}},
+    {{{Column::ProvisaoMesRemuneracao, 5},
+      {Column::ProvisaoMesTercoFerias, 6},
+      {Column::ProvisaoMesFgts, 8},
+      {Column::ProvisaoMesInss, 7},
+      {Column::ProvisaoMesPis, 9}}},
+    {{{Column::DiferencaPagamentoRemuneracao, 10},
+      {Column::DiferencaPagamentoTercoFerias, 14},
+      {Column::DiferencaPagamentoInss, 11},
+      {Column::DiferencaPagamentoFgts, 12},
+      {Column::DiferencaPagamentoPis, 13}}},
 }};
 
 // The field's value in its own type; a null would turn the whole total null, so it is refused here,
@@ -32,17 +50,26 @@ Variant AmountValue(const TField& field) {
   return value;
 }
 
-// The total of five amounts in their own types, added in order with variant addition.
-double VariantTotal(const ColumnPositions& fields, const std::array<Column, kAmountsPerGroup>& columns) {
-  Variant total = AmountValue(fields.Field(columns[0]));
-  for (int i = 1; i < kAmountsPerGroup; ++i) total = total + AmountValue(fields.Field(columns[i]));
+// The total of five amounts in their own types, added in order with variant addition; each amount also
+// goes into `rowSums` as a double, for the level sums.
+double VariantTotal(ReportRun& run, const RowTotal& amounts) {
+  Variant total;
+  for (int i = 0; i < kAmountsPerGroup; ++i) {
+    Variant value = AmountValue(run.columns.Field(amounts[i].column));
+    run.rowSums[amounts[i].sum] = value.ToDouble();
+    total = i == 0 ? std::move(value) : total + value;
+  }
   return total.ToDouble();
 }
 
-// The same total when every column holds doubles; AsFloat refuses a null naming its column.
-double DoubleTotal(const ColumnPositions& fields, const std::array<Column, kAmountsPerGroup>& columns) {
-  double total = fields.Field(columns[0]).AsFloat();
-  for (int i = 1; i < kAmountsPerGroup; ++i) total += fields.Field(columns[i]).AsFloat();
+// The same when every column holds doubles; AsFloat refuses a null naming its column.
+double DoubleTotal(ReportRun& run, const RowTotal& amounts) {
+  double total = 0;
+  for (int i = 0; i < kAmountsPerGroup; ++i) {
+    const double value = run.columns.Field(amounts[i].column).AsFloat();
+    run.rowSums[amounts[i].sum] = value;
+    total = i == 0 ? value : total + value;
+  }
   return total;
 }
 
@@ -51,8 +78,9 @@ double DoubleTotal(const ColumnPositions& fields, const std::array<Column, kAmou
 void VelmaroRun::ChooseRowTotalArithmetic() {
   for (int group = 0; group < kGroupTotalCount; ++group) {
     bool allDoubles = true;
-    for (Column column : kRowTotalColumns[group])
-      allDoubles &= Field(column).DataType() == TFieldType::ftFloat;
+    for (const RowAmount& amount : kRowTotals[group]) {
+      allDoubles &= Field(amount.column).DataType() == TFieldType::ftFloat;
+    }
     run_.rowTotalInDoubles[group] = allDoubles;
   }
 }
@@ -62,9 +90,8 @@ void VelmaroRun::PrintDetailLine() {
   for (std::string_view name : kGroupTotalNames) params_.SetValues(name, kZeroAmount);
 
   for (int group = 0; group < kGroupTotalCount; ++group) {
-    const auto& columns = kRowTotalColumns[group];
-    const double total = run_.rowTotalInDoubles[group] ? DoubleTotal(run_.columns, columns)
-                                                       : VariantTotal(run_.columns, columns);
+    const double total = run_.rowTotalInDoubles[group] ? DoubleTotal(run_, kRowTotals[group])
+                                                       : VariantTotal(run_, kRowTotals[group]);
     params_.SetValues(kGroupTotalNames[group], zFormatStr(run_.amountFormat, total));
   }
 

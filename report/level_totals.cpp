@@ -2,7 +2,6 @@
 // their publication into the footer parameters.
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "host/payroll.h"
@@ -15,35 +14,7 @@ namespace velmaro {
 
 namespace {
 
-// Each summed column with the index of its sum: the sums follow C1 to C15, where the payment
-// difference of the one-third bonus comes last (C15), after INSS, FGTS and PIS.
-struct SummedColumn {
-  Column column;
-  int sum;
-};
-constexpr std::array<SummedColumn, kSumCount> kSummedColumns = {{
-    {Column::AjusteRemuneracao, 0},
-    {Column::AjusteTercoFerias, 1},
-    {Column::AjusteInss, 2},
-    {Column::AjusteFgts, 3},
-    {Column::AjustePis, 4},
-    {Column::ProvisaoMesRemuneracao, 5},
-    {Column::ProvisaoMesTercoFerias, 6},
-    {Column::ProvisaoMesInss, 7},
-    {Column::ProvisaoMesFgts, 8},
-    {Column::ProvisaoMesPis, 9},
-    {Column::DiferencaPagamentoRemuneracao, 10},
-    {Column::DiferencaPagamentoTercoFerias, 14},
-    {Column::DiferencaPagamentoInss, 11},
-    {Column::DiferencaPagamentoFgts, 12},
-    {Column::DiferencaPagamentoPis, 13},
-    {Column::ValorSal, 15},
-}};
-constexpr int kSalarySum = 15;
-
-constexpr std::uint32_t kNeverCounted = std::numeric_limits<std::uint32_t>::max();
-constexpr std::array<std::uint32_t, kLevelCount> kNeverCountedOnAnyLevel = {
-    kNeverCounted, kNeverCounted, kNeverCounted, kNeverCounted, kNeverCounted};
+constexpr int kSalarySum = kSumCount - 1;
 
 std::uint64_t EmployeeMapKey(const EmployeeKey& employee) {
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(employee.company)) << 32) |
@@ -60,22 +31,25 @@ void VelmaroRun::SetCodeAndDescription(std::string_view name, std::string_view c
 }
 
 void VelmaroRun::AccumulateRow() {
-  // AsFloat refuses a null with the column's name: nothing is summed as if it were zero.
-  std::array<double, kSumCount> row{};
-  for (const SummedColumn& summed : kSummedColumns) row[summed.sum] = Field(summed.column).AsFloat();
+  // The detail line has read the fifteen amounts; AsFloat refuses a null salary naming its column, so
+  // nothing is summed as if it were zero.
+  run_.rowSums[kSalarySum] = Field(Column::ValorSal).AsFloat();
   for (LevelSums& level : run_.levelTotals) {
-    for (int sum = 0; sum < kSumCount; ++sum) level.sums[sum] += row[sum];
+    for (int sum = 0; sum < kSumCount; ++sum) level.sums[sum] += run_.rowSums[sum];
   }
 
+  // An employee counts on a level when it has no row yet in the level's current group.
+  const std::int32_t row = run_.rowsVisited + 1;
   const EmployeeKey employee{run_.currentKeys.company, Field(Column::CodigoFuncContr).AsInteger()};
-  auto& lastCounted =
-      run_.employeeLastCounted.try_emplace(EmployeeMapKey(employee), kNeverCountedOnAnyLevel).first->second;
+  const bool sameEmployee = run_.lastRowOfCountKey != nullptr && employee == run_.employeeCountKey;
+  std::int32_t& lastRow =
+      sameEmployee ? *run_.lastRowOfCountKey : run_.employeeLastRow[EmployeeMapKey(employee)];
   for (int level = 0; level < kLevelCount; ++level) {
-    if (lastCounted[level] == run_.levelGroup[level]) continue;
-    lastCounted[level] = run_.levelGroup[level];
-    ++run_.levelTotals[level].employeeCount;
+    if (lastRow < run_.levelFirstRow[level]) ++run_.levelTotals[level].employeeCount;
   }
+  lastRow = row;
   run_.employeeCountKey = employee;
+  run_.lastRowOfCountKey = &lastRow;
 
   // The keys were read when this row became current.
   run_.previousKeys = run_.currentKeys;
@@ -115,7 +89,7 @@ void VelmaroRun::PublishLevelTotals(int level) {
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   totals = LevelSums{};
-  ++run_.levelGroup[level - 1];
+  run_.levelFirstRow[level - 1] = run_.rowsVisited + 1;
 }
 
 }  // namespace velmaro

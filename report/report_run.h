@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -138,6 +139,7 @@ struct GroupKeys {
 struct EmployeeKey {
   std::int32_t company = 0;
   std::int32_t contract = 0;
+  friend bool operator==(const EmployeeKey&, const EmployeeKey&) = default;
 };
 
 // A line of the keyed stepping's table: the row key and what reaches its row.
@@ -177,12 +179,18 @@ struct ReportRun {
   std::array<LevelSums, kLevelCount> levelTotals{};
   EmployeeKey employeeCountKey;
   GroupKeys previousKeys;
-  // --- state of the accumulation and the control breaks (distinct employees, closed levels) ---
-  // Distinct employees per level: each level's groups are numbered from 0, one more at each publication;
-  // per employee (company and contract code in one 64-bit key), the group of each level in which it was
-  // last counted.
-  std::array<std::uint32_t, kLevelCount> levelGroup{};
-  std::unordered_map<std::uint64_t, std::array<std::uint32_t, kLevelCount>> employeeLastCounted;
+  // The current row's values in the order of the sums: the fifteen amounts, read by the detail line,
+  // and VALORSAL, read by the accumulation.
+  std::array<double, kSumCount> rowSums{};
+  // Distinct employees per level. Rows are numbered from 1 in the order processed; each level's current
+  // group began at `levelFirstRow`, and each employee (company and contract code in one 64-bit key) last
+  // had a row at the number in `employeeLastRow` (0: none yet). Its nodes come from one arena, freed
+  // with the run.
+  std::array<std::int32_t, kLevelCount> levelFirstRow{1, 1, 1, 1, 1};
+  std::pmr::monotonic_buffer_resource employeeArena;
+  std::pmr::unordered_map<std::uint64_t, std::int32_t> employeeLastRow{&employeeArena};
+  // The entry of `EmployeeCountKey`, so that further rows of the same employee need no look-up.
+  std::int32_t* lastRowOfCountKey = nullptr;
   // The levels that the last control break closed, bit (1 << level); the break headers reopen them.
   unsigned closedLevels = 0;
 
