@@ -15,9 +15,9 @@
 class TzSQLConnection;  // a database connection of the host; opaque to modules
 
 // Runs `sql` with its `:name` placeholders bound from the entries of `params` of the same names and
-// returns the open result standing on its first row. The flags, `packetRecords` and `providerName`
-// select host behaviours that this runtime does not vary on; `connection` null means the default
-// connection. A failing statement, a placeholder without a parameter or no open connection raises an
+// returns the open result standing on its first row. With `readOnly` a statement that would change the
+// database raises instead of running. The other flags, `packetRecords` and `providerName` select host
+// behaviours that this runtime does not vary on; `connection` null means the default connection. A failing statement, a placeholder without a parameter or no open connection raises an
 // Exception with the database's message.
 ZRW_API std::unique_ptr<TDataSet> ExecutarSQL(std::string_view sql, const TParams* params, bool readOnly,
                                               bool unidirectional, int packetRecords,

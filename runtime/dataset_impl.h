@@ -45,6 +45,7 @@ class ColumnField final : public TField {
 struct QuerySource {
   std::string sql;
   TzSQLConnection* connection = nullptr;  // null: the default connection at the time of running
+  bool readOnly = true;                   // a statement that would write is refused
 };
 
 }  // namespace zrw::runtime

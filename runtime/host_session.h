@@ -50,7 +50,8 @@ ZRW_API void CloseDefaultDatabase() noexcept;
 ZRW_API bool HasDefaultDatabase() noexcept;
 
 // Runs a query on the default connection for the host itself (not reported to the observer): `:name`
-// placeholders bind the value of the parameter of that name in `params` (missing: null).
+// placeholders bind the value of the parameter of that name in `params` (missing: null). Only reading
+// statements run; one that would change the database raises.
 ZRW_API std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params);
 
 }  // namespace zrw::runtime

@@ -8,14 +8,14 @@
 
 using namespace zrw::runtime;
 
-std::unique_ptr<TDataSet> ExecutarSQL(std::string_view sql, const TParams* params, bool /*readOnly*/,
+std::unique_ptr<TDataSet> ExecutarSQL(std::string_view sql, const TParams* params, bool readOnly,
                                       bool /*unidirectional*/, int /*packetRecords*/,
                                       std::string_view /*providerName*/, TzSQLConnection* connection,
                                       bool /*openResult*/) {
   return ReportedCall(
       [&] {
         auto result = std::make_unique<TzClientDataSet>();
-        LoadQuery(*result, QuerySource{std::string(sql), connection}, params, UnboundPlaceholder::Raise);
+        LoadQuery(*result, QuerySource{std::string(sql), connection, readOnly}, params, UnboundPlaceholder::Raise);
         return std::unique_ptr<TDataSet>(std::move(result));
       },
       [&](HostCallObserver& observer, const std::unique_ptr<TDataSet>* result, const Exception* error) {

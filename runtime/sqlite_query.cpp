@@ -229,6 +229,9 @@ void LoadQuery(TzClientDataSet& dataset, const QuerySource& source, const TParam
                UnboundPlaceholder unbound) {
   sqlite3* db = (source.connection != nullptr ? *source.connection : DefaultConnection()).Handle();
   const Statement statement = Prepare(db, source.sql);
+  if (source.readOnly && sqlite3_stmt_readonly(statement.get()) == 0) {
+    throw Exception("A consulta '" + source.sql + "' alteraria o banco de dados; só leituras são aceitas.");
+  }
   BindParameters(db, statement.get(), params, unbound);
   TzClientDataSet::Impl& rows = dataset.Internals();
   rows.ReplaceRows(ReadRows(db, statement.get()));

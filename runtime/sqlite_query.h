@@ -19,7 +19,8 @@ namespace zrw::runtime {
 enum class UnboundPlaceholder { Raise, BindNull };
 
 // Runs the query of `source` (on its connection, or the default one) and makes its rows the rows of
-// `dataset`, standing on the first; `dataset` then remembers `source`. On error `dataset` is unchanged.
+// `dataset`, standing on the first; `dataset` then remembers `source`. A statement that would write
+// raises when `source` is read-only. On error `dataset` is unchanged.
 void LoadQuery(TzClientDataSet& dataset, const QuerySource& source, const TParams* params,
                UnboundPlaceholder unbound);
 

@@ -254,6 +254,18 @@ TEST_F(SqlTest, OnlyOneStatementRuns) {
   EXPECT_EQ(Run("select 1;")->RecordCount(), 1);
 }
 
+TEST_F(SqlTest, AReadOnlyQueryNeverChangesTheDatabase) {
+  EXPECT_EQ(ErrorOf([] { Run("delete from Empresa"); }),
+            "A consulta 'delete from Empresa' alteraria o banco de dados; só leituras são aceitas.");
+  EXPECT_THROW(zrw::runtime::RunQuery("insert into Empresa values (3, 'Gama')", TParams()), Exception);
+  EXPECT_THROW(zrw::runtime::RunQuery("drop table Empresa", TParams()), Exception);
+  EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
+  auto written = CDS(ExecutarSQL("update Empresa set NomeEmpresa = 'Alfa S.A.' where CodigoEmpresa = 1", nullptr,
+                                 false, true, -1, "", nullptr, true));
+  EXPECT_EQ(written->RecordCount(), 0);
+  EXPECT_EQ(NomeEmpresa(1, false), "Alfa S.A.");
+}
+
 TEST_F(SqlTest, TheResultStandsOnItsFirstRow) {
   auto result = Run("select Nome from Transf order by Codigo desc");
   EXPECT_FALSE(result->Eof());
