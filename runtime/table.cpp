@@ -80,10 +80,19 @@ void Column::AppendDouble(double value) {
   doubles_.push_back(value);
 }
 
+Column::TextSpan Column::AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value) {
+  if (!spans.empty()) {
+    const TextSpan last = spans.back();
+    if (std::string_view(bytes.data() + last.start, last.size) == value) return last;
+  }
+  const TextSpan span{bytes.size(), value.size()};
+  bytes.append(value);
+  return span;
+}
+
 void Column::AppendText(std::string_view value) {
   nulls_.push_back(0);
-  textSpans_.push_back({textBytes_.size(), value.size()});
-  textBytes_.append(value);
+  textSpans_.push_back(AppendedSpan(textBytes_, textSpans_, value));
 }
 
 Variant Column::Converted(const Variant& value) const {
@@ -159,7 +168,8 @@ std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_
 }  // namespace
 
 // The texts are copied into a new buffer in the new order too, so that reading the rows in that order
-// walks the bytes forwards. The span of a row is asked for twice as far ahead as its bytes.
+// walks the bytes forwards; in that order runs of rows share a text more still. The span of a row is
+// asked for twice as far ahead as its bytes.
 void Column::ReorderTexts(std::span<const std::int32_t> order) {
   std::string bytes;
   bytes.reserve(textBytes_.size());
@@ -170,8 +180,7 @@ void Column::ReorderTexts(std::span<const std::int32_t> order) {
     if (i + 2 * kAhead < order.size()) __builtin_prefetch(&spanOf(i + 2 * kAhead));
     if (i + kAhead < order.size()) __builtin_prefetch(textBytes_.data() + spanOf(i + kAhead).start);
     const TextSpan span = spanOf(i);
-    spans.push_back({bytes.size(), span.size});
-    bytes.append(textBytes_, span.start, span.size);
+    spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
   }
   textBytes_ = std::move(bytes);
   textSpans_ = std::move(spans);

@@ -75,11 +75,14 @@ class Column {
   std::vector<double> doubles_;
   void ReorderTexts(std::span<const std::int32_t> order);
 
-  // Where each row's text lies in textBytes_.
+  // Where each row's text lies in textBytes_. Rows may share their bytes.
   struct TextSpan {
     std::uint64_t start;
     std::uint64_t size;
   };
+  // The span of `value` for a row appended after `spans`: that of the row before when it holds the same
+  // text (key and description columns repeat it row after row), otherwise new bytes at the end.
+  static TextSpan AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value);
   std::string textBytes_;
   std::vector<TextSpan> textSpans_;
   std::vector<std::uint8_t> nulls_;

@@ -227,6 +227,7 @@ TEST(DataSetOrder, ASecondSortKeepsTiesInTheAppendedOrder) {
   dataset.AppendRecord(std::vector<Variant>{0, "x", "5"});
   dataset.SetIndexFieldNames("B;A");
   EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("5", "4", "1", "3", "2"));
+  EXPECT_THAT(Column(dataset, "B"), ElementsAre("x", "x", "x", "x", "y"));  // rows in a run share a text
   EXPECT_TRUE(dataset.GotoBookmark(first));
   EXPECT_EQ(dataset.FieldByName("Tag").AsString(), "1");
   dataset.SetIndexFieldNames("");
