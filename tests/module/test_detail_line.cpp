@@ -56,7 +56,9 @@ std::vector<std::string> Resets() {
 }
 
 TEST(DetailLine, ResetsEighteenParametersThenWritesTheRowTotalsThenPrintsTheSection) {
-  ReportSession session(Rows().adjustment(1.10, 2.20, 3.30, 0.0, 0.0).provision(100.0, 0.0, 8.0, 2.5, 0.0)
+  ReportSession session(Rows()
+                            .adjustment(1.10, 2.20, 3.30, 0.0, 0.0)
+                            .provision(100.0, 0.0, 8.0, 2.5, 0.0)
                             .difference(-5.0, 10.0, -1.0, -0.4, -0.05));
   session.Run();
 
@@ -95,16 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
         TotalsCase{"AllZero", Rows(), "0,00", "0,00", "0,00"},
         // 0.003 + 0.022 is exactly 0.025 in decimal arithmetic, just below it in doubles.
         TotalsCase{"DecimalColumnsAddExactly",
-                   Rows().decimalAmounts().adjustment("0.003", "0.022", 0, 0, 0).provision(0, 0, 0, 0, 0)
+                   Rows()
+                       .decimalAmounts()
+                       .adjustment("0.003", "0.022", 0, 0, 0)
+                       .provision(0, 0, 0, 0, 0)
                        .difference("0.005", "0.03", 0, 0, 0),
                    "0,03", "0,00", "0,04"},
-        TotalsCase{"DoubleColumnsAddAsDoubles", Rows().adjustment(0.003, 0.022, 0.0, 0.0, 0.0), "0,02", "0,00",
-                   "0,00"},
+        TotalsCase{"DoubleColumnsAddAsDoubles", Rows().adjustment(0.003, 0.022, 0.0, 0.0, 0.0), "0,02",
+                   "0,00", "0,00"},
         // (0.1 + FGTS 0.01) + INSS 0.045 is the double just below 0.155; INSS first would be just above.
-        TotalsCase{"ProvisionAddsFgtsBeforeInss", Rows().provision(0.1, 0.0, 0.045, 0.01, 0.0), "0,00", "0,15",
-                   "0,00"},
+        TotalsCase{"ProvisionAddsFgtsBeforeInss", Rows().provision(0.1, 0.0, 0.045, 0.01, 0.0), "0,00",
+                   "0,15", "0,00"},
         TotalsCase{"IntegerColumns",
-                   Rows().type("AJUSTEREMUNERACAO", TFieldType::ftInteger)
+                   Rows()
+                       .type("AJUSTEREMUNERACAO", TFieldType::ftInteger)
                        .type("AJUSTEPIS", TFieldType::ftInteger)
                        .adjustment(1200, 0.5, 0.0, 0.0, 3),
                    "1.203,50", "0,00", "0,00"},
@@ -113,16 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetailLine, TheAmountParametersAreZeroAtADetailThatFollowsAFooter) {
-  ReportSession session(Rows().costCentre(1).adjustment(5.0, 0.0, 0.0, 0.0, 0.0)
-                            .next().costCentre(2).adjustment(1.0, 0.0, 0.0, 0.0, 0.0));
+  ReportSession session(Rows()
+                            .costCentre(1)
+                            .adjustment(5.0, 0.0, 0.0, 0.0, 0.0)
+                            .next()
+                            .costCentre(2)
+                            .adjustment(1.0, 0.0, 0.0, 0.0, 0.0));
   session.Param("pQuebraPagina", "0");
   session.Run();
 
   std::vector<std::string> shown;
   for (const HostCall& call : session.Host().Of("RepPrintSection")) {
     if (call.args != "8,report" && call.args != "9,report") continue;
-    shown.push_back(call.args + " C1=" + call.Shown("C1").value_or("?") + " C15=" +
-                    call.Shown("C15").value_or("?") + " T1=" + call.Shown("T1").value_or("?"));
+    shown.push_back(call.args + " C1=" + call.Shown("C1").value_or("?") +
+                    " C15=" + call.Shown("C15").value_or("?") + " T1=" + call.Shown("T1").value_or("?"));
   }
   EXPECT_THAT(shown, ElementsAre("8,report C1=0,00 C15=0,00 T1=5,00", "9,report C1=5,00 C15=0,00 T1=5,00",
                                  "8,report C1=0,00 C15=0,00 T1=1,00", "9,report C1=1,00 C15=0,00 T1=1,00"));
@@ -139,7 +149,8 @@ TEST(DetailLine, OnlyTheExactTextOnePrintsTheSectionAndEverythingElseStaysTheSam
     session.Param("pTipo", pTipo);
     session.Run();
     EXPECT_EQ(session.Host().Count("GetValues") - printed.Host().Count("GetValues"), 0) << pTipo;
-    EXPECT_THAT(session.Host().Trace({"GetValues"}), ::testing::Contains("GetValues(pTipo)=\"" + std::string(pTipo) + "\""));
+    EXPECT_THAT(session.Host().Trace({"GetValues"}),
+                ::testing::Contains("GetValues(pTipo)=\"" + std::string(pTipo) + "\""));
     EXPECT_THAT(FooterRoad(session.Host()), ::testing::Not(::testing::Contains("detail"))) << pTipo;
     EXPECT_EQ(session.Host().Trace({"SetValues"}), printedValues) << pTipo;
   }
@@ -186,20 +197,30 @@ TEST_P(NullAmount, EndsTheRunNamingTheFirstColumnReadWithoutAValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, NullAmount,
-    ::testing::Values(NullCase{"Adjustment", {"AJUSTETERCOFERIAS"}, "Valor nulo na coluna AJUSTETERCOFERIAS.", 0},
-                      NullCase{"ProvisionReadsFgtsBeforeInss",
-                               {"PROVISAOMESINSS", "PROVISAOMESFGTS"},
-                               "Valor nulo na coluna PROVISAOMESFGTS.",
-                               0},
-                      NullCase{"FirstGroupBeforeLaterOnes",
-                               {"DIFERENCAPAGAMENTOREMUNERACAO", "AJUSTEPIS"},
-                               "Valor nulo na coluna AJUSTEPIS.",
-                               0},
-                      NullCase{"OneThirdBonusDifference", {"DIFERENCAPAGAMENTOTERCOFERIAS"},
-                               "Valor nulo na coluna DIFERENCAPAGAMENTOTERCOFERIAS.", 0},
-                      // The salary is first read by the accumulation, after the detail line.
-                      NullCase{"SalaryAfterTheDetailLine", {"VALORSAL"}, "Valor nulo na coluna VALORSAL.", 1}),
+    ::testing::Values(
+        NullCase{"Adjustment", {"AJUSTETERCOFERIAS"}, "Valor nulo na coluna AJUSTETERCOFERIAS.", 0},
+        NullCase{"ProvisionReadsFgtsBeforeInss",
+                 {"PROVISAOMESINSS", "PROVISAOMESFGTS"},
+                 "Valor nulo na coluna PROVISAOMESFGTS.",
+                 0},
+        NullCase{"FirstGroupBeforeLaterOnes",
+                 {"DIFERENCAPAGAMENTOREMUNERACAO", "AJUSTEPIS"},
+                 "Valor nulo na coluna AJUSTEPIS.",
+                 0},
+        NullCase{"OneThirdBonusDifference",
+                 {"DIFERENCAPAGAMENTOTERCOFERIAS"},
+                 "Valor nulo na coluna DIFERENCAPAGAMENTOTERCOFERIAS.",
+                 0},
+        // The salary is first read by the accumulation, after the detail line.
+        NullCase{"SalaryAfterTheDetailLine", {"VALORSAL"}, "Valor nulo na coluna VALORSAL.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DetailLine, ANullAmountInADecimalColumnIsRefusedInTheSameReadingOrder) {
+  ReportSession session(
+      Rows().decimalAmounts().set("PROVISAOMESINSS", Variant()).set("PROVISAOMESFGTS", Variant()));
+  EXPECT_EQ(ErrorOf(session), "Valor nulo na coluna PROVISAOMESFGTS.");
+  EXPECT_EQ(session.Host().Count("CSLShowProgress"), 0);
+}
 
 TEST(DetailLine, TotalsWrittenBeforeANullAmountKeepTheirValues) {
   ReportSession session(Rows().adjustment(1.0, 2.0, 0.0, 0.0, 0.0).set("PROVISAOMESPIS", Variant()));

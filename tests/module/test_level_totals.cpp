@@ -47,17 +47,45 @@ std::vector<std::vector<std::string>> PublicationsBeforeFooters(const RecordingH
   return publications;
 }
 
-TEST(TotalsPublisher, WritesTheTwentyFiveParametersInOrderBeforeEveryFooter) {
-  ReportSession session(Rows()
-                            .adjustment(1.0, 2.0, 3.0, 4.0, 5.0)
-                            .provision(6.0, 7.0, 8.0, 9.0, 10.0)
-                            .difference(11.0, 12.0, 13.0, 14.0, 15.0)
-                            .salary(1234.5)
-                            .orgUnit("01.02 ")
-                            .estab(7)
-                            .accountingLocation(10)
-                            .otherCompany(3)
-                            .costCentre(-3));
+// The amount columns as doubles, as decimals, or as whole numbers: the sums are the same.
+struct AmountTypeCase {
+  const char* name;
+  Rows (*typed)(Rows rows);
+};
+// gtest names the case in its messages.
+void PrintTo(const AmountTypeCase& test, std::ostream* out) { *out << test.name; }
+
+constexpr const char* kAmountColumns[] = {
+    "AJUSTEREMUNERACAO",
+    "AJUSTETERCOFERIAS",
+    "AJUSTEINSS",
+    "AJUSTEFGTS",
+    "AJUSTEPIS",
+    "PROVISAOMESREMUNERACAO",
+    "PROVISAOMESTERCOFERIAS",
+    "PROVISAOMESINSS",
+    "PROVISAOMESFGTS",
+    "PROVISAOMESPIS",
+    "DIFERENCAPAGAMENTOREMUNERACAO",
+    "DIFERENCAPAGAMENTOTERCOFERIAS",
+    "DIFERENCAPAGAMENTOINSS",
+    "DIFERENCAPAGAMENTOFGTS",
+    "DIFERENCAPAGAMENTOPIS",
+};
+
+class TwentyFiveParameters : public ::testing::TestWithParam<AmountTypeCase> {};
+
+TEST_P(TwentyFiveParameters, AreWrittenInOrderBeforeEveryFooter) {
+  ReportSession session(GetParam().typed(Rows()
+                                             .adjustment(1, 2, 3, 4, 5)
+                                             .provision(6, 7, 8, 9, 10)
+                                             .difference(11, 12, 13, 14, 15)
+                                             .salary(1234.5)
+                                             .orgUnit("01.02 ")
+                                             .estab(7)
+                                             .accountingLocation(10)
+                                             .otherCompany(3)
+                                             .costCentre(-3)));
   session.Run();
 
   // The one-third bonus difference (12) is the fifteenth sum: C12 to C14 are INSS, FGTS and PIS.
@@ -76,6 +104,19 @@ TEST(TotalsPublisher, WritesTheTwentyFiveParametersInOrderBeforeEveryFooter) {
               ElementsAre(publication, publication, publication, publication));
   EXPECT_THAT(session.Host().Sections(), ElementsAre(14, 14, 14, 8, 9, 10, 11, 13));
 }
+
+INSTANTIATE_TEST_SUITE_P(AmountTypes, TwentyFiveParameters,
+                         ::testing::Values(AmountTypeCase{"Doubles", [](Rows rows) { return rows; }},
+                                           AmountTypeCase{"Decimals",
+                                                          [](Rows rows) { return rows.decimalAmounts(); }},
+                                           AmountTypeCase{"WholeNumbers",
+                                                          [](Rows rows) {
+                                                            for (const char* column : kAmountColumns) {
+                                                              rows.type(column, TFieldType::ftInteger);
+                                                            }
+                                                            return rows;
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TotalsPublisher, GroupTotalsComeFromTheUnformattedSums) {
   // Each sum is 0.008 ("0,01"); the three printed texts would add up to 0,03, the sums to 0.024.
