@@ -48,17 +48,15 @@ void TzClientDataSet::Impl::AppendRecord(std::span<const Variant> values) {
   for (std::size_t i = 0; i < values.size(); ++i) converted.push_back(table_.columns[i].Converted(values[i]));
   const auto row = static_cast<std::int32_t>(table_.RowCount());
   for (std::size_t i = 0; i < converted.size(); ++i) table_.columns[i].AppendValue(converted[i]);
-  positionOfRow_.push_back(static_cast<std::int32_t>(order_.size()));
+  positionOfRow_.push_back(row);
   rowIds_.push_back(row);
-  order_.push_back(row);
   locateIndexes_.clear();
-  position_ = order_.size() - 1;
+  position_ = static_cast<std::size_t>(row);
   eof_ = false;
 }
 
 void TzClientDataSet::Impl::EmptyDataSet() noexcept {
   for (Column& column : table_.columns) column.Clear();
-  order_.clear();
   rowIds_.clear();
   positionOfRow_.clear();
   locateIndexes_.clear();
@@ -94,30 +92,20 @@ void TzClientDataSet::Impl::SetOrder(std::vector<std::int32_t> order) {
   ids.reserve(order.size());
   for (const std::int32_t row : order) ids.push_back(rowIds_[static_cast<std::size_t>(row)]);
   rowIds_ = std::move(ids);
-  order_ = std::move(order);
-  std::iota(order_.begin(), order_.end(), 0);
-  positionOfRow_.assign(order_.size(), 0);
-  for (std::size_t position = 0; position < order_.size(); ++position) {
-    positionOfRow_[static_cast<std::size_t>(rowIds_[position])] = static_cast<std::int32_t>(position);
+  positionOfRow_.assign(rowIds_.size(), 0);
+  for (std::size_t row = 0; row < rowIds_.size(); ++row) {
+    positionOfRow_[static_cast<std::size_t>(rowIds_[row])] = static_cast<std::int32_t>(row);
   }
   First();
 }
 
-std::vector<std::int32_t> TzClientDataSet::Impl::AppendedOrder() const {
-  std::vector<std::int32_t> appended(positionOfRow_.size());
-  for (std::size_t id = 0; id < appended.size(); ++id) {
-    appended[id] = order_[static_cast<std::size_t>(positionOfRow_[id])];
-  }
-  return appended;
-}
-
 void TzClientDataSet::Impl::First() noexcept {
   position_ = 0;
-  eof_ = order_.empty();
+  eof_ = rowIds_.empty();
 }
 
 void TzClientDataSet::Impl::Next() noexcept {
-  if (position_ + 1 < order_.size()) {
+  if (position_ + 1 < rowIds_.size()) {
     ++position_;
   } else {
     eof_ = true;
@@ -141,7 +129,7 @@ bool TzClientDataSet::Impl::Locate(std::string_view fieldNames, std::span<const 
   if (found == locateIndexes_.end()) {
     std::vector<int> columns = ResolveFieldList(table_, fieldNames);
     if (columns.empty()) throw Exception("Locate precisa de ao menos um campo.");
-    auto index = std::make_unique<LocateIndex>(table_, order_, std::move(columns));
+    auto index = std::make_unique<LocateIndex>(table_, std::move(columns));
     found = locateIndexes_.emplace(std::string(fieldNames), std::move(index)).first;
   }
   const LocateIndex& index = *found->second;
@@ -149,15 +137,15 @@ bool TzClientDataSet::Impl::Locate(std::string_view fieldNames, std::span<const 
     throw Exception("Locate com " + std::to_string(values.size()) + " valores para os " +
                     std::to_string(index.KeyCount()) + " campos '" + std::string(fieldNames) + "'.");
   }
-  const std::int64_t position = index.Find(values);
-  if (position < 0) return false;
-  position_ = static_cast<std::size_t>(position);
+  const std::int64_t row = index.Find(values);
+  if (row < 0) return false;
+  position_ = static_cast<std::size_t>(row);
   eof_ = false;
   return true;
 }
 
 TBookmark TzClientDataSet::Impl::GetBookmark() const noexcept {
-  return order_.empty() ? -1 : static_cast<TBookmark>(rowIds_[static_cast<std::size_t>(order_[position_])]);
+  return rowIds_.empty() ? -1 : static_cast<TBookmark>(rowIds_[position_]);
 }
 
 bool TzClientDataSet::Impl::GotoBookmark(TBookmark bookmark) noexcept {
@@ -168,7 +156,7 @@ bool TzClientDataSet::Impl::GotoBookmark(TBookmark bookmark) noexcept {
 }
 
 void TzClientDataSet::Impl::SetIndexFieldNames(std::string_view fieldNames) {
-  SetOrder(SortedOrder(table_, ResolveFieldList(table_, fieldNames), AppendedOrder()));
+  SetOrder(SortedOrder(table_, ResolveFieldList(table_, fieldNames), positionOfRow_));
   indexFieldNames_ = std::string(fieldNames);
 }
 

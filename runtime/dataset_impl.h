@@ -56,10 +56,11 @@ class TzClientDataSet::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  // The row at the current position; raises when the dataset has no rows.
+  // The stored row at the current position (rows are stored in the current order, so it is the
+  // position itself); raises when the dataset has no rows.
   std::size_t CurrentRow() const {
-    if (order_.empty()) RaiseNoCurrentRow();
-    return static_cast<std::size_t>(order_[position_]);
+    if (rowIds_.empty()) RaiseNoCurrentRow();
+    return position_;
   }
   const zrw::runtime::Table& Rows() const noexcept { return table_; }
 
@@ -73,7 +74,7 @@ class TzClientDataSet::Impl {
   void First() noexcept;
   void Next() noexcept;
   bool Eof() const noexcept { return eof_; }
-  int RecordCount() const noexcept { return static_cast<int>(order_.size()); }
+  int RecordCount() const noexcept { return static_cast<int>(rowIds_.size()); }
   int FieldCount() const noexcept { return static_cast<int>(fields_.size()); }
   TField& Fields(int index);
   TField& FieldByName(std::string_view name);
@@ -88,11 +89,9 @@ class TzClientDataSet::Impl {
 
  private:
   [[noreturn]] static void RaiseNoCurrentRow();
-  // Makes `order` current, standing on its first row; the Locate indexes of the old order go. The
-  // rows are stored in that order, so stepping through it reads memory forwards.
+  // Stores the rows in `order` (stored rows, the first to come first), standing on the first; the
+  // Locate indexes of the old order go. Stepping through the order then reads memory forwards.
   void SetOrder(std::vector<std::int32_t> order);
-  // The stored rows from the first appended to the last.
-  std::vector<std::int32_t> AppendedOrder() const;
   void SyncFields();
 
   struct ListHash {
@@ -102,9 +101,8 @@ class TzClientDataSet::Impl {
 
   zrw::runtime::Table table_;
   std::vector<std::unique_ptr<zrw::runtime::ColumnField>> fields_;
-  std::vector<std::int32_t> order_;          // the stored row at each position
   std::vector<std::int32_t> rowIds_;         // the bookmark of each stored row: its number in appending
-  std::vector<std::int32_t> positionOfRow_;  // the position of each bookmark
+  std::vector<std::int32_t> positionOfRow_;  // the stored row of each bookmark, so in appended order
   std::size_t position_ = 0;
   bool eof_ = true;
   std::string indexFieldNames_;

@@ -210,27 +210,21 @@ std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> k
   return std::move(state.rows);
 }
 
-LocateIndex::LocateIndex(const Table& table, const std::vector<std::int32_t>& order, std::vector<int> keyColumns)
-    : table_(&table),
-      order_(&order),
-      keyColumns_(std::move(keyColumns)),
-      firstPositions_(order.size(), KeyHash{this}, KeyEqual{this}) {
-  // Visiting positions in order keeps the first of equal keys: insert leaves an existing key alone.
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    firstPositions_.insert(static_cast<std::int32_t>(position));
-  }
+LocateIndex::LocateIndex(const Table& table, std::vector<int> keyColumns)
+    : table_(&table), keyColumns_(std::move(keyColumns)), firstRows_(table.RowCount(), KeyHash{this}, KeyEqual{this}) {
+  // Visiting rows in order keeps the first of equal keys: insert leaves an existing key alone.
+  for (std::size_t row = 0; row < table.RowCount(); ++row) firstRows_.insert(static_cast<std::int32_t>(row));
 }
 
 std::int64_t LocateIndex::Find(std::span<const Variant> values) const {
-  const auto found = firstPositions_.find(values);
-  return found == firstPositions_.end() ? -1 : *found;
+  const auto found = firstRows_.find(values);
+  return found == firstRows_.end() ? -1 : *found;
 }
 
-std::size_t LocateIndex::KeyHash::operator()(std::int32_t position) const noexcept {
-  const auto row = static_cast<std::size_t>((*index->order_)[static_cast<std::size_t>(position)]);
+std::size_t LocateIndex::KeyHash::operator()(std::int32_t row) const noexcept {
   std::uint64_t hash = 0;
   for (const int column : index->keyColumns_) {
-    hash = Combine(hash, CellHash(index->table_->columns[static_cast<std::size_t>(column)], row));
+    hash = Combine(hash, CellHash(index->table_->columns[static_cast<std::size_t>(column)], static_cast<std::size_t>(row)));
   }
   return hash;
 }
@@ -242,19 +236,19 @@ std::size_t LocateIndex::KeyHash::operator()(Probe values) const noexcept {
 }
 
 bool LocateIndex::KeyEqual::operator()(std::int32_t left, std::int32_t right) const noexcept {
-  const auto& order = *index->order_;
-  const auto leftRow = static_cast<std::size_t>(order[static_cast<std::size_t>(left)]);
-  const auto rightRow = static_cast<std::size_t>(order[static_cast<std::size_t>(right)]);
   for (const int column : index->keyColumns_) {
-    if (!CellsEqual(index->table_->columns[static_cast<std::size_t>(column)], leftRow, rightRow)) return false;
+    if (!CellsEqual(index->table_->columns[static_cast<std::size_t>(column)], static_cast<std::size_t>(left),
+                    static_cast<std::size_t>(right))) {
+      return false;
+    }
   }
   return true;
 }
 
-bool LocateIndex::KeyEqual::operator()(Probe values, std::int32_t position) const noexcept {
-  const auto row = static_cast<std::size_t>((*index->order_)[static_cast<std::size_t>(position)]);
+bool LocateIndex::KeyEqual::operator()(Probe values, std::int32_t row) const noexcept {
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!CellEquals(index->table_->columns[static_cast<std::size_t>(index->keyColumns_[i])], row, values[i])) {
+    if (!CellEquals(index->table_->columns[static_cast<std::size_t>(index->keyColumns_[i])], static_cast<std::size_t>(row),
+                    values[i])) {
       return false;
     }
   }

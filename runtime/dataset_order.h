@@ -18,17 +18,18 @@ namespace zrw::runtime {
 std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> keyColumns,
                                       std::vector<std::int32_t> appended);
 
-// The first position in an order of each distinct key of some columns, found in O(1) on average.
-// It reads `table` and `order` when asked, so both must stay unchanged while it is in use.
+// The first row of a table (rows stored in the dataset's current order) holding each distinct key of
+// some columns, found in O(1) on average. It reads `table` when asked, so the table must stay
+// unchanged while the index is in use.
 class LocateIndex {
  public:
-  LocateIndex(const Table& table, const std::vector<std::int32_t>& order, std::vector<int> keyColumns);
+  LocateIndex(const Table& table, std::vector<int> keyColumns);
   LocateIndex(const LocateIndex&) = delete;
   LocateIndex& operator=(const LocateIndex&) = delete;
 
   std::size_t KeyCount() const noexcept { return keyColumns_.size(); }
-  // The first position whose row's key cells equal `values` exactly (same kind and value, null equal to
-  // null), or -1. `values` has KeyCount() entries.
+  // The first row whose key cells equal `values` exactly (same kind and value, null equal to null), or
+  // -1. `values` has KeyCount() entries.
   std::int64_t Find(std::span<const Variant> values) const;
 
  private:
@@ -36,21 +37,20 @@ class LocateIndex {
   struct KeyHash {
     using is_transparent = void;
     const LocateIndex* index;
-    std::size_t operator()(std::int32_t position) const noexcept;
+    std::size_t operator()(std::int32_t row) const noexcept;
     std::size_t operator()(Probe values) const noexcept;
   };
   struct KeyEqual {
     using is_transparent = void;
     const LocateIndex* index;
     bool operator()(std::int32_t left, std::int32_t right) const noexcept;
-    bool operator()(Probe values, std::int32_t position) const noexcept;
-    bool operator()(std::int32_t position, Probe values) const noexcept { return (*this)(values, position); }
+    bool operator()(Probe values, std::int32_t row) const noexcept;
+    bool operator()(std::int32_t row, Probe values) const noexcept { return (*this)(values, row); }
   };
 
   const Table* table_;
-  const std::vector<std::int32_t>* order_;
   std::vector<int> keyColumns_;
-  std::unordered_set<std::int32_t, KeyHash, KeyEqual> firstPositions_;
+  std::unordered_set<std::int32_t, KeyHash, KeyEqual> firstRows_;
 };
 
 }  // namespace zrw::runtime
