@@ -104,7 +104,6 @@ inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
 struct ColumnPositions {
   std::array<int, kColumnCount> positions{};
   std::array<TField*, kColumnCount> fields{};
-  int operator[](Column column) const { return positions[static_cast<int>(column)]; }
   TField& Field(Column column) const { return *fields[static_cast<int>(column)]; }
 };
 
