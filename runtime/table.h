@@ -32,7 +32,8 @@ class Column {
   CellKind Kind() const noexcept { return kind_; }
   std::size_t Size() const noexcept { return nulls_.size(); }
 
-  bool IsNull(std::size_t row) const noexcept { return nulls_[row] != 0; }
+  // A column without nulls answers without touching its flags, so reading it streams its values alone.
+  bool IsNull(std::size_t row) const noexcept { return nullCount_ != 0 && nulls_[row] != 0; }
   // The stored integer: the integer, the decimal's units or the date-time's milliseconds.
   std::int64_t IntegerAt(std::size_t row) const noexcept { return integers_[row]; }
   double DoubleAt(std::size_t row) const noexcept { return doubles_[row]; }
