@@ -109,9 +109,9 @@ class ZRW_API TzClientDataSet : public TDataSet {
 
   // Orders the rows ascending by the listed fields (names separated by ';', the first most
   // significant, matched without regard to case): stable, text compared byte-wise, null first, numbers
-  // compared by value across integer, double and decimal columns. A missing field raises as
-  // FieldByName does and leaves the order unchanged. The current row is unspecified afterwards: call
-  // First.
+  // and date-times by value (NaN after every number). An empty list restores the order of appending.
+  // A missing field raises as FieldByName does and leaves the order unchanged. Afterwards the first
+  // row is current.
   void SetIndexFieldNames(std::string_view fieldNames);
   const std::string& IndexFieldNames() const;
 
