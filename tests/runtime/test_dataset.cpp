@@ -166,7 +166,10 @@ TEST(DataSetOrder, IsStableAscendingWithNullsFirst) {
   auto owned = MakeDataSet({{"K", TFieldType::ftInteger}, {"Tag", TFieldType::ftString}},
                                         {{2, "a"}, {1, "b"}, {2, "c"}, {Variant(), "d"}, {1, "e"}, {-5, "f"}, {Variant(), "g"}});
   TzClientDataSet& dataset = *owned;
+  while (!dataset.Eof()) dataset.Next();
   dataset.SetIndexFieldNames("k");
+  EXPECT_FALSE(dataset.Eof());  // standing on the first row of the new order
+  EXPECT_EQ(dataset.FieldByName("Tag").AsString(), "d");
   EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("d", "g", "f", "b", "e", "a", "c"));
   EXPECT_EQ(dataset.IndexFieldNames(), "k");
 }
