@@ -3,6 +3,7 @@
 // With no observer installed a reported call costs one pointer test.
 #pragma once
 
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -15,9 +16,33 @@ namespace detail {
 extern HostCallObserver* installedObserver;
 }
 
+template <class Result, class Report>
+void ReportError(Report& report, HostCallObserver& observer, const Exception& error) {
+  if constexpr (std::is_void_v<Result>) {
+    report(observer, &error);
+  } else {
+    report(observer, nullptr, &error);
+  }
+}
+
+// Runs `call`; when it raises, reports the error and lets it go on. Another error of the host than an
+// Exception (a printer's, say) is reported by its message and goes on as it is.
+template <class Result, class Call, class Report>
+Result CallReportingErrors(Call& call, Report& report, HostCallObserver& observer) {
+  try {
+    return call();
+  } catch (const Exception& error) {
+    ReportError<Result>(report, observer, error);
+    throw;
+  } catch (const std::exception& error) {
+    ReportError<Result>(report, observer, Exception(error.what()));
+    throw;
+  }
+}
+
 // Runs `call`, then reports it: `report(observer, &result, nullptr)` after it returned a result,
 // `report(observer, nullptr)` after a call without one, and with the error (result nullptr) when it
-// raised an Exception, which then goes on.
+// raised, the error then going on.
 template <class Call, class Report>
 auto ReportedCall(Call&& call, Report&& report) -> decltype(call()) {
   using Result = decltype(call());
@@ -25,22 +50,13 @@ auto ReportedCall(Call&& call, Report&& report) -> decltype(call()) {
   if (observer == nullptr) [[likely]] {
     return call();
   }
-  try {
-    if constexpr (std::is_void_v<Result>) {
-      call();
-      report(*observer, nullptr);
-    } else {
-      Result result = call();
-      report(*observer, &std::as_const(result), nullptr);
-      return result;
-    }
-  } catch (const Exception& error) {
-    if constexpr (std::is_void_v<Result>) {
-      report(*observer, &error);
-    } else {
-      report(*observer, nullptr, &error);
-    }
-    throw;
+  if constexpr (std::is_void_v<Result>) {
+    CallReportingErrors<Result>(call, report, *observer);
+    report(*observer, nullptr);
+  } else {
+    Result result = CallReportingErrors<Result>(call, report, *observer);
+    report(*observer, &std::as_const(result), nullptr);
+    return result;
   }
 }
 

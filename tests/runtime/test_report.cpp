@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,25 @@ TEST_F(ReportObject, ReportsTheModulesCallsToTheObserverInOrder) {
               ElementsAre("SetValues pNome=Ana", "GetValues pNome=Ana", "RepPrintSection 8 report true",
                           "CSLShowProgress 1/1 false", "SetCSLIsPageEnd true", "SetIndexFieldNames K",
                           "Locate K 1 true", "SetIndexFieldNames Nada error: Campo 'Nada' não encontrado."));
+}
+
+// A printer failing with an error of its own.
+class FailingPrinter final : public ReportPrinter {
+ public:
+  bool PrintSection(int, SectionCaller) override { throw std::runtime_error("Disco cheio."); }
+  bool ShowProgress(int, int) override { throw Exception("Progresso indisponível."); }
+  void PageEnd() override {}
+};
+
+TEST(ReportCalls, AFailingCallIsReportedWithItsErrorWhichGoesOn) {
+  std::unique_ptr<TzClientDataSet> rows = Rows();
+  FailingPrinter printer;
+  TzrwReport report(*rows, printer);
+  RecordingObserver observer;
+  EXPECT_THROW(report.RepPrintSection(8), std::runtime_error);
+  EXPECT_THROW(report.CSLShowProgress(1, 1), Exception);
+  EXPECT_THAT(observer.calls, ElementsAre("RepPrintSection 8 report false error: Disco cheio.",
+                                          "CSLShowProgress 1/1 false error: Progresso indisponível."));
 }
 
 TEST(PowerParam, AnUndefinedNameIsTheEmptyTextAndSetValuesDefinesIt) {
