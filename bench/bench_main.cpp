@@ -20,6 +20,7 @@ namespace zrw::bench {
 namespace {
 
 constexpr long long kSizes[] = {10'000, 100'000, 1'000'000};
+// Time per row is CPU time per row: the machine may be shared, and the run is single-threaded.
 constexpr int kHierarchies[] = {1, 2};
 
 void SetTimePerRow(benchmark::State& state, long long rows) {
@@ -54,13 +55,12 @@ void Floor(benchmark::State& state) {
 
 void RegisterBenchmarks() {
   for (const long long rows : kSizes) {
-    benchmark::RegisterBenchmark("Floor", Floor)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Floor", Floor)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond);
     for (const int pQuebra : kHierarchies) {
       benchmark::RegisterBenchmark("ModuleRun", ModuleRun)
           ->ArgNames({"pQuebra", "rows"})
           ->Args({pQuebra, rows})
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+          ->Unit(benchmark::kMillisecond);
     }
   }
 }
