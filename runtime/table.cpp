@@ -61,8 +61,10 @@ std::string Column::TextOf(std::size_t row) const {
 }
 
 void Column::AppendNull() {
+  if (nullCount_ == 0) nulls_.assign(size_, 0);  // the flags exist from the first null on
   nulls_.push_back(1);
   ++nullCount_;
+  ++size_;
   switch (kind_) {
     case CellKind::Double: doubles_.push_back(0); break;
     case CellKind::Text: textSpans_.push_back({textBytes_.size(), 0}); break;
@@ -70,13 +72,18 @@ void Column::AppendNull() {
   }
 }
 
+void Column::AppendNotNull() {
+  if (nullCount_ != 0) nulls_.push_back(0);
+  ++size_;
+}
+
 void Column::AppendInteger(std::int64_t value) {
-  nulls_.push_back(0);
+  AppendNotNull();
   integers_.push_back(value);
 }
 
 void Column::AppendDouble(double value) {
-  nulls_.push_back(0);
+  AppendNotNull();
   doubles_.push_back(value);
 }
 
@@ -91,7 +98,7 @@ Column::TextSpan Column::AppendedSpan(std::string& bytes, const std::vector<Text
 }
 
 void Column::AppendText(std::string_view value) {
-  nulls_.push_back(0);
+  AppendNotNull();
   textSpans_.push_back(AppendedSpan(textBytes_, textSpans_, value));
 }
 
@@ -137,10 +144,10 @@ void Column::Clear() noexcept {
   textSpans_.clear();
   nulls_.clear();
   nullCount_ = 0;
+  size_ = 0;
 }
 
 void Column::Reserve(std::size_t rows) {
-  nulls_.reserve(rows);
   switch (kind_) {
     case CellKind::Double: doubles_.reserve(rows); break;
     case CellKind::Text: textSpans_.reserve(rows); break;

@@ -1,4 +1,5 @@
-// The rows of a client dataset, stored by column: one typed vector per column and a null flag per cell.
+// The rows of a client dataset, stored by column: one typed vector per column, and a null flag per cell
+// in a column that has nulls.
 //
 // Integers, decimals (in units of 1/10,000) and date-times (milliseconds since 1970-01-01) share an
 // integer vector; doubles have theirs; texts live in one byte buffer per column with the place of each
@@ -30,9 +31,9 @@ class Column {
   const std::string& Name() const noexcept { return name_; }
   TFieldType Type() const noexcept { return type_; }
   CellKind Kind() const noexcept { return kind_; }
-  std::size_t Size() const noexcept { return nulls_.size(); }
+  std::size_t Size() const noexcept { return size_; }
 
-  // A column without nulls answers without touching its flags, so reading it streams its values alone.
+  // A column without nulls has no flags: reading it streams its values alone.
   bool IsNull(std::size_t row) const noexcept { return nullCount_ != 0 && nulls_[row] != 0; }
   // The stored integer: the integer, the decimal's units or the date-time's milliseconds.
   std::int64_t IntegerAt(std::size_t row) const noexcept { return integers_[row]; }
@@ -69,25 +70,29 @@ class Column {
   void WidenTo(TFieldType type);
 
  private:
-  std::string name_;
-  TFieldType type_;
-  CellKind kind_;
-  std::vector<std::int64_t> integers_;
-  std::vector<double> doubles_;
-  void ReorderTexts(std::span<const std::int32_t> order);
-
   // Where each row's text lies in textBytes_. Rows may share their bytes.
   struct TextSpan {
     std::uint64_t start;
     std::uint64_t size;
   };
+
+  // Counts a row with a value, and its flag once the column has flags.
+  void AppendNotNull();
   // The span of `value` for a row appended after `spans`: that of the row before when it holds the same
   // text (key and description columns repeat it row after row), otherwise new bytes at the end.
   static TextSpan AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value);
+  void ReorderTexts(std::span<const std::int32_t> order);
+
+  std::string name_;
+  TFieldType type_;
+  CellKind kind_;
+  std::vector<std::int64_t> integers_;
+  std::vector<double> doubles_;
   std::string textBytes_;
   std::vector<TextSpan> textSpans_;
-  std::vector<std::uint8_t> nulls_;
-  std::size_t nullCount_ = 0;  // without nulls the flags are all 0 whatever the order
+  std::vector<std::uint8_t> nulls_;  // a flag per row once the column has a null, else empty
+  std::size_t nullCount_ = 0;
+  std::size_t size_ = 0;
 };
 
 // The columns of a dataset, all of one length.
