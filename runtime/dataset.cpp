@@ -112,12 +112,9 @@ void TzClientDataSet::Impl::Next() noexcept {
   }
 }
 
-TField& TzClientDataSet::Impl::Fields(int index) {
-  if (index < 0 || index >= FieldCount()) {
-    throw Exception("Campo de índice " + std::to_string(index) + " não existe: o conjunto de dados tem " +
-                    std::to_string(FieldCount()) + " campos.");
-  }
-  return *fields_[static_cast<std::size_t>(index)];
+void TzClientDataSet::Impl::RaiseNoField(int index) const {
+  throw Exception("Campo de índice " + std::to_string(index) + " não existe: o conjunto de dados tem " +
+                  std::to_string(FieldCount()) + " campos.");
 }
 
 TField& TzClientDataSet::Impl::FieldByName(std::string_view name) {

@@ -76,7 +76,11 @@ class TzClientDataSet::Impl {
   bool Eof() const noexcept { return eof_; }
   int RecordCount() const noexcept { return static_cast<int>(rowIds_.size()); }
   int FieldCount() const noexcept { return static_cast<int>(fields_.size()); }
-  TField& Fields(int index);
+  // Read for every cell the module reads: the check stays inline, the message out of the way.
+  TField& Fields(int index) {
+    if (index < 0 || index >= FieldCount()) RaiseNoField(index);
+    return *fields_[static_cast<std::size_t>(index)];
+  }
   TField& FieldByName(std::string_view name);
   bool Locate(std::string_view fieldNames, std::span<const Variant> values);
   TBookmark GetBookmark() const noexcept;
@@ -89,6 +93,7 @@ class TzClientDataSet::Impl {
 
  private:
   [[noreturn]] static void RaiseNoCurrentRow();
+  [[noreturn]] void RaiseNoField(int index) const;
   // Stores the rows in `order` (stored rows, the first to come first), standing on the first; the
   // Locate indexes of the old order go. Stepping through the order then reads memory forwards.
   void SetOrder(std::vector<std::int32_t> order);
