@@ -1,6 +1,6 @@
 // zrw_bench: the module's run over 10,000, 100,000 and 1,000,000 demo rows under both hierarchies,
-// beside the floor loop over the same rows, then a table of time per row, run/floor and the scaling
-// from 100,000 to 1,000,000 rows.
+// beside the floor loop over the same rows and the sort the run asks for, then a table of time per row,
+// run/floor and the scaling from 100,000 to 1,000,000 rows.
 //
 //   build-release/bin/zrw_bench [--benchmark_repetitions=3] [any Google Benchmark option]
 #include <benchmark/benchmark.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "bench/demo_rows.h"
@@ -53,9 +53,23 @@ void Floor(benchmark::State& state) {
   SetTimePerRow(state, demo.RowCount());
 }
 
+// The part of the run that the runtime does for it: the sort the run asks for under pQuebra 1.
+void SortRows(benchmark::State& state) {
+  DemoRows& demo = DemoRows::OfSize(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    demo.RestoreDeliveredOrder();
+    state.ResumeTiming();
+    demo.Dataset().SetIndexFieldNames(
+        "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;CodigoFuncContr;DATAINICIAL");
+  }
+  SetTimePerRow(state, demo.RowCount());
+}
+
 void RegisterBenchmarks() {
   for (const long long rows : kSizes) {
     benchmark::RegisterBenchmark("Floor", Floor)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SortRows", SortRows)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond);
     for (const int pQuebra : kHierarchies) {
       benchmark::RegisterBenchmark("ModuleRun", ModuleRun)
           ->ArgNames({"pQuebra", "rows"})
@@ -65,19 +79,19 @@ void RegisterBenchmarks() {
   }
 }
 
-// Seconds per row of each benchmark, by its arguments: pQuebra 0 is the floor. The median of
-// repetitions wins over single runs.
+// Seconds per row of each benchmark, by its name and arguments (pQuebra 0 for those without). The median
+// of repetitions wins over single runs.
 class PerRowCollector : public benchmark::ConsoleReporter {
  public:
-  using Key = std::pair<int, long long>;  // pQuebra (0: floor), rows
+  using Key = std::tuple<std::string, int, long long>;  // benchmark, pQuebra, rows
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) Collect(run);
     ConsoleReporter::ReportRuns(runs);
   }
 
-  std::optional<double> SecondsPerRow(int pQuebra, long long rows) const {
-    const auto found = perRow_.find({pQuebra, rows});
+  std::optional<double> SecondsPerRow(const std::string& benchmark, int pQuebra, long long rows) const {
+    const auto found = perRow_.find({benchmark, pQuebra, rows});
     if (found == perRow_.end()) return std::nullopt;
     return found->second;
   }
@@ -95,7 +109,7 @@ class PerRowCollector : public benchmark::ConsoleReporter {
     const std::string name = run.benchmark_name();
     if (!std::regex_search(name, parts, kArguments)) return;
     const int pQuebra = parts[2].matched ? std::stoi(parts[2]) : 0;
-    const Key key{pQuebra, std::stoll(parts[3])};
+    const Key key{parts[1], pQuebra, std::stoll(parts[3])};
     if (median || !medians_.contains(key)) perRow_[key] = counter->second.value;
     if (median) medians_[key] = true;
   }
@@ -119,19 +133,21 @@ std::string Ratio(std::optional<double> numerator, std::optional<double> denomin
 }
 
 void PrintSummary(const PerRowCollector& collected) {
-  std::printf("\n%10s %14s %14s %10s %14s %10s\n", "rows", "floor ns/row", "pQuebra1 ns", "run/floor",
-              "pQuebra2 ns", "run/floor");
+  std::printf("\n%10s %13s %13s %13s %10s %13s %10s\n", "rows", "floor ns/row", "sort ns/row", "pQuebra1 ns",
+              "run/floor", "pQuebra2 ns", "run/floor");
   for (const long long rows : kSizes) {
-    const auto floor = collected.SecondsPerRow(0, rows);
-    const auto first = collected.SecondsPerRow(1, rows);
-    const auto second = collected.SecondsPerRow(2, rows);
-    std::printf("%10lld %14s %14s %10s %14s %10s\n", rows, Nanoseconds(floor).c_str(), Nanoseconds(first).c_str(),
-                Ratio(first, floor).c_str(), Nanoseconds(second).c_str(), Ratio(second, floor).c_str());
+    const auto floor = collected.SecondsPerRow("Floor", 0, rows);
+    const auto sort = collected.SecondsPerRow("SortRows", 0, rows);
+    const auto first = collected.SecondsPerRow("ModuleRun", 1, rows);
+    const auto second = collected.SecondsPerRow("ModuleRun", 2, rows);
+    std::printf("%10lld %13s %13s %13s %10s %13s %10s\n", rows, Nanoseconds(floor).c_str(), Nanoseconds(sort).c_str(),
+                Nanoseconds(first).c_str(), Ratio(first, floor).c_str(), Nanoseconds(second).c_str(),
+                Ratio(second, floor).c_str());
   }
   // Time per row scales the whole time by the rows: 10 times the rows at the same time per row is 10x.
   for (const int pQuebra : kHierarchies) {
-    const auto small = collected.SecondsPerRow(pQuebra, 100'000);
-    const auto large = collected.SecondsPerRow(pQuebra, 1'000'000);
+    const auto small = collected.SecondsPerRow("ModuleRun", pQuebra, 100'000);
+    const auto large = collected.SecondsPerRow("ModuleRun", pQuebra, 1'000'000);
     const std::string scaling =
         small && large ? Ratio(std::optional<double>(*large * 10.0), small) : std::string("-");
     std::printf("pQuebra %d: time of 1,000,000 rows / time of 100,000 rows = %s\n", pQuebra, scaling.c_str());
