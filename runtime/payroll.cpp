@@ -14,7 +14,8 @@ std::string CompanyName(int code) {
   TParams params;
   params.CreateParam(TFieldType::ftInteger, "CodigoEmpresa", TParamType::ptInput).SetAsInteger(code);
   TzClientDataSet company;
-  LoadQuery(company, QuerySource{"SELECT NomeEmpresa FROM Empresa WHERE CodigoEmpresa = :CodigoEmpresa", nullptr},
+  LoadQuery(company,
+            QuerySource{"SELECT NomeEmpresa FROM Empresa WHERE CodigoEmpresa = :CodigoEmpresa", nullptr},
             &params, UnboundPlaceholder::Raise);
   if (company.RecordCount() == 0) throw Exception("Empresa " + std::to_string(code) + " não cadastrada.");
   return company.Fields(0).AsString();
@@ -25,6 +26,7 @@ std::string CompanyName(int code) {
 std::string NomeEmpresa(int code, bool /*fullName*/) {
   return ReportedCall([&] { return CompanyName(code); },
                       [&](HostCallObserver& observer, const std::string* name, const Exception* error) {
-                        observer.NomeEmpresa(code, name != nullptr ? std::string_view(*name) : std::string_view(), error);
+                        observer.NomeEmpresa(
+                            code, name != nullptr ? std::string_view(*name) : std::string_view(), error);
                       });
 }

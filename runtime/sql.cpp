@@ -15,7 +15,8 @@ std::unique_ptr<TDataSet> ExecutarSQL(std::string_view sql, const TParams* param
   return ReportedCall(
       [&] {
         auto result = std::make_unique<TzClientDataSet>();
-        LoadQuery(*result, QuerySource{std::string(sql), connection, readOnly}, params, UnboundPlaceholder::Raise);
+        LoadQuery(*result, QuerySource{std::string(sql), connection, readOnly}, params,
+                  UnboundPlaceholder::Raise);
         return std::unique_ptr<TDataSet>(std::move(result));
       },
       [&](HostCallObserver& observer, const std::unique_ptr<TDataSet>* result, const Exception* error) {

@@ -18,7 +18,8 @@ std::unique_ptr<TzSQLConnection> defaultConnection;
 
 TzSQLConnection::TzSQLConnection(const std::string& path) {
   // One thread uses a connection at a time, so SQLite's own locking around every call can go.
-  const int opened = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (opened != SQLITE_OK) {
     const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
     sqlite3_close(db_);

@@ -43,9 +43,12 @@ Statement Prepare(sqlite3* db, std::string_view sql) {
 
 int BindValue(sqlite3_stmt* statement, int index, const Variant& value) {
   switch (value.Type()) {
-    case VariantType::Null: return sqlite3_bind_null(statement, index);
-    case VariantType::Integer: return sqlite3_bind_int64(statement, index, value.AsInteger());
-    case VariantType::Double: return sqlite3_bind_double(statement, index, value.AsDouble());
+    case VariantType::Null:
+      return sqlite3_bind_null(statement, index);
+    case VariantType::Integer:
+      return sqlite3_bind_int64(statement, index, value.AsInteger());
+    case VariantType::Double:
+      return sqlite3_bind_double(statement, index, value.AsDouble());
     case VariantType::Decimal: {
       const Decimal decimal = value.AsDecimal();
       if (decimal.units % Decimal::kScale == 0) {
@@ -99,7 +102,8 @@ TFieldType DeclaredFieldType(std::string_view declared) {
 
 std::string_view CellText(sqlite3_value* cell) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(cell));
-  return bytes == nullptr ? std::string_view{} : std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(cell)));
+  return bytes == nullptr ? std::string_view{}
+                          : std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(cell)));
 }
 
 // One result column: its storage and how the cells of each storage class enter it.
@@ -115,11 +119,16 @@ class ColumnLoader {
     if (storage == SQLITE_NULL) return column_->AppendNull();
     if (followsValues_) FollowStorage(storage);
     switch (column_->Kind()) {
-      case CellKind::Integer: return LoadInteger(cell, storage);
-      case CellKind::Double: return LoadDouble(cell, storage);
-      case CellKind::Decimal: return LoadDecimal(cell, storage);
-      case CellKind::Text: return LoadText(cell, storage);
-      case CellKind::DateTime: return LoadDateTime(cell);
+      case CellKind::Integer:
+        return LoadInteger(cell, storage);
+      case CellKind::Double:
+        return LoadDouble(cell, storage);
+      case CellKind::Decimal:
+        return LoadDecimal(cell, storage);
+      case CellKind::Text:
+        return LoadText(cell, storage);
+      case CellKind::DateTime:
+        return LoadDateTime(cell);
     }
   }
 
@@ -212,13 +221,15 @@ Table ReadRows(sqlite3* db, sqlite3_stmt* statement) {
   }
   std::vector<ColumnLoader> loaders;
   loaders.reserve(table.columns.size());
-  for (std::size_t index = 0; index < table.columns.size(); ++index) loaders.emplace_back(table.columns[index], declared[index]);
+  for (std::size_t index = 0; index < table.columns.size(); ++index)
+    loaders.emplace_back(table.columns[index], declared[index]);
 
   while (true) {
     const int stepped = sqlite3_step(statement);
     if (stepped == SQLITE_DONE) break;
     if (stepped != SQLITE_ROW) RaiseDatabaseError(db);
-    for (int index = 0; index < columnCount; ++index) loaders[static_cast<std::size_t>(index)].Load(statement, index);
+    for (int index = 0; index < columnCount; ++index)
+      loaders[static_cast<std::size_t>(index)].Load(statement, index);
   }
   return table;
 }

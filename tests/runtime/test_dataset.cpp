@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dates.h"
 #include "host/dataset.h"
+#include "host/dates.h"
 #include "host/exception.h"
 
 namespace {
@@ -37,7 +37,8 @@ std::unique_ptr<TzClientDataSet> MakeDataSet(std::initializer_list<FieldSpec> fi
 // The texts of one field, row after row in the current order.
 std::vector<std::string> Column(TzClientDataSet& dataset, std::string_view field) {
   std::vector<std::string> values;
-  for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+  for (dataset.First(); !dataset.Eof(); dataset.Next())
+    values.push_back(dataset.FieldByName(field).AsString());
   return values;
 }
 
@@ -78,7 +79,7 @@ TEST(DataSetCursor, AnEmptyDataSetIsAtItsEnd) {
 
 TEST(DataSetFields, FieldByNameIgnoresLetterCaseAndNamesAMissingColumn) {
   auto owned = MakeDataSet({{"CodigoEmpresa", TFieldType::ftInteger}, {"NomeFunc", TFieldType::ftString}},
-                                        {{7, "Ana"}});
+                           {{7, "Ana"}});
   TzClientDataSet& dataset = *owned;
   EXPECT_EQ(dataset.FieldByName("CODIGOEMPRESA").AsInteger(), 7);
   EXPECT_EQ(dataset.FieldByName("nomefunc").AsString(), "Ana");
@@ -92,12 +93,13 @@ TEST(DataSetFields, FieldByNameIgnoresLetterCaseAndNamesAMissingColumn) {
 
 TEST(DataSetFields, ReadEachKindAsItsValueAndText) {
   const TDateTime when = EncodeDateTime(2024, 3, 15, 10, 30);
-  auto owned = MakeDataSet({{"I", TFieldType::ftInteger},
-                                         {"F", TFieldType::ftFloat},
-                                         {"D", TFieldType::ftBCD},
-                                         {"S", TFieldType::ftString},
-                                         {"T", TFieldType::ftDateTime}},
-                                        {{-3, 2.5, Dec("10.25"), "x", when}, {Variant(), Variant(), Variant(), Variant(), Variant()}});
+  auto owned = MakeDataSet(
+      {{"I", TFieldType::ftInteger},
+       {"F", TFieldType::ftFloat},
+       {"D", TFieldType::ftBCD},
+       {"S", TFieldType::ftString},
+       {"T", TFieldType::ftDateTime}},
+      {{-3, 2.5, Dec("10.25"), "x", when}, {Variant(), Variant(), Variant(), Variant(), Variant()}});
   TzClientDataSet& dataset = *owned;
   EXPECT_EQ(dataset.Fields(0).Value(), Variant(-3));
   EXPECT_EQ(dataset.Fields(1).Value(), Variant(2.5));
@@ -124,17 +126,21 @@ TEST(DataSetFields, ANullReadAsANumberNamesTheColumn) {
 
 TEST(DataSetFields, IntegerReadsRefuseFractionsAndBadTextNamingTheColumn) {
   auto owned = MakeDataSet({{"F", TFieldType::ftFloat},
-                                         {"D", TFieldType::ftBCD},
-                                         {"S", TFieldType::ftString},
-                                         {"BIG", TFieldType::ftInteger},
-                                         {"T", TFieldType::ftDate}},
-                                        {{2.5, Dec("1.5"), "12,5", std::int64_t{1} << 40, EncodeDateTime(2024, 1, 1)},
-                                         {4.0, Dec("3"), "-12", -7, Variant()}});
+                            {"D", TFieldType::ftBCD},
+                            {"S", TFieldType::ftString},
+                            {"BIG", TFieldType::ftInteger},
+                            {"T", TFieldType::ftDate}},
+                           {{2.5, Dec("1.5"), "12,5", std::int64_t{1} << 40, EncodeDateTime(2024, 1, 1)},
+                            {4.0, Dec("3"), "-12", -7, Variant()}});
   TzClientDataSet& dataset = *owned;
-  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("F").AsInteger(); }), "Valor '2.5' da coluna F não é um número inteiro.");
-  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("D").AsInteger(); }), "Valor '1.5' da coluna D não é um número inteiro.");
-  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("S").AsInteger(); }), "Valor '12,5' da coluna S não é um número inteiro.");
-  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("BIG").AsInteger(); }), "Valor '1099511627776' da coluna BIG não cabe em 32 bits.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("F").AsInteger(); }),
+            "Valor '2.5' da coluna F não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("D").AsInteger(); }),
+            "Valor '1.5' da coluna D não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("S").AsInteger(); }),
+            "Valor '12,5' da coluna S não é um número inteiro.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("BIG").AsInteger(); }),
+            "Valor '1099511627776' da coluna BIG não cabe em 32 bits.");
   EXPECT_THROW(dataset.FieldByName("T").AsInteger(), Exception);
   dataset.Next();
   EXPECT_EQ(dataset.FieldByName("F").AsInteger(), 4);
@@ -154,7 +160,9 @@ TEST(DataSetFields, TextReadAsANumberMustBeNumeric) {
 TEST(DataSetBuilding, AValueOfAnotherKindIsRefusedAndNothingIsAppended) {
   auto owned = MakeDataSet({{"N", TFieldType::ftInteger}, {"S", TFieldType::ftString}}, {});
   TzClientDataSet& dataset = *owned;
-  EXPECT_EQ(ErrorOf([&] { dataset.AppendRecord(std::vector<Variant>{"abc", "x"}); }),
+  EXPECT_EQ(ErrorOf([&] {
+              dataset.AppendRecord(std::vector<Variant>{"abc", "x"});
+            }),
             "Valor 'abc' não cabe no campo N do tipo inteiro.");
   EXPECT_THROW(dataset.AppendRecord(std::vector<Variant>{1}), Exception);
   EXPECT_EQ(dataset.RecordCount(), 0);
@@ -163,8 +171,9 @@ TEST(DataSetBuilding, AValueOfAnotherKindIsRefusedAndNothingIsAppended) {
 }
 
 TEST(DataSetOrder, IsStableAscendingWithNullsFirst) {
-  auto owned = MakeDataSet({{"K", TFieldType::ftInteger}, {"Tag", TFieldType::ftString}},
-                                        {{2, "a"}, {1, "b"}, {2, "c"}, {Variant(), "d"}, {1, "e"}, {-5, "f"}, {Variant(), "g"}});
+  auto owned =
+      MakeDataSet({{"K", TFieldType::ftInteger}, {"Tag", TFieldType::ftString}},
+                  {{2, "a"}, {1, "b"}, {2, "c"}, {Variant(), "d"}, {1, "e"}, {-5, "f"}, {Variant(), "g"}});
   TzClientDataSet& dataset = *owned;
   while (!dataset.Eof()) dataset.Next();
   dataset.SetIndexFieldNames("k");
@@ -176,7 +185,7 @@ TEST(DataSetOrder, IsStableAscendingWithNullsFirst) {
 
 TEST(DataSetOrder, ComparesTextByteWise) {
   auto owned = MakeDataSet({{"S", TFieldType::ftString}},
-                                        {{"b"}, {"B"}, {"a"}, {"Á"}, {"A"}, {""}, {Variant()}, {"ab"}, {"Z"}});
+                           {{"b"}, {"B"}, {"a"}, {"Á"}, {"A"}, {""}, {Variant()}, {"ab"}, {"Z"}});
   TzClientDataSet& dataset = *owned;
   dataset.SetIndexFieldNames("S");
   EXPECT_THAT(Column(dataset, "S"), ElementsAre("", "", "A", "B", "Z", "a", "ab", "b", "Á"));
@@ -185,13 +194,15 @@ TEST(DataSetOrder, ComparesTextByteWise) {
 }
 
 TEST(DataSetOrder, OrdersByEveryKindAndSeveralFields) {
-  auto owned = MakeDataSet(
-      {{"D", TFieldType::ftDate}, {"V", TFieldType::ftBCD}, {"F", TFieldType::ftFloat}, {"Tag", TFieldType::ftString}},
-      {{EncodeDateTime(2024, 2, 1), Dec("1.5"), 0.5, "1"},
-       {EncodeDateTime(2024, 1, 1), Dec("-2"), 0.25, "2"},
-       {EncodeDateTime(2024, 2, 1), Dec("1.25"), -1.0, "3"},
-       {EncodeDateTime(2024, 2, 1), Dec("1.5"), -3.5, "4"},
-       {EncodeDateTime(2024, 1, 1), Dec("-2"), Variant(), "5"}});
+  auto owned = MakeDataSet({{"D", TFieldType::ftDate},
+                            {"V", TFieldType::ftBCD},
+                            {"F", TFieldType::ftFloat},
+                            {"Tag", TFieldType::ftString}},
+                           {{EncodeDateTime(2024, 2, 1), Dec("1.5"), 0.5, "1"},
+                            {EncodeDateTime(2024, 1, 1), Dec("-2"), 0.25, "2"},
+                            {EncodeDateTime(2024, 2, 1), Dec("1.25"), -1.0, "3"},
+                            {EncodeDateTime(2024, 2, 1), Dec("1.5"), -3.5, "4"},
+                            {EncodeDateTime(2024, 1, 1), Dec("-2"), Variant(), "5"}});
   TzClientDataSet& dataset = *owned;
   dataset.SetIndexFieldNames("D;V;F");
   EXPECT_THAT(Column(dataset, "Tag"), ElementsAre("5", "2", "3", "4", "1"));
@@ -219,8 +230,9 @@ TEST(DataSetOrder, AnEmptyListRestoresTheAppendedOrder) {
 // Rows are stored in the order last asked for; ties, bookmarks and rows appended later still follow the
 // order of appending.
 TEST(DataSetOrder, ASecondSortKeepsTiesInTheAppendedOrder) {
-  auto owned = MakeDataSet({{"A", TFieldType::ftInteger}, {"B", TFieldType::ftString}, {"Tag", TFieldType::ftString}},
-                           {{2, "x", "1"}, {1, "y", "2"}, {3, "x", "3"}, {1, "x", "4"}});
+  auto owned =
+      MakeDataSet({{"A", TFieldType::ftInteger}, {"B", TFieldType::ftString}, {"Tag", TFieldType::ftString}},
+                  {{2, "x", "1"}, {1, "y", "2"}, {3, "x", "3"}, {1, "x", "4"}});
   TzClientDataSet& dataset = *owned;
   const TBookmark first = dataset.GetBookmark();
   dataset.SetIndexFieldNames("A");
@@ -240,7 +252,8 @@ TEST(DataSetOrder, ASecondSortKeepsTiesInTheAppendedOrder) {
 // Orders two values of one column as the dataset must: null first, numbers by value (-0.0 with 0.0,
 // NaN after every number), text byte-wise.
 int ReferenceCompare(const Variant& left, const Variant& right) {
-  if (left.IsNull() || right.IsNull()) return static_cast<int>(right.IsNull()) - static_cast<int>(left.IsNull());
+  if (left.IsNull() || right.IsNull())
+    return static_cast<int>(right.IsNull()) - static_cast<int>(left.IsNull());
   switch (left.Type()) {
     case VariantType::Text: {
       const int order = left.AsText().compare(right.AsText());
@@ -249,30 +262,48 @@ int ReferenceCompare(const Variant& left, const Variant& right) {
     case VariantType::Double: {
       const double a = left.AsDouble();
       const double b = right.AsDouble();
-      if (std::isnan(a) || std::isnan(b)) return static_cast<int>(std::isnan(a)) - static_cast<int>(std::isnan(b));
+      if (std::isnan(a) || std::isnan(b))
+        return static_cast<int>(std::isnan(a)) - static_cast<int>(std::isnan(b));
       return (a > b) - (a < b);
     }
-    case VariantType::Decimal: return (left.AsDecimal().units > right.AsDecimal().units) - (left.AsDecimal().units < right.AsDecimal().units);
-    case VariantType::DateTime: return (left.AsDateTime() > right.AsDateTime()) - (left.AsDateTime() < right.AsDateTime());
-    default: return (left.AsInteger() > right.AsInteger()) - (left.AsInteger() < right.AsInteger());
+    case VariantType::Decimal:
+      return (left.AsDecimal().units > right.AsDecimal().units) -
+             (left.AsDecimal().units < right.AsDecimal().units);
+    case VariantType::DateTime:
+      return (left.AsDateTime() > right.AsDateTime()) - (left.AsDateTime() < right.AsDateTime());
+    default:
+      return (left.AsInteger() > right.AsInteger()) - (left.AsInteger() < right.AsInteger());
   }
 }
 
 TEST(DataSetOrder, AgreesWithAStableSortOfTheValuesOnEveryKind) {
   std::mt19937_64 random(20261222);
-  const std::vector<Variant> integers = {Variant(), std::numeric_limits<std::int64_t>::min(),
-                                         std::numeric_limits<std::int64_t>::max(), -1, 0, 1, 7, 1 << 20, -(1 << 20)};
-  const std::vector<Variant> doubles = {Variant(), -0.0, 0.0, 1.5, -1.5, std::nan(""), 1e300, -1e300,
-                                        std::numeric_limits<double>::infinity(), 5e-324};
+  const std::vector<Variant> integers = {Variant(),
+                                         std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max(),
+                                         -1,
+                                         0,
+                                         1,
+                                         7,
+                                         1 << 20,
+                                         -(1 << 20)};
+  const std::vector<Variant> doubles = {
+      Variant(), -0.0, 0.0, 1.5, -1.5, std::nan(""), 1e300, -1e300, std::numeric_limits<double>::infinity(),
+      5e-324};
   std::vector<Variant> texts(1);
-  for (const char* text : {"", "a", "B", "ab", "Á", "á", "\x7f", "b", "aa"}) texts.emplace_back(std::string(text));
-  const std::vector<Variant> decimals = {Variant(), Decimal::Parse("-99999999999999.9999"), Decimal::Parse("0.0001"),
-                                         Decimal::Parse("0"), Decimal::Parse("12.5")};
-  const std::vector<Variant> dates = {Variant(), EncodeDateTime(1, 1, 1), EncodeDateTime(9999, 12, 31, 23, 59, 59),
-                                      EncodeDateTime(1969, 12, 31, 23, 59, 59, 999), EncodeDateTime(1970, 1, 1)};
+  for (const char* text : {"", "a", "B", "ab", "Á", "á", "\x7f", "b", "aa"})
+    texts.emplace_back(std::string(text));
+  const std::vector<Variant> decimals = {Variant(), Decimal::Parse("-99999999999999.9999"),
+                                         Decimal::Parse("0.0001"), Decimal::Parse("0"),
+                                         Decimal::Parse("12.5")};
+  const std::vector<Variant> dates = {
+      Variant(), EncodeDateTime(1, 1, 1), EncodeDateTime(9999, 12, 31, 23, 59, 59),
+      EncodeDateTime(1969, 12, 31, 23, 59, 59, 999), EncodeDateTime(1970, 1, 1)};
   const std::vector<std::pair<FieldSpec, const std::vector<Variant>*>> columns = {
-      {{"I", TFieldType::ftInteger}, &integers}, {{"F", TFieldType::ftFloat}, &doubles},
-      {{"S", TFieldType::ftString}, &texts},     {{"D", TFieldType::ftBCD}, &decimals},
+      {{"I", TFieldType::ftInteger}, &integers},
+      {{"F", TFieldType::ftFloat}, &doubles},
+      {{"S", TFieldType::ftString}, &texts},
+      {{"D", TFieldType::ftBCD}, &decimals},
       {{"T", TFieldType::ftDateTime}, &dates}};
   TzClientDataSet dataset;
   for (const auto& [field, values] : columns) dataset.AddField(field.name, field.type);
@@ -285,14 +316,17 @@ TEST(DataSetOrder, AgreesWithAStableSortOfTheValuesOnEveryKind) {
     dataset.AppendRecord(row);
     rows.push_back(std::move(row));
   }
-  for (const std::vector<int>& keys : std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {2, 0}, {1, 4, 3}, {4, 2, 1, 0}}) {
+  for (const std::vector<int>& keys :
+       std::vector<std::vector<int>>{{0}, {1}, {2}, {3}, {4}, {2, 0}, {1, 4, 3}, {4, 2, 1, 0}}) {
     std::string list;
-    for (const int key : keys) list += (list.empty() ? "" : ";") + std::string(columns[static_cast<std::size_t>(key)].first.name);
+    for (const int key : keys)
+      list += (list.empty() ? "" : ";") + std::string(columns[static_cast<std::size_t>(key)].first.name);
     dataset.SetIndexFieldNames(list);
     std::vector<std::vector<Variant>> expected = rows;
     std::stable_sort(expected.begin(), expected.end(), [&keys](const auto& left, const auto& right) {
       for (const int key : keys) {
-        if (const int order = ReferenceCompare(left[static_cast<std::size_t>(key)], right[static_cast<std::size_t>(key)])) {
+        if (const int order =
+                ReferenceCompare(left[static_cast<std::size_t>(key)], right[static_cast<std::size_t>(key)])) {
           return order < 0;
         }
       }
@@ -384,9 +418,12 @@ TEST_F(DataSetLocate, SeesRowsAppendedAfterAnEarlierLocate) {
 }
 
 TEST(DataSetLocateKinds, MatchesDatesDecimalsAndDoublesExactly) {
-  auto owned = MakeDataSet(
-      {{"D", TFieldType::ftDateTime}, {"V", TFieldType::ftBCD}, {"F", TFieldType::ftFloat}, {"Seq", TFieldType::ftInteger}},
-      {{EncodeDateTime(2024, 1, 1, 8), Dec("1.5"), 0.0, 1}, {EncodeDateTime(2024, 1, 1), Dec("1.5"), -0.0, 2}});
+  auto owned = MakeDataSet({{"D", TFieldType::ftDateTime},
+                            {"V", TFieldType::ftBCD},
+                            {"F", TFieldType::ftFloat},
+                            {"Seq", TFieldType::ftInteger}},
+                           {{EncodeDateTime(2024, 1, 1, 8), Dec("1.5"), 0.0, 1},
+                            {EncodeDateTime(2024, 1, 1), Dec("1.5"), -0.0, 2}});
   TzClientDataSet& dataset = *owned;
   const std::vector<Variant> date{EncodeDateTime(2024, 1, 1)};
   EXPECT_TRUE(dataset.Locate("D", date));

@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"15/03/2024", EncodeDateTime(2024, 3, 15)},
                     DateCase{"15/03/2024 08:30", EncodeDateTime(2024, 3, 15, 8, 30)},
                     DateCase{"15/03/2024 08:30:45", EncodeDateTime(2024, 3, 15, 8, 30, 45)},
-                    DateCase{"03/2024", EncodeDateTime(2024, 3, 1)}, DateCase{"2024-03", EncodeDateTime(2024, 3, 1)},
+                    DateCase{"03/2024", EncodeDateTime(2024, 3, 1)},
+                    DateCase{"2024-03", EncodeDateTime(2024, 3, 1)},
                     DateCase{"29/02/2024", EncodeDateTime(2024, 2, 29)}));
 
 class RefusedDateText : public testing::TestWithParam<const char*> {};
@@ -46,11 +47,12 @@ TEST_P(RefusedDateText, IsAnErrorNamingTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RefusedDateText,
-                         testing::Values("", " ", "2024", "2024-3-15", "2024-13-01", "2023-02-29", "2024-04-31",
-                                         "2024-03-15 ", " 2024-03-15", "2024-03-15 24:00", "2024-03-15 08:60",
-                                         "2024-03-15 8:30", "2024-03-15x08:30", "15/03/2024T08:30", "3/2024",
-                                         "15/3/2024", "00/2024", "13/2024", "32/01/2024", "2024/03/15",
-                                         "15-03-2024", "hoje", "2024-03-15 08:30:45.1234"));
+                         testing::Values("", " ", "2024", "2024-3-15", "2024-13-01", "2023-02-29",
+                                         "2024-04-31", "2024-03-15 ", " 2024-03-15", "2024-03-15 24:00",
+                                         "2024-03-15 08:60", "2024-03-15 8:30", "2024-03-15x08:30",
+                                         "15/03/2024T08:30", "3/2024", "15/3/2024", "00/2024", "13/2024",
+                                         "32/01/2024", "2024/03/15", "15-03-2024", "hoje",
+                                         "2024-03-15 08:30:45.1234"));
 
 TEST(VarToDateTime, NullAndNumbersAreNotDates) {
   EXPECT_THROW(VarToDateTime(Variant()), Exception);

@@ -19,7 +19,9 @@ struct AmountCase {
 
 class AmountFormat : public testing::TestWithParam<AmountCase> {};
 
-TEST_P(AmountFormat, WritesTheAmountText) { EXPECT_EQ(zFormatStr(kAmount, GetParam().value), GetParam().text); }
+TEST_P(AmountFormat, WritesTheAmountText) {
+  EXPECT_EQ(zFormatStr(kAmount, GetParam().value), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, AmountFormat,
@@ -28,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{-0.125, "-0,13"}, AmountCase{-0.004, "0,00"}, AmountCase{-0.0, "0,00"},
                     AmountCase{-0.005, "-0,01"},  // -0.005 is -0.005000000000000000104... as a double
                     AmountCase{0.005, "0,01"}, AmountCase{999.995, "1.000,00"}, AmountCase{999.994, "999,99"},
-                    AmountCase{1000, "1.000,00"}, AmountCase{100, "100,00"}, AmountCase{-100000, "-100.000,00"},
-                    AmountCase{99999999999.99, "99.999.999.999,99"},
+                    AmountCase{1000, "1.000,00"}, AmountCase{100, "100,00"},
+                    AmountCase{-100000, "-100.000,00"}, AmountCase{99999999999.99, "99.999.999.999,99"},
                     // An integer part longer than the mask is written whole.
                     AmountCase{123456789012345.0, "123.456.789.012.345,00"},
                     AmountCase{1e20, "100.000.000.000.000.000.000,00"},
@@ -43,7 +45,8 @@ TEST(AmountFormat, TheLargestDoubleIsWrittenWhole) {
 }
 
 TEST(AmountFormat, NotANumberOrInfinityIsAnError) {
-  for (const double value : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+  for (const double value :
+       {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     try {
       zFormatStr(kAmount, value);
       FAIL() << "no error for " << value;

@@ -24,7 +24,8 @@ using testing::ElementsAre;
 class RecordingPrinter final : public ReportPrinter {
  public:
   bool PrintSection(int section, SectionCaller caller) override {
-    calls.push_back("section " + std::to_string(section) + (caller == SectionCaller::Report ? " report" : " plugin"));
+    calls.push_back("section " + std::to_string(section) +
+                    (caller == SectionCaller::Report ? " report" : " plugin"));
     return printAnswer;
   }
   bool ShowProgress(int position, int count) override {
@@ -53,12 +54,13 @@ class RecordingObserver final : public zrw::runtime::HostCallObserver {
     Add("SetValues " + std::string(name) + "=" + std::string(value), error);
   }
   void RepPrintSection(int section, SectionCaller via, bool result, const Exception* error) override {
-    Add("RepPrintSection " + std::to_string(section) + (via == SectionCaller::Report ? " report " : " plugin ") +
-            (result ? "true" : "false"),
+    Add("RepPrintSection " + std::to_string(section) +
+            (via == SectionCaller::Report ? " report " : " plugin ") + (result ? "true" : "false"),
         error);
   }
   void CSLShowProgress(int position, int count, bool result, const Exception* error) override {
-    Add("CSLShowProgress " + std::to_string(position) + "/" + std::to_string(count) + (result ? " true" : " false"),
+    Add("CSLShowProgress " + std::to_string(position) + "/" + std::to_string(count) +
+            (result ? " true" : " false"),
         error);
   }
   void SetCSLIsPageEnd(bool value, const Exception* error) override {
@@ -67,7 +69,8 @@ class RecordingObserver final : public zrw::runtime::HostCallObserver {
   void SetIndexFieldNames(std::string_view fields, const Exception* error) override {
     Add("SetIndexFieldNames " + std::string(fields), error);
   }
-  void Locate(std::string_view fields, std::span<const Variant> values, bool result, const Exception* error) override {
+  void Locate(std::string_view fields, std::span<const Variant> values, bool result,
+              const Exception* error) override {
     std::string line = "Locate " + std::string(fields);
     for (const Variant& value : values) line += " " + value.ToString();
     Add(line + (result ? " true" : " false"), error);
@@ -116,8 +119,8 @@ TEST_F(ReportObject, PassesSectionsProgressAndPageEndsToThePrinter) {
   EXPECT_TRUE(report.CSLShowProgress(2, 2));
   report.SetCSLIsPageEnd(false);
   report.SetCSLIsPageEnd(true);
-  EXPECT_THAT(printer.calls,
-              ElementsAre("section 3 report", "section 15 plugin", "progress 1/2", "progress 2/2", "page end"));
+  EXPECT_THAT(printer.calls, ElementsAre("section 3 report", "section 15 plugin", "progress 1/2",
+                                         "progress 2/2", "page end"));
   EXPECT_EQ(&plugin.Report(), &report);
 }
 
@@ -180,7 +183,8 @@ TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
   for (int i = 0; i < 1000; ++i) params.SetValues("p" + std::to_string(i), std::to_string(i * 7));
   EXPECT_EQ(params.Peek("C1"), first);
   EXPECT_EQ(*first, "primeiro");
-  for (int i = 0; i < 1000; ++i) EXPECT_EQ(params.GetValues("p" + std::to_string(i)), std::to_string(i * 7)) << i;
+  for (int i = 0; i < 1000; ++i)
+    EXPECT_EQ(params.GetValues("p" + std::to_string(i)), std::to_string(i * 7)) << i;
   EXPECT_EQ(params.GetValues("p1000"), "");
   EXPECT_EQ(params.GetValues("P1"), "");
 }
@@ -243,7 +247,8 @@ TEST(ReportRegistry, KnowsLiveReportsOnly) {
 TEST(QueryParams, HoldTypedValuesFoundByNameWithoutRegardToCase) {
   TParams params;
   params.CreateParam(TFieldType::ftInteger, "pCodigoEmpresa", TParamType::ptInput).SetAsInteger(7);
-  params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput).SetAsDate(EncodeDateTime(2024, 3, 5, 14, 30));
+  params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput)
+      .SetAsDate(EncodeDateTime(2024, 3, 5, 14, 30));
   params.CreateParam(TFieldType::ftDateTime, "pMomento", TParamType::ptInput)
       .SetAsDateTime(EncodeDateTime(2024, 3, 5, 14, 30));
   EXPECT_EQ(params.Count(), 3);

@@ -78,7 +78,8 @@ class SqlTest : public testing::Test {
   // The texts of one field, row after row.
   static std::vector<std::string> Column(TzClientDataSet& dataset, std::string_view field) {
     std::vector<std::string> values;
-    for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+    for (dataset.First(); !dataset.Eof(); dataset.Next())
+      values.push_back(dataset.FieldByName(field).AsString());
     return values;
   }
 
@@ -118,8 +119,9 @@ TEST_F(SqlTest, ColumnTypesComeFromTheDeclaredType) {
 }
 
 TEST_F(SqlTest, ExpressionColumnsFollowTheirValues) {
-  auto result = Run("select 1 + 1 as Soma, 1.5 as Metade, 'x' as Letra, null as Nada union all "
-                    "select 3, 2, 'y', null union all select 4.5, 3, 7, null");
+  auto result =
+      Run("select 1 + 1 as Soma, 1.5 as Metade, 'x' as Letra, null as Nada union all "
+          "select 3, 2, 'y', null union all select 4.5, 3, 7, null");
   EXPECT_EQ(result->FieldByName("Soma").DataType(), TFieldType::ftFloat);  // an integer then a real
   EXPECT_EQ(result->FieldByName("Metade").DataType(), TFieldType::ftFloat);
   EXPECT_EQ(result->FieldByName("Letra").DataType(), TFieldType::ftString);
@@ -177,19 +179,26 @@ TEST_P(SqlBadCell, IsAnErrorNamingTheValueAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SqlBadCell,
-    testing::Values(BadCellCase{"TextInInteger", "INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
-                    BadCellCase{"FractionInInteger", "INTEGER", "2.5", "Valor '2.5' não cabe no campo X do tipo inteiro."},
-                    BadCellCase{"TextInReal", "REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
-                    BadCellCase{"FifthPlaceInDecimal", "DECIMAL(18,4)", "'12.34567'", "Valor '12.34567' não cabe no campo X do tipo decimal."},
-                    BadCellCase{"WordInDate", "DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
-                    BadCellCase{"ImpossibleDateTime", "DATETIME", "'2024-02-30'", "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}),
+    testing::Values(
+        BadCellCase{"TextInInteger", "INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
+        BadCellCase{"FractionInInteger", "INTEGER", "2.5",
+                    "Valor '2.5' não cabe no campo X do tipo inteiro."},
+        BadCellCase{"TextInReal", "REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
+        BadCellCase{"FifthPlaceInDecimal", "DECIMAL(18,4)", "'12.34567'",
+                    "Valor '12.34567' não cabe no campo X do tipo decimal."},
+        BadCellCase{"WordInDate", "DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
+        BadCellCase{"ImpossibleDateTime", "DATETIME", "'2024-02-30'",
+                    "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}),
     [](const testing::TestParamInfo<BadCellCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SqlTest, DateParametersBindAsDatesWithoutAndWithATime) {
   TParams params;
-  params.CreateParam(TFieldType::ftDate, "pDia", TParamType::ptInput).SetAsDate(EncodeDateTime(2024, 3, 1, 17, 45));
-  params.CreateParam(TFieldType::ftDateTime, "pMeiaNoite", TParamType::ptInput).SetAsDateTime(EncodeDateTime(2024, 3, 1));
-  params.CreateParam(TFieldType::ftDateTime, "pHora", TParamType::ptInput).SetAsDateTime(EncodeDateTime(2024, 3, 15, 10, 30));
+  params.CreateParam(TFieldType::ftDate, "pDia", TParamType::ptInput)
+      .SetAsDate(EncodeDateTime(2024, 3, 1, 17, 45));
+  params.CreateParam(TFieldType::ftDateTime, "pMeiaNoite", TParamType::ptInput)
+      .SetAsDateTime(EncodeDateTime(2024, 3, 1));
+  params.CreateParam(TFieldType::ftDateTime, "pHora", TParamType::ptInput)
+      .SetAsDateTime(EncodeDateTime(2024, 3, 15, 10, 30));
   params.CreateParam(TFieldType::ftDateTime, "pMilis", TParamType::ptInput)
       .SetAsDateTime(EncodeDateTime(2024, 3, 15, 10, 30, 0, 250));
   auto bound = Run("select :pDia as A, :pMeiaNoite as B, :pHora as C, :pMilis as D", &params);
@@ -208,9 +217,10 @@ TEST_F(SqlTest, AMonthRangeTakesEveryTimeOfDayOfTheMonth) {
   TParam& next = params.CreateParam(TFieldType::ftDate, "pDataFin", TParamType::ptInput);
   first.SetAsDate(EncodeDateTime(2024, 3, 1));
   next.SetAsDate(StartOfTheNextMonth(EncodeDateTime(2024, 3, 1)));
-  auto march = Run("select Nome, DataTransf from Transf where DataTransf >= :pDataIni and DataTransf < :pDataFin "
-                   "order by Codigo",
-                   &params);
+  auto march =
+      Run("select Nome, DataTransf from Transf where DataTransf >= :pDataIni and DataTransf < :pDataFin "
+          "order by Codigo",
+          &params);
   EXPECT_THAT(Column(*march, "Nome"), ElementsAre("Bia", "Caio", "Davi"));
   march->Next();
   march->Next();
@@ -220,7 +230,8 @@ TEST_F(SqlTest, AMonthRangeTakesEveryTimeOfDayOfTheMonth) {
 TEST_F(SqlTest, IntegerParametersBindByNameWithoutRegardToCase) {
   TParams params;
   params.CreateParam(TFieldType::ftInteger, "PCODIGO", TParamType::ptInput).SetAsInteger(3);
-  auto result = Run("select Nome from Transf where Codigo = :pCodigo or Codigo = :pcodigo + 1 order by Codigo", &params);
+  auto result = Run(
+      "select Nome from Transf where Codigo = :pCodigo or Codigo = :pcodigo + 1 order by Codigo", &params);
   EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Caio", "Davi"));
 }
 
@@ -244,12 +255,14 @@ TEST_F(SqlTest, ErrorsCarryTheDatabasesMessage) {
             "O parâmetro 'pCodigo' da consulta não tem valor.");
   EXPECT_EQ(ErrorOf([] { Run("select * from Transf where Codigo = :pCodigo"); }),
             "O parâmetro 'pCodigo' da consulta não tem valor.");
-  EXPECT_THAT(ErrorOf([] { Run("select * from Transf where Codigo = ?"); }), StartsWith("O parâmetro 1 da consulta"));
+  EXPECT_THAT(ErrorOf([] { Run("select * from Transf where Codigo = ?"); }),
+              StartsWith("O parâmetro 1 da consulta"));
   EXPECT_EQ(ErrorOf([] { Run("  "); }), "A consulta está vazia.");
 }
 
 TEST_F(SqlTest, OnlyOneStatementRuns) {
-  EXPECT_THAT(ErrorOf([] { Run("select 1; delete from Empresa"); }), StartsWith("A consulta tem mais de um comando"));
+  EXPECT_THAT(ErrorOf([] { Run("select 1; delete from Empresa"); }),
+              StartsWith("A consulta tem mais de um comando"));
   EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
   EXPECT_EQ(Run("select 1;")->RecordCount(), 1);
 }
@@ -260,8 +273,8 @@ TEST_F(SqlTest, AReadOnlyQueryNeverChangesTheDatabase) {
   EXPECT_THROW(zrw::runtime::RunQuery("insert into Empresa values (3, 'Gama')", TParams()), Exception);
   EXPECT_THROW(zrw::runtime::RunQuery("drop table Empresa", TParams()), Exception);
   EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
-  auto written = CDS(ExecutarSQL("update Empresa set NomeEmpresa = 'Alfa S.A.' where CodigoEmpresa = 1", nullptr,
-                                 false, true, -1, "", nullptr, true));
+  auto written = CDS(ExecutarSQL("update Empresa set NomeEmpresa = 'Alfa S.A.' where CodigoEmpresa = 1",
+                                 nullptr, false, true, -1, "", nullptr, true));
   EXPECT_EQ(written->RecordCount(), 0);
   EXPECT_EQ(NomeEmpresa(1, false), "Alfa S.A.");
 }
@@ -381,13 +394,14 @@ TEST_F(SqlTest, TheModulesSqlCallsAreReportedButNotTheHostsOwnQuery) {
   DestruirSQL(result);
   auto own = zrw::runtime::RunQuery("select :pAusente as A", TParams());
   EXPECT_TRUE(own->Fields(0).IsNull());  // the host's query binds a missing parameter as null
-  EXPECT_THAT(observer.calls,
-              ElementsAre("ExecutarSQL select Nome from Transf where Codigo >= :pCodigo pCodigo=4 rows 2",
-                          "RefreshSQL pCodigo=5 rows 1",
-                          "RefreshSQL rows 0 error: O parâmetro 'pCodigo' da consulta não tem valor.",
-                          "ExecutarSQL select * from Nada rows 0 error: Erro na consulta: no such table: Nada.",
-                          "NomeEmpresa 1 Alfa Ltda", "NomeEmpresa 7  error: Empresa 7 não cadastrada.",
-                          "DestruirSQL", "DestruirSQL empty"));
+  EXPECT_THAT(
+      observer.calls,
+      ElementsAre("ExecutarSQL select Nome from Transf where Codigo >= :pCodigo pCodigo=4 rows 2",
+                  "RefreshSQL pCodigo=5 rows 1",
+                  "RefreshSQL rows 0 error: O parâmetro 'pCodigo' da consulta não tem valor.",
+                  "ExecutarSQL select * from Nada rows 0 error: Erro na consulta: no such table: Nada.",
+                  "NomeEmpresa 1 Alfa Ltda", "NomeEmpresa 7  error: Empresa 7 não cadastrada.", "DestruirSQL",
+                  "DestruirSQL empty"));
 }
 
 TEST(DefaultDatabase, IsNeededToRunAQuery) {

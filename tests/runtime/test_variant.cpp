@@ -31,20 +31,20 @@ TEST_P(VariantSum, GivesTheKindAndValueOfTheHostsArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, VariantSum,
-    testing::Values(
-        SumCase{"NullWithInteger", Variant(), Variant(3), Variant()},
-        SumCase{"IntegerWithNull", Variant(3), Variant(), Variant()},
-        SumCase{"NullWithBadText", Variant(), Variant("abc"), Variant()},
-        SumCase{"IntegerPlusInteger", Variant(2), Variant(40), Variant(std::int64_t{42})},
-        SumCase{"IntegerPlusDecimal", Variant(2), Variant(Dec("0.5")), Variant(Dec("2.5"))},
-        SumCase{"DecimalPlusDecimalIsExact", Variant(Dec("0.1")), Variant(Dec("0.2")), Variant(Dec("0.3"))},
-        SumCase{"DecimalPlusDoubleIsDouble", Variant(Dec("0.5")), Variant(0.25), Variant(0.75)},
-        SumCase{"IntegerPlusDouble", Variant(1), Variant(0.5), Variant(1.5)},
-        SumCase{"TextWithPoint", Variant("12.5"), Variant(1), Variant(Dec("13.5"))},
-        SumCase{"TextWithComma", Variant("12,5"), Variant(1), Variant(Dec("13.5"))},
-        SumCase{"WholeTextIsInteger", Variant("12"), Variant(1), Variant(std::int64_t{13})},
-        SumCase{"NegativeText", Variant("-2,25"), Variant(Dec("1")), Variant(Dec("-1.25"))},
-        SumCase{"TextPlusDouble", Variant("1,5"), Variant(0.25), Variant(1.75)}),
+    testing::Values(SumCase{"NullWithInteger", Variant(), Variant(3), Variant()},
+                    SumCase{"IntegerWithNull", Variant(3), Variant(), Variant()},
+                    SumCase{"NullWithBadText", Variant(), Variant("abc"), Variant()},
+                    SumCase{"IntegerPlusInteger", Variant(2), Variant(40), Variant(std::int64_t{42})},
+                    SumCase{"IntegerPlusDecimal", Variant(2), Variant(Dec("0.5")), Variant(Dec("2.5"))},
+                    SumCase{"DecimalPlusDecimalIsExact", Variant(Dec("0.1")), Variant(Dec("0.2")),
+                            Variant(Dec("0.3"))},
+                    SumCase{"DecimalPlusDoubleIsDouble", Variant(Dec("0.5")), Variant(0.25), Variant(0.75)},
+                    SumCase{"IntegerPlusDouble", Variant(1), Variant(0.5), Variant(1.5)},
+                    SumCase{"TextWithPoint", Variant("12.5"), Variant(1), Variant(Dec("13.5"))},
+                    SumCase{"TextWithComma", Variant("12,5"), Variant(1), Variant(Dec("13.5"))},
+                    SumCase{"WholeTextIsInteger", Variant("12"), Variant(1), Variant(std::int64_t{13})},
+                    SumCase{"NegativeText", Variant("-2,25"), Variant(Dec("1")), Variant(Dec("-1.25"))},
+                    SumCase{"TextPlusDouble", Variant("1,5"), Variant(0.25), Variant(1.75)}),
     [](const testing::TestParamInfo<SumCase>& info) { return std::string(info.param.name); });
 
 struct ErrorCase {
@@ -68,13 +68,13 @@ TEST_P(VariantSumError, RaisesNamingTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, VariantSumError,
-    testing::Values(
-        ErrorCase{"Word", Variant("abc"), Variant(1), "Valor 'abc' não é numérico."},
-        ErrorCase{"EmptyText", Variant(1), Variant(""), "Valor '' não é numérico."},
-        ErrorCase{"Blanks", Variant(" 12"), Variant(1), "Valor ' 12' não é numérico."},
-        ErrorCase{"Grouped", Variant("1.234,5"), Variant(1), "Valor '1.234,5' não é numérico."},
-        ErrorCase{"Exponent", Variant("1e5"), Variant(1), "Valor '1e5' não é numérico."},
-        ErrorCase{"DateTime", Variant(EncodeDateTime(2024, 3, 1)), Variant(1), "Valor '2024-03-01' não é numérico."}),
+    testing::Values(ErrorCase{"Word", Variant("abc"), Variant(1), "Valor 'abc' não é numérico."},
+                    ErrorCase{"EmptyText", Variant(1), Variant(""), "Valor '' não é numérico."},
+                    ErrorCase{"Blanks", Variant(" 12"), Variant(1), "Valor ' 12' não é numérico."},
+                    ErrorCase{"Grouped", Variant("1.234,5"), Variant(1), "Valor '1.234,5' não é numérico."},
+                    ErrorCase{"Exponent", Variant("1e5"), Variant(1), "Valor '1e5' não é numérico."},
+                    ErrorCase{"DateTime", Variant(EncodeDateTime(2024, 3, 1)), Variant(1),
+                              "Valor '2024-03-01' não é numérico."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(VariantSum, DecimalOverflowIsAnErrorNeverAWrap) {
