@@ -292,9 +292,26 @@ double AmountValue(const std::string& amount) {
 }
 
 // What a company footer must show: the sums of its rows and the number of its distinct contracts.
+// A sum of doubles with the bound of its rounding error: added in another order (the module adds the
+// rows in the order of the whole sort) it may differ by up to one rounding per term.
+struct Sum {
+  double value = 0;
+  double magnitude = 0;  // the sum of the terms' magnitudes
+  void Add(double term) {
+    value += term;
+    magnitude += std::fabs(term);
+  }
+  // The shown amount is this sum to the cent, rounded half away from zero.
+  bool Shown(const std::optional<std::string>& amount, int terms) const {
+    const double roundingError = terms * std::numeric_limits<double>::epsilon() * magnitude;
+    return amount && std::fabs(AmountValue(*amount) - value) <= 0.005 + 1e-9 + 2 * roundingError;
+  }
+};
+
 struct CompanyFooter {
-  double adjustment = 0;  // C1, the sum of AJUSTEREMUNERACAO
-  double salary = 0;      // _S1, the sum of VALORSAL
+  Sum adjustment;  // C1, the sum of AJUSTEREMUNERACAO
+  Sum salary;      // _S1, the sum of VALORSAL
+  int rows = 0;
   std::set<std::int64_t> contracts;
 };
 
@@ -319,15 +336,12 @@ std::vector<CompanyFooter> ExpectedCompanyFooters(const Table& table) {
     const std::int64_t code = at(*row, Column::CodigoEmpresa).AsInteger();
     if (company != code) footers.emplace_back();
     company = code;
-    footers.back().adjustment += at(*row, Column::AjusteRemuneracao).AsDouble();
-    footers.back().salary += at(*row, Column::ValorSal).AsDouble();
+    footers.back().adjustment.Add(at(*row, Column::AjusteRemuneracao).AsDouble());
+    footers.back().salary.Add(at(*row, Column::ValorSal).AsDouble());
+    ++footers.back().rows;
     footers.back().contracts.insert(at(*row, Column::CodigoFuncContr).AsInteger());
   }
   return footers;
-}
-
-bool NearAmount(const std::optional<std::string>& shown, double expected) {
-  return shown && std::fabs(AmountValue(*shown) - expected) <= 0.0051 + std::fabs(expected) * 1e-13;
 }
 
 // Every company footer (section 13) shows exactly the rows printed under it.
@@ -337,8 +351,8 @@ void CheckCompanyFooters(const RecordingHost& host, const Table& table) {
   for (const auto& call : host.Of("RepPrintSection")) {
     if (!call.args.starts_with("13,")) continue;
     Check(footer < expected.size());
-    Check(NearAmount(call.Shown("C1"), expected[footer].adjustment));
-    Check(NearAmount(call.Shown("_S1"), expected[footer].salary));
+    Check(expected[footer].adjustment.Shown(call.Shown("C1"), expected[footer].rows));
+    Check(expected[footer].salary.Shown(call.Shown("_S1"), expected[footer].rows));
     Check(call.Shown("F1") == std::to_string(expected[footer].contracts.size()));
     ++footer;
   }
