@@ -11,7 +11,7 @@
 #pragma once
 
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/module_test_support.h"
@@ -58,36 +58,43 @@ inline std::vector<std::string> FooterRoad(const RecordingHost& host) {
   return road;
 }
 
+// One step of a road in a short token (see Compact).
+inline std::string CompactStep(const std::string& step) {
+  struct Abbreviation {
+    std::string_view prefix;
+    std::string_view token;
+    bool keepsRest;  // the rest of the step follows the token (a section, a company)
+  };
+  // "notice line" comes before "notice " so that it is not read as the notice of a company.
+  static constexpr Abbreviation kAbbreviations[] = {
+      {"detail", "D", false},
+      {"notice line", "L", false},
+      {"page end", "page", false},
+      {"header Filial: ", "H2", false},
+      {"header Organograma: ", "H3", false},
+      {"header Local Contábil: ", "H4", false},
+      {"header Outra Empresa: ", "H5", false},
+      {"footer ", "F", true},
+      {"notice ", "N", true},
+      {"name ", "name", true},
+  };
+  for (const Abbreviation& abbreviation : kAbbreviations) {
+    if (!step.starts_with(abbreviation.prefix)) continue;
+    std::string token(abbreviation.token);
+    if (abbreviation.keepsRest) token += step.substr(abbreviation.prefix.size());
+    return token;
+  }
+  return step;
+}
+
 // A road in short tokens joined by blanks, for tables of expected roads:
 //   D detail, F9 .. F13 footers, H2 H3 H4 H5 group headers by level, N<company> a notice query,
 //   L a notice line, page a page end, name<code> a company name.
 inline std::string Compact(const std::vector<std::string>& road) {
-  static const std::vector<std::pair<std::string, std::string>> kHeaderLevels = {
-      {"header Filial: ", "H2"},
-      {"header Organograma: ", "H3"},
-      {"header Local Contábil: ", "H4"},
-      {"header Outra Empresa: ", "H5"},
-  };
   std::string compact;
   for (const std::string& step : road) {
-    std::string token = step;
-    if (step == "detail")
-      token = "D";
-    else if (step == "notice line")
-      token = "L";
-    else if (step == "page end")
-      token = "page";
-    else if (step.starts_with("footer "))
-      token = "F" + step.substr(7);
-    else if (step.starts_with("notice "))
-      token = "N" + step.substr(7);
-    else if (step.starts_with("name "))
-      token = "name" + step.substr(5);
-    for (const auto& [prefix, level] : kHeaderLevels) {
-      if (step.starts_with(prefix)) token = level;
-    }
     if (!compact.empty()) compact += ' ';
-    compact += token;
+    compact += CompactStep(step);
   }
   return compact;
 }
