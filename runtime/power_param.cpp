@@ -2,6 +2,7 @@
 // so reading or setting an existing name allocates nothing beyond the text itself. A run sets some
 // thirty parameters per row, so a lookup is a short hash, a mask and one comparison.
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -19,6 +20,23 @@ std::uint64_t NameHash(std::string_view name) noexcept {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (const char byte : name) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
   return hash ^ (hash >> 29);  // the slot takes the low bits: fold the well-mixed high ones in
+}
+
+// Names are a few bytes long: compared here, a word at a time, rather than through a library call.
+bool SameName(const std::string& stored, std::string_view name) noexcept {
+  if (stored.size() != name.size()) return false;
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= name.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, stored.data() + at, sizeof left);
+    std::memcpy(&right, name.data() + at, sizeof right);
+    if (left != right) return false;
+  }
+  for (; at < name.size(); ++at) {
+    if (stored[at] != name[at]) return false;
+  }
+  return true;
 }
 
 // UTF-8 characters: every byte that does not continue a character starts one.
@@ -49,7 +67,7 @@ class TzpqPowerParam::Impl {
     const std::uint64_t hash = NameHash(name);
     const std::size_t slot = SlotOf(name, hash);
     if (Entry* entry = slots_[slot]; entry != nullptr) {
-      entry->value.assign(value);
+      Assign(entry->value, value);
       return;
     }
     entries_.push_back(Entry{std::string(name), std::string(value), hash});
@@ -74,8 +92,18 @@ class TzpqPowerParam::Impl {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const Entry* candidate = slots_[slot];
-      if (candidate == nullptr || (candidate->hash == hash && candidate->name == name)) return slot;
+      if (candidate == nullptr || (candidate->hash == hash && SameName(candidate->name, name))) return slot;
     }
+  }
+
+  // Most texts are set again with a text of the same length ("0,00" row after row): copied over in
+  // place. `value` may lie in the stored text itself, hence memmove.
+  static void Assign(std::string& stored, std::string_view value) {
+    if (stored.size() != value.size()) {
+      stored.assign(value);
+      return;
+    }
+    std::memmove(stored.data(), value.data(), value.size());
   }
 
   // Doubles the slots and places every entry again.
