@@ -33,8 +33,10 @@ double ValueOf(std::string_view text) {
 double AmountValue(const std::string& amount) {
   std::string plain;
   for (const char c : amount) {
-    if (c == ',') plain += '.';
-    else if (c != '.') plain += c;
+    if (c == ',')
+      plain += '.';
+    else if (c != '.')
+      plain += c;
   }
   return std::strtod(plain.c_str(), nullptr);
 }

@@ -26,9 +26,12 @@ class SampleValues : public FieldSource {
  public:
   std::string Text(const TemplateField& field) const override {
     switch (field.slot % 3) {
-      case 0: return field.name;
-      case 1: return std::string(static_cast<std::size_t>(field.width) + 1, 'x');
-      default: return "Provisão de férias ç";
+      case 0:
+        return field.name;
+      case 1:
+        return std::string(static_cast<std::size_t>(field.width) + 1, 'x');
+      default:
+        return "Provisão de férias ç";
     }
   }
 };

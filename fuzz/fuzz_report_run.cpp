@@ -48,7 +48,8 @@ TestDatabase& Database() {
 void FillDatabase(TestDatabase& db) {
   for (int company = 1; company <= 3; ++company) {
     for (int contract = 1; contract <= 4; ++contract) {
-      db.employee(company, contract, "Funcionário " + std::to_string(company) + "." + std::to_string(contract));
+      db.employee(company, contract,
+                  "Funcionário " + std::to_string(company) + "." + std::to_string(contract));
     }
     db.transfer(company, 1, "2026-11-01").transfer(company, 2, "2026-11-30 14:00:00");
     db.transfer(company, 3, "2026-12-01").transfer(company, 4, "2026-10-31 23:59:59");
@@ -66,7 +67,8 @@ void SetOptions(FuzzedDataProvider& input, TzpqPowerParam& params) {
   params.SetValues("pQuebraPagina", OptionText(input, {"1", "2", "3", "4", "5", "0", ""}));
   params.SetValues("poStepFuncionario", OptionText(input, {"0", "1", ""}));
   params.SetValues("pTipo", OptionText(input, {"1", "2", "3", ""}));
-  params.SetValues("pCompet", OptionText(input, {"15/11/2026", "2026-11", "11/2026", "2026-11-01 10:00", "", "31/02/2026"}));
+  params.SetValues("pCompet", OptionText(input, {"15/11/2026", "2026-11", "11/2026", "2026-11-01 10:00", "",
+                                                 "31/02/2026"}));
 }
 
 struct Answers {
@@ -97,14 +99,16 @@ TFieldType DefaultType(int column) {
   using velmaro::Column;
   switch (static_cast<Column>(column)) {
     case Column::Compet:
-    case Column::DataInicial: return TFieldType::ftDate;
+    case Column::DataInicial:
+      return TFieldType::ftDate;
     case Column::CodigoEmpresa:
     case Column::CodigoEstab:
     case Column::CodigoFuncContr:
     case Column::CodigoLocalCtb:
     case Column::CodigoOutEmpEmp:
     case Column::CodigoCentroCusto:
-    case Column::Seq: return TFieldType::ftInteger;
+    case Column::Seq:
+      return TFieldType::ftInteger;
     case Column::ClassifOrgan:
     case Column::NomeFunc:
     case Column::NomeEstab:
@@ -112,8 +116,10 @@ TFieldType DefaultType(int column) {
     case Column::DescrLocalCtb:
     case Column::NomeOutEmp:
     case Column::DescrCentroCusto:
-    case Column::NomeEmpresa: return TFieldType::ftString;
-    default: return TFieldType::ftFloat;
+    case Column::NomeEmpresa:
+      return TFieldType::ftString;
+    default:
+      return TFieldType::ftFloat;
   }
 }
 
@@ -143,7 +149,8 @@ std::vector<ColumnLayout> Columns(FuzzedDataProvider& input) {
     if (change >= kFirstRetype && change < kFirstRetype + kTypes.size()) type = kTypes[change - kFirstRetype];
     columns.push_back({std::move(name), type});
   }
-  if (mangle && input.ConsumeBool()) columns.push_back({input.ConsumeRandomLengthString(16), TFieldType::ftString});
+  if (mangle && input.ConsumeBool())
+    columns.push_back({input.ConsumeRandomLengthString(16), TFieldType::ftString});
   return columns;
 }
 
@@ -155,9 +162,10 @@ struct Oddities {
 
 Variant DateValue(FuzzedDataProvider& input, Oddities odd) {
   try {
-    return EncodeDateTime(odd.extremes ? input.ConsumeIntegralInRange(1, 9999) : input.ConsumeIntegralInRange(2025, 2027),
-                          input.ConsumeIntegralInRange(1, 12), input.ConsumeIntegralInRange(1, 31),
-                          input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 23) : 0);
+    return EncodeDateTime(
+        odd.extremes ? input.ConsumeIntegralInRange(1, 9999) : input.ConsumeIntegralInRange(2025, 2027),
+        input.ConsumeIntegralInRange(1, 12), input.ConsumeIntegralInRange(1, 31),
+        input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 23) : 0);
   } catch (const Exception&) {
     return EncodeDateTime(2026, 11, 1);
   }
@@ -165,27 +173,34 @@ Variant DateValue(FuzzedDataProvider& input, Oddities odd) {
 
 Variant IntegerValue(FuzzedDataProvider& input, Oddities odd) {
   const int choice = input.ConsumeIntegralInRange(0, 7);
-  if (choice < 5 || !odd.extremes) return choice < 5 ? input.ConsumeIntegralInRange(0, 3) : input.ConsumeIntegralInRange(-2, 120);
+  if (choice < 5 || !odd.extremes)
+    return choice < 5 ? input.ConsumeIntegralInRange(0, 3) : input.ConsumeIntegralInRange(-2, 120);
   if (choice == 5) return input.ConsumeIntegralInRange(-2, 120);
   if (choice == 6) return input.ConsumeIntegral<std::int32_t>();
   return input.ConsumeIntegral<std::int64_t>();
 }
 
 Variant FloatValue(FuzzedDataProvider& input, Oddities odd) {
-  static constexpr std::array kAmounts = {0.0, 1.5, -2.25, 0.005, 2.675, -0.004, 6.6, -1234567.891, 1e15, -1e15};
-  static constexpr std::array kExtremes = {1e300, -1e300, std::numeric_limits<double>::max(),
-                                           std::numeric_limits<double>::lowest(), std::numeric_limits<double>::infinity(),
+  static constexpr std::array kAmounts = {0.0,    1.5, -2.25,        0.005, 2.675,
+                                          -0.004, 6.6, -1234567.891, 1e15,  -1e15};
+  static constexpr std::array kExtremes = {1e300,
+                                           -1e300,
+                                           std::numeric_limits<double>::max(),
+                                           std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::infinity(),
                                            std::numeric_limits<double>::quiet_NaN(),
                                            std::numeric_limits<double>::denorm_min()};
   const int choice = input.ConsumeIntegralInRange(0, 7);
-  if (choice < 5 || !odd.extremes) return kAmounts[input.ConsumeIntegralInRange<std::size_t>(0, kAmounts.size() - 1)];
+  if (choice < 5 || !odd.extremes)
+    return kAmounts[input.ConsumeIntegralInRange<std::size_t>(0, kAmounts.size() - 1)];
   if (choice == 5) return kExtremes[input.ConsumeIntegralInRange<std::size_t>(0, kExtremes.size() - 1)];
   return input.ConsumeFloatingPoint<double>();
 }
 
 Variant DecimalValue(FuzzedDataProvider& input, Oddities odd) {
   constexpr std::int64_t kMaxUnits = 999'999'999'999'999'999;
-  if (!odd.extremes || input.ConsumeBool()) return Decimal{input.ConsumeIntegralInRange<std::int64_t>(-100'0000, 100'0000)};
+  if (!odd.extremes || input.ConsumeBool())
+    return Decimal{input.ConsumeIntegralInRange<std::int64_t>(-100'0000, 100'0000)};
   return Decimal{input.ConsumeIntegralInRange(-kMaxUnits, kMaxUnits)};
 }
 
@@ -193,28 +208,38 @@ Variant TextValue(FuzzedDataProvider& input, Oddities odd) {
   const int choice = input.ConsumeIntegralInRange(0, 7);
   if (choice < 3 || !odd.extremes) return std::string(choice % 2 == 0 ? "01" : "02");
   switch (choice) {
-    case 3: return std::string(input.ConsumeIntegralInRange<std::size_t>(200, 2000), 'W');
-    case 4: return std::string("\xff\xfe\0\xc3\xa7\x80", 6);
-    case 5: return std::string(input.ConsumeBool() ? "12,5" : "-3.25");
-    case 6: return std::string();
-    default: return input.ConsumeRandomLengthString(64);
+    case 3:
+      return std::string(input.ConsumeIntegralInRange<std::size_t>(200, 2000), 'W');
+    case 4:
+      return std::string("\xff\xfe\0\xc3\xa7\x80", 6);
+    case 5:
+      return std::string(input.ConsumeBool() ? "12,5" : "-3.25");
+    case 6:
+      return std::string();
+    default:
+      return input.ConsumeRandomLengthString(64);
   }
 }
 
 Variant ValueOfType(FuzzedDataProvider& input, TFieldType type, Oddities odd) {
   switch (type) {
-    case TFieldType::ftInteger: return IntegerValue(input, odd);
-    case TFieldType::ftFloat: return FloatValue(input, odd);
-    case TFieldType::ftBCD: return DecimalValue(input, odd);
+    case TFieldType::ftInteger:
+      return IntegerValue(input, odd);
+    case TFieldType::ftFloat:
+      return FloatValue(input, odd);
+    case TFieldType::ftBCD:
+      return DecimalValue(input, odd);
     case TFieldType::ftDate:
-    case TFieldType::ftDateTime: return DateValue(input, odd);
-    default: return TextValue(input, odd);
+    case TFieldType::ftDateTime:
+      return DateValue(input, odd);
+    default:
+      return TextValue(input, odd);
   }
 }
 
 // A value of the column's type, the value of the row before (repeated keys) or, seldom, null.
-Variant CellValue(FuzzedDataProvider& input, TFieldType type, Oddities odd, const std::vector<Variant>* previous,
-                  std::size_t column) {
+Variant CellValue(FuzzedDataProvider& input, TFieldType type, Oddities odd,
+                  const std::vector<Variant>* previous, std::size_t column) {
   const auto choice = input.ConsumeIntegralInRange(0, 15);
   if (choice == 15 && odd.nulls) return {};
   if (choice >= 8 && previous != nullptr) return (*previous)[column];
@@ -265,7 +290,8 @@ void Check(bool condition) {
 
 // A run that ended on its own visited every row once, in order; one stopped at K visited 1 to K.
 // Under pTipo "1" each visited row asked for its detail line once, otherwise none did.
-void CheckRowsVisited(const RecordingHost& host, int rowCount, const std::string& pTipo, std::optional<int> stopAt) {
+void CheckRowsVisited(const RecordingHost& host, int rowCount, const std::string& pTipo,
+                      std::optional<int> stopAt) {
   int position = 0;
   for (const auto& call : host.Of("CSLShowProgress")) {
     ++position;

@@ -22,7 +22,8 @@ Variant DecimalFrom(FuzzedDataProvider& input) {
   try {
     return Decimal::Parse(input.ConsumeRandomLengthString(40));
   } catch (const Exception&) {
-    return Decimal{input.ConsumeIntegralInRange<std::int64_t>(-999'999'999'999'999'999, 999'999'999'999'999'999)};
+    return Decimal{
+        input.ConsumeIntegralInRange<std::int64_t>(-999'999'999'999'999'999, 999'999'999'999'999'999)};
   }
 }
 
@@ -39,8 +40,10 @@ Variant DateTimeFrom(FuzzedDataProvider& input) {
 
 Variant ValueFrom(FuzzedDataProvider& input) {
   switch (input.ConsumeEnum<Kind>()) {
-    case Kind::Null: return {};
-    case Kind::Integer: return input.ConsumeIntegral<std::int64_t>();
+    case Kind::Null:
+      return {};
+    case Kind::Integer:
+      return input.ConsumeIntegral<std::int64_t>();
     case Kind::Double: {
       const auto bits = input.ConsumeIntegral<std::uint64_t>();
       double value = 0;
@@ -48,9 +51,12 @@ Variant ValueFrom(FuzzedDataProvider& input) {
       __builtin_memcpy(&value, &bits, sizeof value);
       return value;
     }
-    case Kind::Decimal: return DecimalFrom(input);
-    case Kind::Text: return input.ConsumeRandomLengthString(64);
-    case Kind::DateTime: return DateTimeFrom(input);
+    case Kind::Decimal:
+      return DecimalFrom(input);
+    case Kind::Text:
+      return input.ConsumeRandomLengthString(64);
+    case Kind::DateTime:
+      return DateTimeFrom(input);
   }
   return {};
 }
@@ -99,7 +105,8 @@ void CheckNumberSum(const Variant& left, const Variant& right, const std::option
     const __int128 exact = static_cast<__int128>(left.AsInteger()) + right.AsInteger();
     const bool fits = exact >= INT64_MIN && exact <= INT64_MAX;
     Check(sum.has_value() == fits);
-    if (sum) Check(sum->Type() == VariantType::Integer && sum->AsInteger() == static_cast<std::int64_t>(exact));
+    if (sum)
+      Check(sum->Type() == VariantType::Integer && sum->AsInteger() == static_cast<std::int64_t>(exact));
   } else {
     const std::optional<__int128> a = Units(left);
     const std::optional<__int128> b = Units(right);

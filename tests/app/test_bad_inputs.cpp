@@ -4,7 +4,6 @@
 // folder holds no new file (no partial output, no temporary file, no database created by the run).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -68,8 +67,9 @@ void RunSql(const std::filesystem::path& database, std::string_view sql) {
   sqlite3* handle = nullptr;
   const int opened = sqlite3_open(database.c_str(), &handle);
   char* message = nullptr;
-  const int status = opened == SQLITE_OK ? sqlite3_exec(handle, std::string(sql).c_str(), nullptr, nullptr, &message)
-                                         : opened;
+  const int status = opened == SQLITE_OK
+                         ? sqlite3_exec(handle, std::string(sql).c_str(), nullptr, nullptr, &message)
+                         : opened;
   const std::string reason = message != nullptr ? message : sqlite3_errstr(status);
   sqlite3_free(message);
   sqlite3_close(handle);
@@ -97,11 +97,11 @@ struct BadInput {
   std::pair<std::string, std::string> edit = {};  // a text of the definition and what replaces it
   std::string definition = "report.toml";
   std::string output = "report.txt";
-  std::vector<std::string> options = {};          // after "print <definition> -q -o <output>"
-  std::vector<std::string> extraFiles = {};       // made in the folder before the run ("name/": a folder)
+  std::vector<std::string> options = {};     // after "print <definition> -q -o <output>"
+  std::vector<std::string> extraFiles = {};  // made in the folder before the run ("name/": a folder)
   int status = 1;
-  std::string message;                            // what follows "zrw: " on standard error
-  bool messageIsPrefix = false;                   // the rest is the system's own reason (dlopen, TOML)
+  std::string message;           // what follows "zrw: " on standard error
+  bool messageIsPrefix = false;  // the rest is the system's own reason (dlopen, TOML)
 };
 
 std::string CaseName(const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; }
@@ -124,9 +124,13 @@ const std::vector<BadInput>& Cases() {
       {.name = "UnknownCompany",
        .databaseChange = "UPDATE ProvisaoFerias SET CodigoEmpresa = 500 WHERE CodigoFuncContr = 3",
        .message = "Empresa 500 não cadastrada."},
-      {.name = "BadCompetence", .options = {"--param", "pCompet=13/2026"}, .message = "'13/2026' não é uma data válida."},
+      {.name = "BadCompetence",
+       .options = {"--param", "pCompet=13/2026"},
+       .message = "'13/2026' não é uma data válida."},
       {.name = "EmptyCompetence", .options = {"--param", "pCompet="}, .message = "'' não é uma data válida."},
-      {.name = "QuebraThree", .options = {"--param", "pQuebra=3"}, .message = "Valor de pQuebra inválido: 3."},
+      {.name = "QuebraThree",
+       .options = {"--param", "pQuebra=3"},
+       .message = "Valor de pQuebra inválido: 3."},
       {.name = "FailingNoticeQuery",
        .databaseChange = "DROP TABLE TransfFuncSaida",
        .message = "Erro na consulta: no such table: TransfFuncSaida."},
@@ -159,7 +163,8 @@ const std::vector<BadInput>& Cases() {
        .message = "report.toml:9: template 'sections.8': unknown field 'pNome.x' at column 35."},
       {.name = "UnknownTemplateColumn",
        .edit = {"{T1:>10}", "{T1:>10} {row.Nada}"},
-       .message = "report.toml:9: the section 8 shows the column 'Nada', which the report's query does not return."},
+       .message =
+           "report.toml:9: the section 8 shows the column 'Nada', which the report's query does not return."},
       {.name = "OutputInAMissingFolder",
        .output = "missing/report.txt",
        .message = "Cannot write the output file 'missing/report.txt': No such file or directory."},

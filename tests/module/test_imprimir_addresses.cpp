@@ -123,7 +123,11 @@ TEST_F(ImprimirAddresses, ObjectsOfOtherClassesAndPlacesInsideAReportAreRefused)
   const auto* start = reinterpret_cast<const unsigned char*>(&report);
 
   std::vector<const void*> addresses = {
-      &session.Host(), &session.Dataset(), &report.GetParams(), &report.GetQueries(0), &plugin,
+      &session.Host(),
+      &session.Dataset(),
+      &report.GetParams(),
+      &report.GetQueries(0),
+      &plugin,
       static_cast<const Unrelated*>(&shifted),
   };
   for (std::size_t offset = 1; offset < sizeof(TzrwReport); ++offset) addresses.push_back(start + offset);
