@@ -47,13 +47,13 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
   return field;
 }
 
-void ReadAlignment(std::string_view spec, std::size_t column, TemplateField& field) {
+void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField& field) {
   const auto invalid = [&] {
     return TemplateError(
-        fmt::format("invalid alignment ':{}' at column {}: expected <W, >W or ^W", spec, column));
+        fmt::format("invalid alignment ':{}' at column {}: expected <W, >W or ^W", alignment, column));
   };
-  if (spec.size() < 2) throw invalid();
-  switch (spec.front()) {
+  if (alignment.size() < 2) throw invalid();
+  switch (alignment.front()) {
     case '<':
       field.alignment = Alignment::Left;
       break;
@@ -66,7 +66,7 @@ void ReadAlignment(std::string_view spec, std::size_t column, TemplateField& fie
     default:
       throw invalid();
   }
-  const std::string_view digits = spec.substr(1);
+  const std::string_view digits = alignment.substr(1);
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
   if (error != std::errc{} || end != digits.data() + digits.size() || field.width < 1 ||
       field.width > kMaxWidth) {
