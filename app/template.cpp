@@ -50,7 +50,7 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
 void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField& field) {
   const auto invalid = [&] {
     return TemplateError(
-        fmt::format("invalid alignment ':{}' at column {}: expected <W, >W or ^W", alignment, column));
+        fmt::format("invalid alignment ':{}' (expected <W, >W or ^W) at column {}", alignment, column));
   };
   if (alignment.size() < 2) throw invalid();
   switch (alignment.front()) {

@@ -130,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseFault{"{T 1}", "invalid field name 'T 1' at column 1"},
                       ParseFault{"{row.}", "unknown field 'row.' at column 1"},
                       ParseFault{"{page.total}", "unknown field 'page.total' at column 1"},
-                      ParseFault{"{T1:5}", "invalid alignment ':5' at column 1: expected <W, >W or ^W"},
-                      ParseFault{"{T1:>}", "invalid alignment ':>' at column 1: expected <W, >W or ^W"},
-                      ParseFault{"{T1:>0}", "invalid alignment ':>0' at column 1: expected <W, >W or ^W"},
-                      ParseFault{"{T1:>5x}", "invalid alignment ':>5x' at column 1: expected <W, >W or ^W"},
+                      ParseFault{"{T1:5}", "invalid alignment ':5' (expected <W, >W or ^W) at column 1"},
+                      ParseFault{"{T1:>}", "invalid alignment ':>' (expected <W, >W or ^W) at column 1"},
+                      ParseFault{"{T1:>0}", "invalid alignment ':>0' (expected <W, >W or ^W) at column 1"},
+                      ParseFault{"{T1:>5x}", "invalid alignment ':>5x' (expected <W, >W or ^W) at column 1"},
                       ParseFault{"ok\n  {T1", "unclosed '{' at column 3 of line 2"}));
 
 }  // namespace

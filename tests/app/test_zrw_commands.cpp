@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"print", "bad.toml"},
                     "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1:>}\"\n",
                     2,
-                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' at column 1: expected "
-                    "<W, >W or ^W.\n"},
+                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' (expected <W, >W or ^W) at "
+                    "column 1.\n"},
         FailureCase{"NoDatabase",
                     {"print", "bad.toml"},
                     "module = \"velmaro\"\nquery = \"q\"\n",
