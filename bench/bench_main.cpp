@@ -4,6 +4,7 @@
 //
 //   build-release/bin/zrw_bench [--benchmark_repetitions=3] [any Google Benchmark option]
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -83,6 +84,9 @@ void RegisterBenchmarks() {
 // of repetitions wins over single runs.
 class PerRowCollector : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved run reads as text.
+  PerRowCollector() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
   using Key = std::tuple<std::string, int, long long>;  // benchmark, pQuebra, rows
 
   void ReportRuns(const std::vector<Run>& runs) override {
