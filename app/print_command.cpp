@@ -63,13 +63,13 @@ std::filesystem::path DatabasePath(const ReportDefinition& definition, const Pri
 std::vector<std::pair<std::string, std::string>> ReportParameters(const ReportDefinition& definition,
                                                                   const PrintOptions& options) {
   std::vector<std::pair<std::string, std::string>> parameters = definition.parameters;
-  for (const auto& [name, value] : options.parameters) {
-    const auto existing =
-        std::find_if(parameters.begin(), parameters.end(), [&](const auto& p) { return p.first == name; });
+  for (const auto& override : options.parameters) {
+    const auto existing = std::find_if(parameters.begin(), parameters.end(),
+                                       [&](const auto& p) { return p.first == override.first; });
     if (existing != parameters.end()) {
-      existing->second = value;
+      existing->second = override.second;
     } else {
-      parameters.emplace_back(name, value);
+      parameters.push_back(override);
     }
   }
   return parameters;
