@@ -1,6 +1,7 @@
 // The report's named parameters: texts by name in an open-addressing table looked up by string_view,
 // so reading or setting an existing name allocates nothing beyond the text itself. A run sets some
 // thirty parameters per row, so a lookup is a short hash, a mask and one comparison.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -59,17 +60,17 @@ class TzpqPowerParam::Impl {
   Impl() : slots_(kFirstSlotCount, nullptr) {}
 
   const std::string* Find(std::string_view name) const {
-    const Entry* entry = slots_[SlotOf(name, NameHash(name))];
+    const Entry* entry = EntryOf(name);
     return entry == nullptr ? nullptr : &entry->value;
   }
 
   void Store(std::string_view name, std::string_view value) {
-    const std::uint64_t hash = NameHash(name);
-    const std::size_t slot = SlotOf(name, hash);
-    if (Entry* entry = slots_[slot]; entry != nullptr) {
+    if (Entry* entry = EntryOf(name); entry != nullptr) {
       Assign(entry->value, value);
       return;
     }
+    const std::uint64_t hash = NameHash(name);
+    const std::size_t slot = SlotOf(name, hash);
     entries_.push_back(Entry{std::string(name), std::string(value), hash});
     if (entries_.size() * 4 > slots_.size()) {
       Grow();
@@ -86,6 +87,29 @@ class TzpqPowerParam::Impl {
     std::string value;
     std::uint64_t hash;
   };
+
+  // A module names its parameters with the same texts call after call, from the same addresses: the
+  // entry last found for an address is tried first and taken when its name is `name`, before any hash.
+  struct RecentName {
+    const char* address = nullptr;
+    Entry* entry = nullptr;
+  };
+  static constexpr std::size_t kRecentNames = 64;
+
+  static std::size_t RecentIndex(const char* address) noexcept {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >> 58);
+  }
+
+  // The entry named `name`, or null.
+  Entry* EntryOf(std::string_view name) const {
+    RecentName& recent = recent_[RecentIndex(name.data())];
+    if (recent.address == name.data() && recent.entry != nullptr && SameName(recent.entry->name, name)) {
+      return recent.entry;
+    }
+    Entry* entry = slots_[SlotOf(name, NameHash(name))];
+    if (entry != nullptr) recent = RecentName{name.data(), entry};
+    return entry;
+  }
 
   // The slot holding `name`, or the empty slot where it belongs (the table is never full).
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const noexcept {
@@ -119,6 +143,7 @@ class TzpqPowerParam::Impl {
 
   std::deque<Entry> entries_;  // a deque keeps every entry where the slots and Peek saw it
   std::vector<Entry*> slots_;  // a power of two in size, at most a quarter full; null when empty
+  mutable std::array<RecentName, kRecentNames> recent_{};  // a cache only: lookups stay const
 };
 
 TzpqPowerParam::TzpqPowerParam() : impl_(std::make_unique<Impl>()) {}

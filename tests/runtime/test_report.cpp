@@ -189,6 +189,19 @@ TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
   EXPECT_EQ(params.GetValues("P1"), "");
 }
 
+// Names passed from one buffer whose text changes are still told apart by their text.
+TEST(PowerParam, ANameIsItsTextNotWhereItLies) {
+  TzpqPowerParam params;
+  std::string name = "pA";
+  params.SetValues(name, "1");
+  name[1] = 'B';
+  params.SetValues(name, "2");
+  EXPECT_EQ(params.GetValues(name), "2");
+  name[1] = 'A';
+  EXPECT_EQ(params.GetValues(name), "1");
+  EXPECT_EQ(params.GetValues("pB"), "2");
+}
+
 TEST(PowerParam, NamesOfMoreThan128CharactersAreRefused) {
   TzpqPowerParam params;
   const std::string longest(128, 'p');
