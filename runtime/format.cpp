@@ -4,6 +4,7 @@
 // value of the double (its integer mantissa and binary exponent), so rounding half away from zero is
 // decided on the value itself and not on a decimal approximation of it.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -128,21 +129,25 @@ struct FormatHash {
 const AmountLayout& CachedLayout(std::string_view format) {
   constexpr std::size_t kCacheLimit = 64;
   using Cache = std::unordered_map<std::string, AmountLayout, FormatHash, std::equal_to<>>;
-  thread_local Cache cache;
   // A report formats every amount with one format: the last one used is compared before any hashing.
-  thread_local const Cache::value_type* last = nullptr;
-  if (last != nullptr && last->first == format) return last->second;
-  if (const auto found = cache.find(format); found != cache.end()) {
-    last = &*found;
+  // One thread-local object, so one look-up of the thread's storage per call.
+  struct Layouts {
+    Cache cache;
+    const Cache::value_type* last = nullptr;
+  };
+  thread_local Layouts layouts;
+  if (layouts.last != nullptr && layouts.last->first == format) return layouts.last->second;
+  if (const auto found = layouts.cache.find(format); found != layouts.cache.end()) {
+    layouts.last = &*found;
     return found->second;
   }
   AmountLayout layout = ParseLayout(format);
-  if (cache.size() >= kCacheLimit) {
-    last = nullptr;
-    cache.clear();
+  if (layouts.cache.size() >= kCacheLimit) {
+    layouts.last = nullptr;
+    layouts.cache.clear();
   }
-  last = &*cache.emplace(std::string(format), layout).first;
-  return last->second;
+  layouts.last = &*layouts.cache.emplace(std::string(format), layout).first;
+  return layouts.last->second;
 }
 
 using Wide = unsigned __int128;
@@ -193,8 +198,14 @@ struct ScaledDigits {
 
 void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& out) {
   char* const end = out.buffer + sizeof out.buffer;
-  int binaryExponent = 0;
-  const double normalized = std::frexp(magnitude, &binaryExponent);
+  // The double's own fields: magnitude = mantissa * 2^exponent exactly (subnormals without the hidden
+  // bit), and magnitude < 2^binaryExponent.
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int exponent = biased == 0 ? -1074 : biased - 1075;
+  const int binaryExponent = exponent + 53;
   if (binaryExponent > 63) {
     // At least 2^63: the double is a whole number, written exactly by to_chars.
     const auto result = std::to_chars(out.buffer, end, magnitude, std::chars_format::fixed, 0);
@@ -202,8 +213,6 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     out.zero = false;
     return;
   }
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(normalized, 53));
-  const int exponent = binaryExponent - 53;
   const Wide scale = PowerOfTen(layout.decimals);
   const Wide product = static_cast<Wide>(mantissa) * scale;
   Wide scaled = 0;
