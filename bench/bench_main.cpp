@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -67,43 +69,52 @@ void SortRows(benchmark::State& state) {
   SetTimePerRow(state, demo.RowCount());
 }
 
+// With repetitions, beside the mean, median and deviation: the fastest, the least disturbed on a shared
+// machine.
+double Fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+benchmark::internal::Benchmark* Configured(benchmark::internal::Benchmark* registered) {
+  return registered->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+}
+
 void RegisterBenchmarks() {
   for (const long long rows : kSizes) {
-    benchmark::RegisterBenchmark("Floor", Floor)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SortRows", SortRows)->ArgName("rows")->Arg(rows)->Unit(benchmark::kMillisecond);
+    Configured(benchmark::RegisterBenchmark("Floor", Floor))->ArgName("rows")->Arg(rows);
+    Configured(benchmark::RegisterBenchmark("SortRows", SortRows))->ArgName("rows")->Arg(rows);
     for (const int pQuebra : kHierarchies) {
-      benchmark::RegisterBenchmark("ModuleRun", ModuleRun)
+      Configured(benchmark::RegisterBenchmark("ModuleRun", ModuleRun))
           ->ArgNames({"pQuebra", "rows"})
-          ->Args({pQuebra, rows})
-          ->Unit(benchmark::kMillisecond);
+          ->Args({pQuebra, rows});
     }
   }
 }
 
-// Seconds per row of each benchmark, by its name and arguments (pQuebra 0 for those without). The median
-// of repetitions wins over single runs.
+// Seconds per row of each benchmark, by statistic ("" for a single run, "median", "min"), name and
+// arguments (pQuebra 0 for those without).
 class PerRowCollector : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal, so that a saved run reads as text.
   PerRowCollector() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
 
-  using Key = std::tuple<std::string, int, long long>;  // benchmark, pQuebra, rows
+  using Key = std::tuple<std::string, std::string, int, long long>;  // statistic, benchmark, pQuebra, rows
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) Collect(run);
     ConsoleReporter::ReportRuns(runs);
   }
 
-  std::optional<double> SecondsPerRow(const std::string& benchmark, int pQuebra, long long rows) const {
-    const auto found = perRow_.find({benchmark, pQuebra, rows});
+  std::optional<double> SecondsPerRow(const std::string& statistic, const std::string& benchmark, int pQuebra,
+                                      long long rows) const {
+    const auto found = perRow_.find({statistic, benchmark, pQuebra, rows});
     if (found == perRow_.end()) return std::nullopt;
     return found->second;
   }
+  bool Has(const std::string& statistic) const { return statistics_.contains(statistic); }
 
  private:
   void Collect(const Run& run) {
-    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-    if (run.run_type == Run::RT_Aggregate && !median) return;
+    const std::string statistic = run.run_type == Run::RT_Aggregate ? run.aggregate_name : "";
+    if (statistic != "" && statistic != "median" && statistic != "min") return;
     if (run.error_occurred || run.iterations == 0) return;
     const auto counter = run.counters.find("time/row");
     if (counter == run.counters.end()) return;
@@ -113,13 +124,12 @@ class PerRowCollector : public benchmark::ConsoleReporter {
     const std::string name = run.benchmark_name();
     if (!std::regex_search(name, parts, kArguments)) return;
     const int pQuebra = parts[2].matched ? std::stoi(parts[2]) : 0;
-    const Key key{parts[1], pQuebra, std::stoll(parts[3])};
-    if (median || !medians_.contains(key)) perRow_[key] = counter->second.value;
-    if (median) medians_[key] = true;
+    perRow_[{statistic, parts[1], pQuebra, std::stoll(parts[3])}] = counter->second.value;
+    statistics_.insert(statistic);
   }
 
   std::map<Key, double> perRow_;
-  std::map<Key, bool> medians_;
+  std::set<std::string> statistics_;
 };
 
 std::string Nanoseconds(std::optional<double> seconds) {
@@ -136,25 +146,35 @@ std::string Ratio(std::optional<double> numerator, std::optional<double> denomin
   return text;
 }
 
-void PrintSummary(const PerRowCollector& collected) {
-  std::printf("\n%10s %13s %13s %13s %10s %13s %10s\n", "rows", "floor ns/row", "sort ns/row", "pQuebra1 ns",
-              "run/floor", "pQuebra2 ns", "run/floor");
+void PrintTable(const PerRowCollector& collected, const std::string& statistic) {
+  const auto perRow = [&](const char* benchmark, int pQuebra, long long rows) {
+    return collected.SecondsPerRow(statistic, benchmark, pQuebra, rows);
+  };
+  std::printf("\n%s\n%10s %13s %13s %13s %10s %13s %10s\n",
+              statistic.empty() ? "one run each" : (statistic + " of the repetitions").c_str(), "rows",
+              "floor ns/row", "sort ns/row", "pQuebra1 ns", "run/floor", "pQuebra2 ns", "run/floor");
   for (const long long rows : kSizes) {
-    const auto floor = collected.SecondsPerRow("Floor", 0, rows);
-    const auto sort = collected.SecondsPerRow("SortRows", 0, rows);
-    const auto first = collected.SecondsPerRow("ModuleRun", 1, rows);
-    const auto second = collected.SecondsPerRow("ModuleRun", 2, rows);
+    const auto floor = perRow("Floor", 0, rows);
+    const auto sort = perRow("SortRows", 0, rows);
+    const auto first = perRow("ModuleRun", 1, rows);
+    const auto second = perRow("ModuleRun", 2, rows);
     std::printf("%10lld %13s %13s %13s %10s %13s %10s\n", rows, Nanoseconds(floor).c_str(), Nanoseconds(sort).c_str(),
                 Nanoseconds(first).c_str(), Ratio(first, floor).c_str(), Nanoseconds(second).c_str(),
                 Ratio(second, floor).c_str());
   }
   // Time per row scales the whole time by the rows: 10 times the rows at the same time per row is 10x.
   for (const int pQuebra : kHierarchies) {
-    const auto small = collected.SecondsPerRow("ModuleRun", pQuebra, 100'000);
-    const auto large = collected.SecondsPerRow("ModuleRun", pQuebra, 1'000'000);
+    const auto small = perRow("ModuleRun", pQuebra, 100'000);
+    const auto large = perRow("ModuleRun", pQuebra, 1'000'000);
     const std::string scaling =
         small && large ? Ratio(std::optional<double>(*large * 10.0), small) : std::string("-");
     std::printf("pQuebra %d: time of 1,000,000 rows / time of 100,000 rows = %s\n", pQuebra, scaling.c_str());
+  }
+}
+
+void PrintSummary(const PerRowCollector& collected) {
+  for (const std::string statistic : {"", "median", "min"}) {
+    if (collected.Has(statistic)) PrintTable(collected, statistic);
   }
 }
 
