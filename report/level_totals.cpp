@@ -90,6 +90,15 @@ void VelmaroRun::PublishLevelTotals(int level) {
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   totals = LevelSums{};
   run_.levelFirstRow[level - 1] = run_.rowsVisited + 1;
+  if (level == kCompany) ForgetCompanyEmployees();
+}
+
+// Every group lies within one company and the employee key holds the company, so once a company is
+// closed its employees can count nowhere again: the table keeps one company's employees, small enough
+// to stay in the cache.
+void VelmaroRun::ForgetCompanyEmployees() {
+  run_.employeeLastRow.clear();
+  run_.lastRowOfCountKey = nullptr;
 }
 
 }  // namespace velmaro

@@ -183,8 +183,8 @@ struct ReportRun {
   std::array<double, kSumCount> rowSums{};
   // Distinct employees per level. Rows are numbered from 1 in the order processed; each level's current
   // group began at `levelFirstRow`, and each employee (company and contract code in one 64-bit key) last
-  // had a row at the number in `employeeLastRow` (0: none yet). Its nodes come from one arena, freed
-  // with the run.
+  // had a row at the number in `employeeLastRow` (0: none yet), the employees of the current company
+  // only. Its nodes come from one arena, freed with the run.
   std::array<std::int32_t, kLevelCount> levelFirstRow{1, 1, 1, 1, 1};
   std::pmr::monotonic_buffer_resource employeeArena;
   std::pmr::unordered_map<std::uint64_t, std::int32_t> employeeLastRow{&employeeArena};
@@ -228,6 +228,7 @@ class VelmaroRun {
   // level_totals.cpp
   void AccumulateRow();
   void PublishLevelTotals(int level);
+  void ForgetCompanyEmployees();
 
   // control_breaks.cpp
   void HandleControlBreaks();

@@ -72,8 +72,6 @@ bool VelmaroRun::SetUp() {
   ResolveColumns();
   ChooseRowTotalArithmetic();
   PrepareRowOrder();
-  // At most one entry per row: the employee table never grows during the loop.
-  run_.employeeLastRow.reserve(run_.rowCount);
   return true;
 }
 
