@@ -141,12 +141,13 @@ struct EmployeeKey {
   friend bool operator==(const EmployeeKey&, const EmployeeKey&) = default;
 };
 
-// A line of the keyed stepping's table: the row key and what reaches its row.
+// A line of the keyed stepping's table: the row key (CodigoEmpresa, DATAINICIAL, SEQ, CodigoFuncContr)
+// and what reaches its row. The table has a line per row, so each value is kept as its kind and 64
+// bits (a text as its place in the run's `rowKeyTexts`): 48 bytes a line, where four Variants take 168.
 struct RowKeyLine {
-  Variant company;
-  Variant startDate;
-  Variant seq;
-  Variant contract;
+  static constexpr int kValueCount = 4;
+  std::array<std::uint64_t, kValueCount> bits{};
+  std::array<VariantType, kValueCount> kinds{};
   TBookmark bookmark = 0;
 };
 
@@ -166,6 +167,7 @@ struct ReportRun {
   bool moreRows = false;
   Stepping stepping = Stepping::Sequential;
   std::vector<RowKeyLine> rowKeyTable;  // line k is rowKeyTable[k - 1]
+  std::vector<std::string> rowKeyTexts;  // the texts among the row keys' values
   std::int32_t keyLine = 0;
 
   // The key values of the current row, read once each time a row becomes current.

@@ -1,6 +1,10 @@
 // The row order: the sort the options choose, and the stepping from one row to the next, in sequence
 // (pQuebra 1) or through the table of row keys taken right after the sort (pQuebra 2).
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/exception.h"
 #include "report/key_changes.h"
@@ -21,27 +25,65 @@ std::string SortFields(std::int32_t pQuebra, std::int32_t poStepFuncionario) {
   return fields;
 }
 
-// The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
-// not the key, tells them apart.
-RowKeyLine CurrentRowKey(const TDataSet& dataset, const ColumnPositions& columns) {
-  return {
-      columns.Field(Column::CodigoEmpresa).Value(),
-      columns.Field(Column::DataInicial).Value(),
-      columns.Field(Column::Seq).Value(),
-      columns.Field(Column::CodigoFuncContr).Value(),
-      dataset.GetBookmark(),
-  };
+constexpr std::array<Column, RowKeyLine::kValueCount> kRowKeyColumns = {
+    Column::CodigoEmpresa, Column::DataInicial, Column::Seq, Column::CodigoFuncContr};
+
+// The 64 bits of a value that is no text: the integer, the double's bits, the decimal's units or the
+// milliseconds; 0 for null.
+std::uint64_t ScalarBits(const Variant& value) {
+  switch (value.Type()) {
+    case VariantType::Integer: return static_cast<std::uint64_t>(value.AsInteger());
+    case VariantType::Double: return std::bit_cast<std::uint64_t>(value.AsDouble());
+    case VariantType::Decimal: return static_cast<std::uint64_t>(value.AsDecimal().units);
+    case VariantType::DateTime: return static_cast<std::uint64_t>(value.AsDateTime().time_since_epoch().count());
+    case VariantType::Null:
+    case VariantType::Text: break;
+  }
+  return 0;
 }
 
-bool SameKey(const RowKeyLine& a, const RowKeyLine& b) {
-  return a.company == b.company && a.startDate == b.startDate && a.seq == b.seq && a.contract == b.contract;
+// Whether `value` equals the one kept as `kind` and `bits`, as Variants compare.
+bool Holds(VariantType kind, std::uint64_t bits, const Variant& value, const std::vector<std::string>& texts) {
+  if (value.Type() != kind) return false;
+  switch (kind) {
+    case VariantType::Text: return texts[bits] == value.AsText();
+    case VariantType::Double: return std::bit_cast<double>(bits) == value.AsDouble();
+    default: return ScalarBits(value) == bits;
+  }
+}
+
+// The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
+// not the key, tells them apart.
+RowKeyLine CurrentRowKey(ReportRun& run) {
+  RowKeyLine line;
+  for (int i = 0; i < RowKeyLine::kValueCount; ++i) {
+    const Variant value = run.columns.Field(kRowKeyColumns[i]).Value();
+    line.kinds[i] = value.Type();
+    if (value.Type() == VariantType::Text) {
+      line.bits[i] = run.rowKeyTexts.size();
+      run.rowKeyTexts.push_back(value.AsText());
+    } else {
+      line.bits[i] = ScalarBits(value);
+    }
+  }
+  line.bookmark = run.dataset->GetBookmark();
+  return line;
+}
+
+bool CurrentRowHoldsKey(const ReportRun& run, const RowKeyLine& line) {
+  for (int i = 0; i < RowKeyLine::kValueCount; ++i) {
+    if (!Holds(line.kinds[i], line.bits[i], run.columns.Field(kRowKeyColumns[i]).Value(), run.rowKeyTexts)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Makes the row of line `keyLine` current; a line whose row cannot be reached, or whose row no longer
 // holds the line's key, ends the run rather than the report looking complete.
 void PositionOnKeyLine(ReportRun& run) {
   const RowKeyLine& line = run.rowKeyTable[run.keyLine - 1];
-  if (!run.dataset->GotoBookmark(line.bookmark) || !SameKey(CurrentRowKey(*run.dataset, run.columns), line)) {
+  if (!run.dataset->GotoBookmark(line.bookmark) || !CurrentRowHoldsKey(run, line)) {
     throw Exception("Linha " + std::to_string(run.keyLine) + " da ordem de impressão não encontrada.");
   }
 }
@@ -50,7 +92,7 @@ void PositionOnKeyLine(ReportRun& run) {
 void TakeRowKeys(ReportRun& run) {
   run.rowKeyTable.reserve(run.rowCount);
   for (; !run.dataset->Eof(); run.dataset->Next())
-    run.rowKeyTable.push_back(CurrentRowKey(*run.dataset, run.columns));
+    run.rowKeyTable.push_back(CurrentRowKey(run));
   run.keyLine = 1;
   PositionOnKeyLine(run);
 }

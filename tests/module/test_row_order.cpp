@@ -195,6 +195,25 @@ INSTANTIATE_TEST_SUITE_P(
         PositioningCase{2, FaultyBookmarks::Fault::Fails, {14, 14, 8}},
         PositioningCase{3, FaultyBookmarks::Fault::LandsElsewhere, {14, 14, 8, 8}}));
 
+// The row key table keeps each value in its own kind: text, double and decimal keys reach their rows,
+// and a row holding another key of that kind is still told apart.
+TEST(Stepping, KeyedSteppingKeepsKeysOfEveryKind) {
+  for (const TFieldType kind : {TFieldType::ftString, TFieldType::ftFloat, TFieldType::ftBCD}) {
+    ReportSession session(ShuffledRows().type("SEQ", kind).type("CodigoFuncContr", kind));
+    session.Param("pQuebra", "2");
+    session.Run();
+    EXPECT_THAT(DetailRows(session.Host()), ElementsAre("1,00", "2,00", "3,00", "4,00")) << static_cast<int>(kind);
+
+    auto rows = Rows().contract(1).next().contract(2).next().contract(3).type("CodigoFuncContr", kind)
+                    .type("SEQ", kind).build<FaultyBookmarks>();
+    rows->faultyCall = 3;
+    rows->fault = FaultyBookmarks::Fault::LandsElsewhere;
+    ReportSession faulty(std::move(rows));
+    faulty.Param("pQuebra", "2");
+    EXPECT_EQ(ErrorOf(faulty), "Linha 3 da ordem de impressão não encontrada.") << static_cast<int>(kind);
+  }
+}
+
 TEST(RowOrder, PQuebraThreeFailsAfterTheSortWithTheDatasetOnItsFirstRow) {
   ReportSession session(ShuffledRows());
   session.Param("pQuebra", "3");
