@@ -72,21 +72,6 @@ void Column::AppendNull() {
   }
 }
 
-void Column::AppendNotNull() {
-  if (nullCount_ != 0) nulls_.push_back(0);
-  ++size_;
-}
-
-void Column::AppendInteger(std::int64_t value) {
-  AppendNotNull();
-  integers_.push_back(value);
-}
-
-void Column::AppendDouble(double value) {
-  AppendNotNull();
-  doubles_.push_back(value);
-}
-
 Column::TextSpan Column::AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value) {
   if (!spans.empty()) {
     const TextSpan last = spans.back();

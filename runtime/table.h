@@ -47,10 +47,18 @@ class Column {
   // The cell as Variant::ToString writes it.
   std::string TextOf(std::size_t row) const;
 
-  // Appending: the caller appends exactly one cell per row, of the column's kind.
+  // Appending: the caller appends exactly one cell per row, of the column's kind. The numbers are
+  // appended inline: the loader appends every cell of a query result.
   void AppendNull();
-  void AppendInteger(std::int64_t value);  // Integer, Decimal (units) and DateTime (milliseconds) columns
-  void AppendDouble(double value);
+  // Integer, Decimal (units) and DateTime (milliseconds) columns.
+  void AppendInteger(std::int64_t value) {
+    AppendNotNull();
+    integers_.push_back(value);
+  }
+  void AppendDouble(double value) {
+    AppendNotNull();
+    doubles_.push_back(value);
+  }
   void AppendText(std::string_view value);
   // `value` converted to the column's type, for appending with AppendValue: integers fit double and
   // decimal columns, anything fits a text column as its text. Raises
@@ -77,7 +85,10 @@ class Column {
   };
 
   // Counts a row with a value, and its flag once the column has flags.
-  void AppendNotNull();
+  void AppendNotNull() {
+    if (nullCount_ != 0) nulls_.push_back(0);
+    ++size_;
+  }
   // The span of `value` for a row appended after `spans`: that of the row before when it holds the same
   // text (key and description columns repeat it row after row), otherwise new bytes at the end.
   static TextSpan AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value);
