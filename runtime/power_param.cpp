@@ -23,21 +23,50 @@ std::uint64_t NameHash(std::string_view name) noexcept {
   return hash ^ (hash >> 29);  // the slot takes the low bits: fold the well-mixed high ones in
 }
 
-// Names are a few bytes long: compared here, a word at a time, rather than through a library call.
-bool SameName(const std::string& stored, std::string_view name) noexcept {
-  if (stored.size() != name.size()) return false;
-  std::size_t at = 0;
-  for (; at + sizeof(std::uint64_t) <= name.size(); at += sizeof(std::uint64_t)) {
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    std::memcpy(&left, stored.data() + at, sizeof left);
-    std::memcpy(&right, name.data() + at, sizeof right);
-    if (left != right) return false;
+// Names and most values are a few bytes long: they are compared and copied here as one or two
+// fixed-size words (overlapping when the length is no multiple of the word), without a library call.
+template <std::size_t kBytes>
+std::uint64_t Word(const char* bytes) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, kBytes);
+  return word;
+}
+
+bool SameBytes(const char* left, const char* right, std::size_t size) noexcept {
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (Word<8>(left + at) != Word<8>(right + at)) return false;
+    }
+    return Word<8>(left + size - 8) == Word<8>(right + size - 8);
   }
-  for (; at < name.size(); ++at) {
-    if (stored[at] != name[at]) return false;
+  if (size >= 4) return Word<4>(left) == Word<4>(right) && Word<4>(left + size - 4) == Word<4>(right + size - 4);
+  for (std::size_t at = 0; at < size; ++at) {
+    if (left[at] != right[at]) return false;
   }
   return true;
+}
+
+bool SameName(const std::string& stored, std::string_view name) noexcept {
+  return stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size());
+}
+
+// Copies `size` bytes; every byte is read before any is written, so `from` may be `to` itself.
+void CopyBytes(char* to, const char* from, std::size_t size) noexcept {
+  if (size > 16) {
+    std::memmove(to, from, size);
+  } else if (size >= 8) {
+    const std::uint64_t head = Word<8>(from);
+    const std::uint64_t tail = Word<8>(from + size - 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    const auto head = static_cast<std::uint32_t>(Word<4>(from));
+    const auto tail = static_cast<std::uint32_t>(Word<4>(from + size - 4));
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
 }
 
 // UTF-8 characters: every byte that does not continue a character starts one.
@@ -69,6 +98,12 @@ class TzpqPowerParam::Impl {
       Assign(entry->value, value);
       return;
     }
+    Insert(name, value);
+  }
+
+ private:
+  // A new name, apart from the lookup so that the lookup stays small.
+  [[gnu::noinline]] void Insert(std::string_view name, std::string_view value) {
     const std::uint64_t hash = NameHash(name);
     const std::size_t slot = SlotOf(name, hash);
     entries_.push_back(Entry{std::string(name), std::string(value), hash});
@@ -79,7 +114,6 @@ class TzpqPowerParam::Impl {
     }
   }
 
- private:
   static constexpr std::size_t kFirstSlotCount = 64;
 
   struct Entry {
@@ -121,13 +155,13 @@ class TzpqPowerParam::Impl {
   }
 
   // Most texts are set again with a text of the same length ("0,00" row after row): copied over in
-  // place. `value` may lie in the stored text itself, hence memmove.
+  // place. `value` may be the stored text itself.
   static void Assign(std::string& stored, std::string_view value) {
     if (stored.size() != value.size()) {
       stored.assign(value);
       return;
     }
-    std::memmove(stored.data(), value.data(), value.size());
+    CopyBytes(stored.data(), value.data(), value.size());
   }
 
   // Doubles the slots and places every entry again.

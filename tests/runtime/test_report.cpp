@@ -189,17 +189,37 @@ TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
   EXPECT_EQ(params.GetValues("P1"), "");
 }
 
+// A text set again over one of the same length replaces it whole, whatever the length, also when it
+// is the stored text itself.
+TEST(PowerParam, ATextOfTheSameLengthReplacesTheStoredOne) {
+  TzpqPowerParam params;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string name = "p" + std::string(length, 'n');
+    std::string text(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+    params.SetValues(name, std::string(length, 'z'));
+    params.SetValues(name, text);
+    EXPECT_EQ(params.GetValues(name), text) << length;
+    params.SetValues(name, *params.Peek(name));
+    EXPECT_EQ(params.GetValues(name), text) << length;
+  }
+}
+
 // Names passed from one buffer whose text changes are still told apart by their text.
 TEST(PowerParam, ANameIsItsTextNotWhereItLies) {
-  TzpqPowerParam params;
-  std::string name = "pA";
-  params.SetValues(name, "1");
-  name[1] = 'B';
-  params.SetValues(name, "2");
-  EXPECT_EQ(params.GetValues(name), "2");
-  name[1] = 'A';
-  EXPECT_EQ(params.GetValues(name), "1");
-  EXPECT_EQ(params.GetValues("pB"), "2");
+  for (std::string name : {"pA", "pOrgA", "pOrganogramaA", "pOrganogramaDaEmpresaA"}) {
+    TzpqPowerParam params;
+    const std::string first = name;
+    params.SetValues(name, "1");
+    name.back() = 'B';
+    const std::string second = name;
+    params.SetValues(name, "2");
+    EXPECT_EQ(params.GetValues(name), "2") << name;
+    name.back() = 'A';
+    EXPECT_EQ(params.GetValues(name), "1") << name;
+    EXPECT_EQ(params.GetValues(first), "1") << name;
+    EXPECT_EQ(params.GetValues(second), "2") << name;
+  }
 }
 
 TEST(PowerParam, NamesOfMoreThan128CharactersAreRefused) {
