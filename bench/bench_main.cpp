@@ -23,9 +23,9 @@ namespace zrw::bench {
 namespace {
 
 constexpr long long kSizes[] = {10'000, 100'000, 1'000'000};
-// Time per row is CPU time per row: the machine may be shared, and the run is single-threaded.
 constexpr int kHierarchies[] = {1, 2};
 
+// Time per row is CPU time per row: the machine may be shared, and the run is single-threaded.
 void SetTimePerRow(benchmark::State& state, long long rows) {
   state.counters["time/row"] = benchmark::Counter(static_cast<double>(rows),
                                                   benchmark::Counter::kIsIterationInvariantRate |
