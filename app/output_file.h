@@ -1,5 +1,6 @@
 // An output file written under a temporary name beside its destination and renamed over it only once
-// complete, so a failed or interrupted run never leaves a half-written report behind. A destination
+// complete, so a failed or interrupted run never leaves a half-written report behind: an interrupting
+// signal (SIGINT, SIGTERM, SIGHUP) removes the temporary file before the process ends. A destination
 // that exists and is no regular file (/dev/null, a pipe, a terminal) is written directly: renaming
 // over it would replace the device or pipe itself.
 #pragma once
@@ -28,6 +29,7 @@ class OutputFile {
   std::filesystem::path temporary_;
   bool committed_ = false;
   bool inPlace_ = false;  // the destination is no regular file and is written directly
+  int pendingSlot_ = -1;  // where the interruption handler finds the temporary file
 };
 
 }  // namespace zrw::app

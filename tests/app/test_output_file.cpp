@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -52,6 +56,28 @@ TEST(OutputFile, WritesADestinationThatIsNoRegularFileInPlace) {
   }
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   EXPECT_THAT(folder.FileNames(), ElementsAre("pipe"));
+}
+
+// A run interrupted from outside (Ctrl-C, a kill) ends without its destructors: the signal's handler
+// removes the temporary file, and the process still ends by that signal.
+TEST(OutputFile, AnInterruptingSignalLeavesNothingBehind) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ScratchFolder folder;
+    WriteFile(folder / "report.txt", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      OutputFile output(folder / "report.txt");
+      WriteFile(output.TemporaryPath(), "half a report");
+      std::raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal;
+    EXPECT_EQ(ReadFile(folder / "report.txt"), "old");
+    EXPECT_THAT(folder.FileNames(), ElementsAre("report.txt")) << "signal " << signal;
+  }
 }
 
 TEST(OutputFile, AFolderThatDoesNotExistIsAnErrorNamingTheFile) {
