@@ -71,6 +71,9 @@ void BuildDatabase(const std::filesystem::path& script, const std::filesystem::p
 std::filesystem::path TestData(std::string_view relative) {
   return std::filesystem::path(ZRW_APP_TEST_DATA) / relative;
 }
+std::filesystem::path SharedTestData(std::string_view relative) {
+  return std::filesystem::path(ZRW_SHARED_TEST_DATA) / relative;
+}
 std::filesystem::path Example(std::string_view relative) {
   return std::filesystem::path(ZRW_EXAMPLES) / relative;
 }

@@ -35,8 +35,10 @@ std::vector<std::string> Lines(std::string_view text);
 // Creates the SQLite database `database` by running the SQL script `script` on it.
 void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database);
 
-// A file of the tests' data (tests/app/data) and of the examples (examples/).
+// A file of the tests' data (tests/app/data), of the data shared with the module's tests
+// (tests/data) and of the examples (examples/).
 std::filesystem::path TestData(std::string_view relative);
+std::filesystem::path SharedTestData(std::string_view relative);
 std::filesystem::path Example(std::string_view relative);
 
 struct ZrwRun {

@@ -14,8 +14,8 @@ using ::testing::StartsWith;
 class ZrwCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildDatabase(TestData("typical-road/db.sql"), folder_ / "db.sqlite");
-    std::filesystem::copy_file(TestData("typical-road/report.toml"), folder_ / "report.toml");
+    BuildDatabase(SharedTestData("typical-road/db.sql"), folder_ / "db.sqlite");
+    std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), folder_ / "report.toml");
   }
 
   ZrwRun Zrw(std::vector<std::string> arguments) { return RunZrw(arguments, folder_.Path()); }

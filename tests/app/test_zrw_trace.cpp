@@ -16,8 +16,8 @@ using ::testing::HasSubstr;
 class ZrwTraceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildDatabase(TestData("typical-road/db.sql"), folder_ / "db.sqlite");
-    std::filesystem::copy_file(TestData("typical-road/report.toml"), folder_ / "report.toml");
+    BuildDatabase(SharedTestData("typical-road/db.sql"), folder_ / "db.sqlite");
+    std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), folder_ / "report.toml");
   }
 
   // Runs the typical road with `options` and returns its trace, Locate lines left out.
@@ -48,7 +48,8 @@ TEST_F(ZrwTraceTest, TheTypicalRoadGivesTheExpectedTraceByteForByte) {
   const std::vector<std::string> trace = Trace({});
   EXPECT_EQ(run_.out, "");
   EXPECT_EQ(run_.err, "");
-  const std::vector<std::string> expected = Lines(ReadFile(TestData("typical-road/expected-trace.jsonl")));
+  const std::vector<std::string> expected =
+      Lines(ReadFile(SharedTestData("typical-road/expected-trace.jsonl")));
   ASSERT_EQ(trace.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(trace[i], expected[i]) << "line " << i + 1;
 
@@ -61,7 +62,7 @@ TEST_F(ZrwTraceTest, TheTypicalRoadGivesTheExpectedTraceByteForByte) {
     if (!line.starts_with(R"({"op": "Locate")")) kept += line;
     start = end;
   }
-  EXPECT_EQ(kept, ReadFile(TestData("typical-road/expected-trace.jsonl")));
+  EXPECT_EQ(kept, ReadFile(SharedTestData("typical-road/expected-trace.jsonl")));
 }
 
 TEST_F(ZrwTraceTest, StopAtAnswersTrueAtThatPositionAndTheRunCleansUp) {
