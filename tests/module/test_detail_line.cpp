@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/exception.h"
 #include "tests/module/printed_road.h"
 #include "tests/support/module_test_support.h"
 
@@ -16,15 +15,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-
-std::string ErrorOf(ReportSession& session) {
-  try {
-    session.Run();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(no error)";
-}
 
 // The calls of the first row's detail step: from the first reset through the section, if any.
 std::vector<std::string> FirstDetailStep(const RecordingHost& host) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/exception.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -14,15 +13,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-std::string ErrorOf(ReportSession& session) {
-  try {
-    session.Run();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(no error)";
-}
 
 // Each row carries its own number in AJUSTEREMUNERACAO, so the T1 of its detail line tells which row
 // it was.

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/exception.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -20,15 +19,6 @@ using ::testing::IsEmpty;
 // The calls that show the road of a run: everything but the parameter texts and the row searches.
 std::vector<std::string> Road(const RecordingHost& host) {
   return host.TraceWithout({"GetValues", "SetValues", "Locate"});
-}
-
-std::string ErrorOf(ReportSession& session) {
-  try {
-    session.Run();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(no error)";
 }
 
 const char* const kSortByCode =

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/exception.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -25,15 +24,6 @@ const std::string kNoticeQuery =
     "and t.CodigoFuncContr=f.CodigoFuncContr where t.CodigoEmpresa = :pCodigoEmpresa  and t.DataTransf >= "
     ":pDataIni "
     "and t.DataTransf < :pDataFin order by 2";
-
-std::string ErrorOf(ReportSession& session) {
-  try {
-    session.Run();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(no error)";
-}
 
 // The notice's prints: pTransfFunc as each section 15 showed it.
 std::vector<std::string> NoticeLines(const RecordingHost& host) {

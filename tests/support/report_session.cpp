@@ -1,6 +1,7 @@
 // The test report session: builds the host side around a dataset and runs TVelmaro on it.
 #include "tests/support/report_session.h"
 
+#include "host/exception.h"
 #include "report/velmaro.h"
 
 namespace velmaro::testing {
@@ -30,6 +31,15 @@ std::optional<std::string> ReportSession::Value(std::string_view name) const {
   const std::string* value = report_->GetParams().Peek(name);
   if (value == nullptr) return std::nullopt;
   return *value;
+}
+
+std::string ErrorOf(ReportSession& session) {
+  try {
+    session.Run();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return "(no error)";
 }
 
 }  // namespace velmaro::testing

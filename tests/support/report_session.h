@@ -8,7 +8,7 @@
 // The session owns a `TestDatabase` (the default connection) and sets the parameters pTipo "1" and
 // pCompet "15/11/2026" before anything else; `Param` overrides them or sets others, as the host would
 // before the run, unrecorded. `Run` and `Observe` record the module's host calls while they last;
-// an error of the run propagates to the test.
+// an error of the run propagates to the test; `ErrorOf` runs a session and returns its message.
 #pragma once
 
 #include <memory>
@@ -56,5 +56,8 @@ class ReportSession {
   std::unique_ptr<TDataSet> rows_;
   std::unique_ptr<TzrwReport> report_;
 };
+
+// Runs `session` and returns the message of the error it raised; "(no error)" when it raised none.
+std::string ErrorOf(ReportSession& session);
 
 }  // namespace velmaro::testing
