@@ -5,17 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "host/exception.h"
 #include "module/zrw_base_dll_reg.h"
 #include "report/velmaro.h"
+#include "tests/module/counted_velmaro.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -23,39 +21,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// A TVelmaro that counts its instances, so a test sees that Imprimir created none.
-class CountedVelmaro : public TVelmaro {
- public:
-  static constexpr const char* kClassName = "CountedVelmaro";
-  explicit CountedVelmaro(TzrwReport& report) : TVelmaro(report) { ++created; }
-  static inline int created = 0;
-};
-
-// Registers CountedVelmaro for the life of the fixture and puts the module's class back afterwards.
+// Registers CountedVelmaro for the life of the fixture.
 class ImprimirAddresses : public ::testing::Test {
  protected:
-  ImprimirAddresses() : saved_(FClassDll) {
-    FClassDll = ClassOf<CountedVelmaro>();
-    CountedVelmaro::created = 0;
-  }
-  ~ImprimirAddresses() override { FClassDll = saved_; }
-
-  // The message Imprimir raised for `address`; "(no error)" when it raised none.
-  static std::string ImprimirError(const void* address) {
-    try {
-      Imprimir(const_cast<void*>(address));
-    } catch (const Exception& error) {
-      return error.Message();
-    }
-    return "(no error)";
-  }
-
-  static std::string Refusal(const void* address) {
-    char digits[2 * sizeof(std::uintptr_t) + 1];
-    std::snprintf(digits, sizeof digits, "%08" PRIXPTR, reinterpret_cast<std::uintptr_t>(address));
-    return std::string("Erro: Endereço: ") + digits + " nao é de relatório.";
-  }
-
   // Every address is refused with its own message; the address that failed is in the message.
   static void ExpectAllRefused(const std::vector<const void*>& addresses) {
     for (const void* address : addresses) ASSERT_EQ(ImprimirError(address), Refusal(address));
@@ -71,7 +39,7 @@ class ImprimirAddresses : public ::testing::Test {
   }
 
  private:
-  TzrwBaseDllClassRef saved_;
+  RegisteredClass registered_{ClassOf<CountedVelmaro>()};
 };
 
 TEST_F(ImprimirAddresses, AThousandArbitraryAddressesAreRefused) {

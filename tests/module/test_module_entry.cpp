@@ -3,65 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
-#include <sstream>
 #include <string>
 
-#include "host/exception.h"
 #include "module/zrw_base_dll_reg.h"
 #include "report/velmaro.h"
+#include "tests/module/counted_velmaro.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-// A TVelmaro that counts its instances, registered in FClassDll by the tests that need to see them.
-class CountedVelmaro : public TVelmaro {
- public:
-  static constexpr const char* kClassName = "CountedVelmaro";
-  explicit CountedVelmaro(TzrwReport& report) : TVelmaro(report) {
-    ++created;
-    ++alive;
-  }
-  ~CountedVelmaro() override { --alive; }
-
-  static inline int created = 0;
-  static inline int alive = 0;
-};
-
-// Puts another class (or none) in FClassDll for the life of the object.
-class RegisteredClass {
- public:
-  explicit RegisteredClass(TzrwBaseDllClassRef registered) : saved_(FClassDll) {
-    FClassDll = registered;
-    CountedVelmaro::created = 0;
-    CountedVelmaro::alive = 0;
-  }
-  ~RegisteredClass() { FClassDll = saved_; }
-  RegisteredClass(const RegisteredClass&) = delete;
-  RegisteredClass& operator=(const RegisteredClass&) = delete;
-
- private:
-  TzrwBaseDllClassRef saved_;
-};
-
-std::string ImprimirError(void* report) {
-  try {
-    Imprimir(report);
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "(no error)";
-}
-
-std::string AddressText(const void* address) {
-  std::ostringstream text;
-  text << std::uppercase << std::hex << std::setw(8) << std::setfill('0')
-       << reinterpret_cast<std::uintptr_t>(address);
-  return text.str();
-}
 
 TEST(Imprimir, AnEmptyReferenceIsNotAReport) {
   EXPECT_EQ(ImprimirError(nullptr), "Erro: Endereço: 00000000 nao é de relatório.");
@@ -72,8 +24,7 @@ TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
   ReportSession session{Rows()};
   for (void* address : {static_cast<void*>(&session.Host()), static_cast<void*>(&session.Dataset()),
                         reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})}) {
-    const std::string expected = "Erro: Endereço: " + AddressText(address) + " nao é de relatório.";
-    EXPECT_EQ(ImprimirError(address), expected);
+    EXPECT_EQ(ImprimirError(address), Refusal(address));
   }
   EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})),
             "Erro: Endereço: 00ABCDEF nao é de relatório.");
@@ -87,8 +38,7 @@ TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
 TEST(Imprimir, TheAddressIsCheckedBeforeTheRegisteredClass) {
   RegisteredClass none(nullptr);
   int notAReport = 0;
-  EXPECT_EQ(ImprimirError(&notAReport),
-            "Erro: Endereço: " + AddressText(&notAReport) + " nao é de relatório.");
+  EXPECT_EQ(ImprimirError(&notAReport), Refusal(&notAReport));
 }
 
 TEST(Imprimir, WithoutARegisteredClassTheReportIsRefused) {
