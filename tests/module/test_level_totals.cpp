@@ -137,17 +137,19 @@ TEST(TotalsPublisher, TheOneThirdBonusDifferenceReachesC15NotC12) {
                   "11: C11=0,00 C12=0,00 C15=10,00 T3=10,00", "13: C11=0,00 C12=0,00 C15=10,00 T3=10,00"));
 }
 
-// Each row adds a power of two to AJUSTEREMUNERACAO, so every footer's C1 tells which rows it summed.
-struct ClearingCase {
+// The rows of a run under pQuebra and the footers it prints, in short.
+struct FooterCase {
   const char* name;
   const char* pQuebra;
   Rows rows;
-  std::vector<std::string> footers;  // "<section>: C1=<sum> F1=<count>"
+  std::vector<std::string> footers;  // "<section>: <column>=<text> ..."
 };
 // gtest names the case in its messages.
-void PrintTo(const ClearingCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const FooterCase& test, std::ostream* out) { *out << test.name; }
 
-class LevelClearing : public ::testing::TestWithParam<ClearingCase> {};
+// Each row adds a power of two to AJUSTEREMUNERACAO, so every footer's C1 tells which rows it summed;
+// the footers are "<section>: C1=<sum> F1=<count>".
+class LevelClearing : public ::testing::TestWithParam<FooterCase> {};
 
 TEST_P(LevelClearing, APublishedLevelStartsAfreshAndTheOthersKeepTheirSums) {
   ReportSession session(GetParam().rows);
@@ -159,53 +161,53 @@ TEST_P(LevelClearing, APublishedLevelStartsAfreshAndTheOthersKeepTheirSums) {
 INSTANTIATE_TEST_SUITE_P(
     Hierarchies, LevelClearing,
     ::testing::Values(
-        ClearingCase{"OrgUnitHierarchy",
-                     "1",
-                     Rows()
-                         .contract(1)
-                         .adjustment(1.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(2)
-                         .costCentre(2)
-                         .adjustment(2.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(3)
-                         .orgUnit("02")
-                         .adjustment(4.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(4)
-                         .estab(2)
-                         .adjustment(8.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(5)
-                         .company(2)
-                         .adjustment(16.0, 0, 0, 0, 0),
-                     {"9: C1=1,00 F1=1",                                          // cost centre
-                      "9: C1=2,00 F1=1", "10: C1=3,00 F1=2",                      // unit
-                      "9: C1=4,00 F1=1", "10: C1=4,00 F1=1", "11: C1=7,00 F1=3",  // establishment
-                      "9: C1=8,00 F1=1", "10: C1=8,00 F1=1", "11: C1=8,00 F1=1", "13: C1=15,00 F1=4",
-                      "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
-        ClearingCase{"AccountingLocationHierarchy",
-                     "2",
-                     Rows()
-                         .contract(1)
-                         .adjustment(1.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(2)
-                         .costCentre(2)
-                         .adjustment(2.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(3)
-                         .accountingLocation(2)
-                         .adjustment(4.0, 0, 0, 0, 0)
-                         .next()
-                         .contract(4)
-                         .company(2)
-                         .adjustment(8.0, 0, 0, 0, 0),
-                     {"9: C1=1,00 F1=1",                                          // cost centre
-                      "9: C1=2,00 F1=1", "12: C1=3,00 F1=2",                      // location
-                      "9: C1=4,00 F1=1", "12: C1=4,00 F1=1", "13: C1=7,00 F1=3",  // company
-                      "9: C1=8,00 F1=1", "12: C1=8,00 F1=1", "13: C1=8,00 F1=1"}}),
+        FooterCase{"OrgUnitHierarchy",
+                   "1",
+                   Rows()
+                       .contract(1)
+                       .adjustment(1.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(2)
+                       .costCentre(2)
+                       .adjustment(2.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(3)
+                       .orgUnit("02")
+                       .adjustment(4.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(4)
+                       .estab(2)
+                       .adjustment(8.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(5)
+                       .company(2)
+                       .adjustment(16.0, 0, 0, 0, 0),
+                   {"9: C1=1,00 F1=1",                                          // cost centre
+                    "9: C1=2,00 F1=1", "10: C1=3,00 F1=2",                      // unit
+                    "9: C1=4,00 F1=1", "10: C1=4,00 F1=1", "11: C1=7,00 F1=3",  // establishment
+                    "9: C1=8,00 F1=1", "10: C1=8,00 F1=1", "11: C1=8,00 F1=1", "13: C1=15,00 F1=4",
+                    "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
+        FooterCase{"AccountingLocationHierarchy",
+                   "2",
+                   Rows()
+                       .contract(1)
+                       .adjustment(1.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(2)
+                       .costCentre(2)
+                       .adjustment(2.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(3)
+                       .accountingLocation(2)
+                       .adjustment(4.0, 0, 0, 0, 0)
+                       .next()
+                       .contract(4)
+                       .company(2)
+                       .adjustment(8.0, 0, 0, 0, 0),
+                   {"9: C1=1,00 F1=1",                                          // cost centre
+                    "9: C1=2,00 F1=1", "12: C1=3,00 F1=2",                      // location
+                    "9: C1=4,00 F1=1", "12: C1=4,00 F1=1", "13: C1=7,00 F1=3",  // company
+                    "9: C1=8,00 F1=1", "12: C1=8,00 F1=1", "13: C1=8,00 F1=1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TotalsPublisher, TheSalaryIsSummedForEveryRowOfAnEmployee) {
@@ -218,17 +220,8 @@ TEST(TotalsPublisher, TheSalaryIsSummedForEveryRowOfAnEmployee) {
 }
 
 // Employees are contract codes; under poStepFuncionario 1 the names order them, so one employee's
-// rows need not be consecutive.
-struct CountCase {
-  const char* name;
-  const char* pQuebra;
-  Rows rows;
-  std::vector<std::string> footers;  // "<section>: F1=<count>"
-};
-// gtest names the case in its messages.
-void PrintTo(const CountCase& test, std::ostream* out) { *out << test.name; }
-
-class EmployeeCount : public ::testing::TestWithParam<CountCase> {};
+// rows need not be consecutive. The footers are "<section>: F1=<count>".
+class EmployeeCount : public ::testing::TestWithParam<FooterCase> {};
 
 TEST_P(EmployeeCount, CountsTheDistinctEmployeesOfEachGroup) {
   ReportSession session(GetParam().rows);
@@ -240,64 +233,64 @@ TEST_P(EmployeeCount, CountsTheDistinctEmployeesOfEachGroup) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmployeeCount,
     ::testing::Values(
-        CountCase{"ABAInOneGroupCountsTwo",
-                  "1",
-                  Rows()
-                      .contract(1)
-                      .employeeName("Ana")
-                      .next()
-                      .contract(2)
-                      .employeeName("Bia")
-                      .next()
-                      .contract(1)
-                      .employeeName("Caio"),
-                  {"9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
-        CountCase{
+        FooterCase{"ABAInOneGroupCountsTwo",
+                   "1",
+                   Rows()
+                       .contract(1)
+                       .employeeName("Ana")
+                       .next()
+                       .contract(2)
+                       .employeeName("Bia")
+                       .next()
+                       .contract(1)
+                       .employeeName("Caio"),
+                   {"9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
+        FooterCase{
             "ThreeRowsOfOneEmployeeCountOneOnEveryLevel",
             "1",
             Rows().startDate("2025-01-01").next().startDate("2025-02-01").next().startDate("2025-03-01"),
             {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
-        CountCase{"AnEmployeeSplitOverTwoCostCentresCountsOnceInTheUnit",
-                  "1",
-                  Rows()
-                      .contract(1)
-                      .employeeName("A")
-                      .next()
-                      .contract(2)
-                      .employeeName("B")
-                      .next()
-                      .contract(1)
-                      .costCentre(2),
-                  {"9: F1=2", "9: F1=1", "10: F1=2", "11: F1=2", "13: F1=2"}},
-        CountCase{
+        FooterCase{"AnEmployeeSplitOverTwoCostCentresCountsOnceInTheUnit",
+                   "1",
+                   Rows()
+                       .contract(1)
+                       .employeeName("A")
+                       .next()
+                       .contract(2)
+                       .employeeName("B")
+                       .next()
+                       .contract(1)
+                       .costCentre(2),
+                   {"9: F1=2", "9: F1=1", "10: F1=2", "11: F1=2", "13: F1=2"}},
+        FooterCase{
             "AGroupStartingWithThePreviousGroupsLastEmployeeCountsIt",
             "1",
             Rows().contract(1).employeeName("A").next().orgUnit("02").next().contract(2).employeeName("B"),
             {"9: F1=1", "10: F1=1", "9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
-        CountCase{"AContractCodeOfTheNextCompanyIsAnotherEmployee",
-                  "1",
-                  Rows().company(1).contract(1).next().company(2).next().costCentre(2),
-                  {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1", "11: F1=1",
-                   "13: F1=1"}},
-        CountCase{"TheFirstRowCountsAlsoForCompanyZeroAndContractZero",
-                  "1",
-                  Rows().company(0).contract(0),
-                  {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
-        CountCase{"AccountingLocationHierarchy",
-                  "2",
-                  Rows()
-                      .contract(1)
-                      .employeeName("A")
-                      .next()
-                      .contract(2)
-                      .employeeName("B")
-                      .next()
-                      .contract(1)
-                      .costCentre(2)
-                      .next()
-                      .contract(1)
-                      .accountingLocation(2),
-                  {"9: F1=2", "9: F1=1", "12: F1=2", "9: F1=1", "12: F1=1", "13: F1=2"}}),
+        FooterCase{"AContractCodeOfTheNextCompanyIsAnotherEmployee",
+                   "1",
+                   Rows().company(1).contract(1).next().company(2).next().costCentre(2),
+                   {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1", "11: F1=1",
+                    "13: F1=1"}},
+        FooterCase{"TheFirstRowCountsAlsoForCompanyZeroAndContractZero",
+                   "1",
+                   Rows().company(0).contract(0),
+                   {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
+        FooterCase{"AccountingLocationHierarchy",
+                   "2",
+                   Rows()
+                       .contract(1)
+                       .employeeName("A")
+                       .next()
+                       .contract(2)
+                       .employeeName("B")
+                       .next()
+                       .contract(1)
+                       .costCentre(2)
+                       .next()
+                       .contract(1)
+                       .accountingLocation(2),
+                   {"9: F1=2", "9: F1=1", "12: F1=2", "9: F1=1", "12: F1=1", "13: F1=2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DescriptionCase {
