@@ -58,6 +58,9 @@ TEST_P(ZrwFailures, EndWithTheirStatusAndMessage) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "trace.jsonl")) << "the module ran";
 }
 
+const char* const kMissingModule =
+    "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n";
+
 const char* const kUnknownColumn = R"(module = "velmaro"
 database = "db.sqlite"
 query = "select * from Linhas"
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "zrw: Não foi possível abrir o banco de dados 'absent.sqlite': "},
         FailureCase{"MissingModule",
                     {"print", "bad.toml", "--trace", "trace.jsonl"},
-                    "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n",
+                    kMissingModule,
                     1,
                     "zrw: Cannot load the module '"},
         FailureCase{"BadQuery",
@@ -158,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ZrwCommandsTest, AMissingModuleIsNamedWithTheReason) {
-  WriteFile(folder_ / "bad.toml",
-            "module = \"nenhum\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Linhas\"\n");
+  WriteFile(folder_ / "bad.toml", kMissingModule);
   const ZrwRun run = Zrw({"print", "bad.toml"});
   EXPECT_THAT(run.err, HasSubstr("libnenhum.so"));
   EXPECT_THAT(run.err, HasSubstr("No such file or directory"));
