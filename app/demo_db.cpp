@@ -207,18 +207,20 @@ class DemoWriter {
 
   void WriteCompany(const Company& company) {
     Inserter(database_, "INSERT INTO Empresa VALUES (?,?)").Integer(company.code).Text(company.name).Insert();
-    Inserter establishment(database_, "INSERT INTO Estabelecimento VALUES (?,?,?)");
-    for (const Group& group : company.establishments)
-      establishment.Integer(company.code).Integer(group.code).Text(group.name).Insert();
+    WriteNumberedGroups("INSERT INTO Estabelecimento VALUES (?,?,?)", company.code, company.establishments);
     Inserter unit(database_, "INSERT INTO Organograma VALUES (?,?,?)");
     for (const Group& group : company.units)
       unit.Integer(company.code).Text(group.text).Text(group.name).Insert();
-    Inserter location(database_, "INSERT INTO LocalContabil VALUES (?,?,?)");
-    for (const Group& group : company.accountingLocations)
-      location.Integer(company.code).Integer(group.code).Text(group.name).Insert();
-    Inserter centre(database_, "INSERT INTO CentroCusto VALUES (?,?,?)");
-    for (const Group& group : company.costCentres)
-      centre.Integer(company.code).Integer(group.code).Text(group.name).Insert();
+    WriteNumberedGroups("INSERT INTO LocalContabil VALUES (?,?,?)", company.code,
+                        company.accountingLocations);
+    WriteNumberedGroups("INSERT INTO CentroCusto VALUES (?,?,?)", company.code, company.costCentres);
+  }
+
+  // Writes the groups known by a number as (company, code, name) rows with `insertSql`.
+  void WriteNumberedGroups(const char* insertSql, int companyCode, const std::vector<Group>& groups) {
+    Inserter insert(database_, insertSql);
+    for (const Group& group : groups)
+      insert.Integer(companyCode).Integer(group.code).Text(group.name).Insert();
   }
 
   struct Employee {
