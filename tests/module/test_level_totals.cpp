@@ -158,18 +158,24 @@ TEST_P(LevelClearing, APublishedLevelStartsAfreshAndTheOthersKeepTheirSums) {
   EXPECT_THAT(Footers(session.Host(), {"C1", "F1"}), ElementsAreArray(GetParam().footers));
 }
 
+// Contracts 1 and 2 with 1 and 2, parted by the cost centre only; each case adds the rows that close the
+// larger groups.
+Rows TwoCostCentres() {
+  return Rows()
+      .contract(1)
+      .adjustment(1.0, 0, 0, 0, 0)
+      .next()
+      .contract(2)
+      .costCentre(2)
+      .adjustment(2.0, 0, 0, 0, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hierarchies, LevelClearing,
     ::testing::Values(
         FooterCase{"OrgUnitHierarchy",
                    "1",
-                   Rows()
-                       .contract(1)
-                       .adjustment(1.0, 0, 0, 0, 0)
-                       .next()
-                       .contract(2)
-                       .costCentre(2)
-                       .adjustment(2.0, 0, 0, 0, 0)
+                   TwoCostCentres()
                        .next()
                        .contract(3)
                        .orgUnit("02")
@@ -189,13 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
         FooterCase{"AccountingLocationHierarchy",
                    "2",
-                   Rows()
-                       .contract(1)
-                       .adjustment(1.0, 0, 0, 0, 0)
-                       .next()
-                       .contract(2)
-                       .costCentre(2)
-                       .adjustment(2.0, 0, 0, 0, 0)
+                   TwoCostCentres()
                        .next()
                        .contract(3)
                        .accountingLocation(2)
