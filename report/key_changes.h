@@ -25,7 +25,8 @@ using KeyChanges = unsigned;
 inline void ReadGroupKeys(const ColumnPositions& columns, GroupKeys& keys) {
   keys.company = columns.Field(Column::CodigoEmpresa).AsInteger();
   keys.establishment = columns.Field(Column::CodigoEstab).AsInteger();
-  keys.orgUnit = columns.Field(Column::ClassifOrgan).AsString();
+  keys.orgUnit.clear();
+  columns.Field(Column::ClassifOrgan).AppendString(keys.orgUnit);
   keys.accountingLocation = columns.Field(Column::CodigoLocalCtb).AsInteger();
   keys.otherCompany = columns.Field(Column::CodigoOutEmpEmp).AsInteger();
   keys.costCentre = columns.Field(Column::CodigoCentroCusto).AsInteger();

@@ -26,7 +26,7 @@ std::uint64_t EmployeeMapKey(const EmployeeKey& employee) {
 void VelmaroRun::SetCodeAndDescription(std::string_view name, std::string_view code, Column description) {
   parameterText_.assign(code);
   parameterText_ += ' ';
-  parameterText_ += Field(description).AsString();
+  Field(description).AppendString(parameterText_);
   params_.SetValues(name, parameterText_);
 }
 

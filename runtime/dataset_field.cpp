@@ -9,6 +9,8 @@
 
 TField::~TField() = default;
 
+void TField::AppendString(std::string& text) const { text += AsString(); }
+
 namespace zrw::runtime {
 namespace {
 
@@ -48,6 +50,16 @@ bool ColumnField::IsNull() const { return ColumnData().IsNull(dataset_.CurrentRo
 Variant ColumnField::Value() const { return ColumnData().ValueAt(dataset_.CurrentRow()); }
 
 std::string ColumnField::AsString() const { return ColumnData().TextOf(dataset_.CurrentRow()); }
+
+void ColumnField::AppendString(std::string& text) const {
+  const Column& column = ColumnData();
+  const std::size_t row = dataset_.CurrentRow();
+  if (column.Kind() != CellKind::Text) {
+    text += column.TextOf(row);
+  } else if (!column.IsNull(row)) {
+    text += column.TextAt(row);
+  }
+}
 
 std::int32_t ColumnField::AsInteger() const {
   const Column& column = ColumnData();

@@ -33,6 +33,7 @@ class ColumnField final : public TField {
   Variant Value() const override;
   std::int32_t AsInteger() const override;
   std::string AsString() const override;
+  void AppendString(std::string& text) const override;
   double AsFloat() const override;
 
  private:

@@ -118,6 +118,26 @@ TEST(DataSetFields, ReadEachKindAsItsValueAndText) {
   }
 }
 
+// AppendString adds what AsString reads, for every kind and for nulls, after the text already there.
+TEST(DataSetFields, AppendStringAddsTheTextAsStringReads) {
+  auto owned = MakeDataSet(
+      {{"I", TFieldType::ftInteger},
+       {"F", TFieldType::ftFloat},
+       {"D", TFieldType::ftBCD},
+       {"S", TFieldType::ftString},
+       {"T", TFieldType::ftDateTime}},
+      {{-3, 2.5, Dec("10.25"), "descrição longa de centro de custo", EncodeDateTime(2024, 3, 15, 10, 30)},
+       {Variant(), Variant(), Variant(), Variant(), Variant()}});
+  TzClientDataSet& dataset = *owned;
+  for (int row = 0; row < 2; ++row, dataset.Next()) {
+    for (int index = 0; index < dataset.FieldCount(); ++index) {
+      std::string text = "12 ";
+      dataset.Fields(index).AppendString(text);
+      EXPECT_EQ(text, "12 " + dataset.Fields(index).AsString()) << "row " << row << ", field " << index;
+    }
+  }
+}
+
 TEST(DataSetFields, ANullReadAsANumberNamesTheColumn) {
   auto owned = MakeDataSet({{"VALORSAL", TFieldType::ftFloat}}, {{Variant()}});
   TzClientDataSet& dataset = *owned;
