@@ -7,7 +7,8 @@
 //                   stop at a progress position (recording_host.h)
 //   TestDatabase    a temporary SQLite default connection with Empresa, Funcionario and
 //                   TransfFuncSaida (test_database.h)
-//   ReportSession   all of the above around one TzrwReport; Run() runs TVelmaro (report_session.h)
+//   ReportSession   all of the above around one TzrwReport; Run() runs TVelmaro, ErrorOf(session)
+//                   gives the message of the error its run raised (report_session.h)
 #pragma once
 
 #include "tests/support/recording_host.h"
