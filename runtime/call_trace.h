@@ -43,21 +43,28 @@ Result CallReportingErrors(Call& call, Report& report, HostCallObserver& observe
 // Runs `call`, then reports it: `report(observer, &result, nullptr)` after it returned a result,
 // `report(observer, nullptr)` after a call without one, and with the error (result nullptr) when it
 // raised, the error then going on.
+// Out of line, so that the unobserved call keeps a small frame without the handlers; the callables
+// come by value, so a caller whose lambdas capture by value need not keep its arguments in memory.
+template <class Call, class Report>
+[[gnu::noinline]] auto ObservedCall(Call call, Report report, HostCallObserver& observer) -> decltype(call()) {
+  using Result = decltype(call());
+  if constexpr (std::is_void_v<Result>) {
+    CallReportingErrors<Result>(call, report, observer);
+    report(observer, nullptr);
+  } else {
+    Result result = CallReportingErrors<Result>(call, report, observer);
+    report(observer, &std::as_const(result), nullptr);
+    return result;
+  }
+}
+
 template <class Call, class Report>
 auto ReportedCall(Call&& call, Report&& report) -> decltype(call()) {
-  using Result = decltype(call());
   HostCallObserver* const observer = detail::installedObserver;
   if (observer == nullptr) [[likely]] {
     return call();
   }
-  if constexpr (std::is_void_v<Result>) {
-    CallReportingErrors<Result>(call, report, *observer);
-    report(*observer, nullptr);
-  } else {
-    Result result = CallReportingErrors<Result>(call, report, *observer);
-    report(*observer, &std::as_const(result), nullptr);
-    return result;
-  }
+  return ObservedCall(call, report, *observer);
 }
 
 }  // namespace zrw::runtime

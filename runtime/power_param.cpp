@@ -40,10 +40,8 @@ bool SameBytes(const char* left, const char* right, std::size_t size) noexcept {
     return Word<8>(left + size - 8) == Word<8>(right + size - 8);
   }
   if (size >= 4) return Word<4>(left) == Word<4>(right) && Word<4>(left + size - 4) == Word<4>(right + size - 4);
-  for (std::size_t at = 0; at < size; ++at) {
-    if (left[at] != right[at]) return false;
-  }
-  return true;
+  if (size >= 2) return Word<2>(left) == Word<2>(right) && left[size - 1] == right[size - 1];
+  return size == 0 || left[0] == right[0];
 }
 
 bool SameName(const std::string& stored, std::string_view name) noexcept {
@@ -76,10 +74,15 @@ std::size_t CharacterCount(std::string_view text) noexcept {
   return count;
 }
 
-void CheckName(std::string_view name) {
-  if (name.size() > kMaxNameCharacters && CharacterCount(name) > kMaxNameCharacters) {
+[[gnu::noinline]] void CheckLongName(std::string_view name) {
+  if (CharacterCount(name) > kMaxNameCharacters) {
     throw Exception("Nome de parâmetro com mais de 128 caracteres: '" + std::string(name) + "'.");
   }
+}
+
+// Names of at most 128 bytes pass without counting their characters.
+void CheckName(std::string_view name) {
+  if (name.size() > kMaxNameCharacters) [[unlikely]] CheckLongName(name);
 }
 
 }  // namespace
@@ -128,10 +131,13 @@ class TzpqPowerParam::Impl {
     const char* address = nullptr;
     Entry* entry = nullptr;
   };
-  static constexpr std::size_t kRecentNames = 64;
+  // Room for a report's some forty names with few of them sharing a place.
+  static constexpr int kRecentNameBits = 10;
+  static constexpr std::size_t kRecentNames = std::size_t{1} << kRecentNameBits;
 
   static std::size_t RecentIndex(const char* address) noexcept {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >> 58);
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >>
+                                    (64 - kRecentNameBits));
   }
 
   // The entry named `name`, or null.
@@ -196,12 +202,13 @@ std::string TzpqPowerParam::GetValues(std::string_view name) {
 }
 
 void TzpqPowerParam::SetValues(std::string_view name, std::string_view value) {
+  // Captured by value: a parameter is set some thirty times a row.
   ReportedCall(
-      [&] {
+      [this, name, value] {
         CheckName(name);
         impl_->Store(name, value);
       },
-      [&](HostCallObserver& observer, const Exception* error) { observer.SetValues(name, value, error); });
+      [name, value](HostCallObserver& observer, const Exception* error) { observer.SetValues(name, value, error); });
 }
 
 const std::string* TzpqPowerParam::Peek(std::string_view name) const { return impl_->Find(name); }
