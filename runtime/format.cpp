@@ -4,9 +4,11 @@
 // value of the double (its integer mantissa and binary exponent), so rounding half away from zero is
 // decided on the value itself and not on a decimal approximation of it.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -152,11 +154,18 @@ const AmountLayout& CachedLayout(std::string_view format) {
 
 using Wide = unsigned __int128;
 
-Wide PowerOfTen(int exponent) {
-  Wide value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
+constexpr std::array<std::uint64_t, kMaxDecimals + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxDecimals + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// With up to this many decimals a 53-bit mantissa times 10^decimals stays below 2^63.
+constexpr int kMaxNarrowDecimals = 3;
 
 constexpr Wide kNarrowLimit = std::numeric_limits<std::uint64_t>::max();
 
@@ -196,6 +205,25 @@ struct ScaledDigits {
   bool zero = true;
 };
 
+// ScaleExactly for a value with a fraction (mantissa * 2^-shift) and few decimals, in 64 bits: the
+// same exact value, the same rounding. From a shift of 64 on the product is below half of 2^shift,
+// so the value cuts and rounds to zero.
+void ScaleNarrow(std::uint64_t mantissa, int shift, const AmountLayout& layout, ScaledDigits& out) {
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
+  const std::uint64_t product = mantissa * scale;
+  std::uint64_t scaled = 0;
+  if (shift < 64) {
+    scaled = product >> shift;
+    const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
+    if (layout.round && remainder >= (std::uint64_t{1} << (shift - 1))) ++scaled;
+  }
+  out.zero = scaled == 0;
+  out.fraction = scaled % scale;
+  char* const end = out.buffer + sizeof out.buffer;
+  char* const start = WriteDigits(end, scaled / scale);
+  out.integerDigits = std::string_view(start, static_cast<std::size_t>(end - start));
+}
+
 void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& out) {
   char* const end = out.buffer + sizeof out.buffer;
   // The double's own fields: magnitude = mantissa * 2^exponent exactly (subnormals without the hidden
@@ -213,7 +241,11 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     out.zero = false;
     return;
   }
-  const Wide scale = PowerOfTen(layout.decimals);
+  if (exponent < 0 && layout.decimals <= kMaxNarrowDecimals) {
+    ScaleNarrow(mantissa, -exponent, layout, out);
+    return;
+  }
+  const Wide scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
   const Wide product = static_cast<Wide>(mantissa) * scale;
   Wide scaled = 0;
   if (exponent >= 0) {

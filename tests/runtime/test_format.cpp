@@ -37,6 +37,36 @@ INSTANTIATE_TEST_SUITE_P(
                     AmountCase{1e20, "100.000.000.000.000.000.000,00"},
                     AmountCase{-1e20, "-100.000.000.000.000.000.000,00"}));
 
+struct LayoutCase {
+  const char* format;
+  double value;
+  const char* text;
+};
+
+class ExactScaling : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ExactScaling, RoundsAndCutsTheDoublesExactValue) {
+  EXPECT_EQ(zFormatStr(GetParam().format, GetParam().value), GetParam().text);
+}
+
+// Up to three decimals a value with a fraction is scaled in 64 bits, beyond in 128: halves, the values
+// beside them, the smallest and largest fractions, whole numbers and four decimals, with and without AR.
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, ExactScaling,
+    testing::Values(LayoutCase{"TR(11,3);AR;ED", std::ldexp(1.0, -11), "0,000"},
+                    LayoutCase{"TR(11,3);AR;ED", 0.0005, "0,001"},  // 0.0005 is 0.000500000000000000010...
+                    LayoutCase{"TR(11,3);AR;ED", std::nextafter(0.0005, 0.0), "0,000"},
+                    LayoutCase{"TR(11,3);AR;ED", -std::ldexp(1.0, -64), "0,000"},
+                    LayoutCase{"TR(11,3);AR;ED", 4503599627370495.5, "4503599627370495,500"},
+                    LayoutCase{"TR(11,3);ED", 4503599627370495.5, "4503599627370495,500"},
+                    LayoutCase{"TR(11,0);AR;ED", 2.5, "3"}, LayoutCase{"TR(11,0);AR;ED", -0.5, "1-"},
+                    LayoutCase{"TR(11,0);ED", 0.999999, "0"}, LayoutCase{"TR(11,1);AR;ED", 0.05, "0,1"},
+                    LayoutCase{"TR(11,1);ED", -0.0625, "0,0"},
+                    LayoutCase{"TR(11,2);AR;ED", std::numeric_limits<double>::denorm_min(), "0,00"},
+                    LayoutCase{"TR(11,2);AR;ED", 9007199254740991.0, "9007199254740991,00"},
+                    LayoutCase{"TR(11,4);AR;ED", 0.00005, "0,0001"},
+                    LayoutCase{"TR(11,4);AR;ED", 1234.56785, "1234,5678"}));
+
 TEST(AmountFormat, TheLargestDoubleIsWrittenWhole) {
   const std::string text = zFormatStr(kAmount, std::numeric_limits<double>::max());
   EXPECT_EQ(text.substr(0, 8), "179.769.");
