@@ -15,6 +15,7 @@
 #include "host/dataset.h"
 #include "host/dates.h"
 #include "host/exception.h"
+#include "tests/runtime/error_of.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::vector<std::string> Column(TzClientDataSet& dataset, std::string_view field
   for (dataset.First(); !dataset.Eof(); dataset.Next())
     values.push_back(dataset.FieldByName(field).AsString());
   return values;
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "no error";
 }
 
 Decimal Dec(std::string_view text) { return Decimal::Parse(text); }

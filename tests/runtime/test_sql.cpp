@@ -19,20 +19,12 @@
 #include "host/payroll.h"
 #include "host/sql.h"
 #include "runtime/host_session.h"
+#include "tests/runtime/error_of.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::StartsWith;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return "no error";
-}
 
 std::string TemporaryPath() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zrw-runtime-test-XXXXXX").string();
