@@ -55,24 +55,6 @@ struct AmountTypeCase {
 // gtest names the case in its messages.
 void PrintTo(const AmountTypeCase& test, std::ostream* out) { *out << test.name; }
 
-constexpr const char* kAmountColumns[] = {
-    "AJUSTEREMUNERACAO",
-    "AJUSTETERCOFERIAS",
-    "AJUSTEINSS",
-    "AJUSTEFGTS",
-    "AJUSTEPIS",
-    "PROVISAOMESREMUNERACAO",
-    "PROVISAOMESTERCOFERIAS",
-    "PROVISAOMESINSS",
-    "PROVISAOMESFGTS",
-    "PROVISAOMESPIS",
-    "DIFERENCAPAGAMENTOREMUNERACAO",
-    "DIFERENCAPAGAMENTOTERCOFERIAS",
-    "DIFERENCAPAGAMENTOINSS",
-    "DIFERENCAPAGAMENTOFGTS",
-    "DIFERENCAPAGAMENTOPIS",
-};
-
 class TwentyFiveParameters : public ::testing::TestWithParam<AmountTypeCase> {};
 
 TEST_P(TwentyFiveParameters, AreWrittenInOrderBeforeEveryFooter) {
@@ -111,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(AmountTypes, TwentyFiveParameters,
                                                           [](Rows rows) { return rows.decimalAmounts(); }},
                                            AmountTypeCase{"WholeNumbers",
                                                           [](Rows rows) {
-                                                            for (const char* column : kAmountColumns) {
+                                                            for (const std::string& column :
+                                                                 AmountColumnNames()) {
                                                               rows.type(column, TFieldType::ftInteger);
                                                             }
                                                             return rows;

@@ -161,47 +161,10 @@ TEST(RunSetUp, PQuebraPaginaTextChoosesWhetherACompanyChangeEndsThePage) {
   }
 }
 
-// The input columns, in the order the run resolves them.
-const char* const kInputColumns[] = {
-    "Compet",
-    "CodigoEmpresa",
-    "CodigoEstab",
-    "ClassifOrgan",
-    "CodigoFuncContr",
-    "NomeFunc",
-    "CodigoLocalCtb",
-    "CodigoOutEmpEmp",
-    "CodigoCentroCusto",
-    "AJUSTEREMUNERACAO",
-    "AJUSTETERCOFERIAS",
-    "AJUSTEINSS",
-    "AJUSTEFGTS",
-    "AJUSTEPIS",
-    "PROVISAOMESREMUNERACAO",
-    "PROVISAOMESTERCOFERIAS",
-    "PROVISAOMESINSS",
-    "PROVISAOMESFGTS",
-    "PROVISAOMESPIS",
-    "DIFERENCAPAGAMENTOREMUNERACAO",
-    "DIFERENCAPAGAMENTOTERCOFERIAS",
-    "DIFERENCAPAGAMENTOINSS",
-    "DIFERENCAPAGAMENTOFGTS",
-    "DIFERENCAPAGAMENTOPIS",
-    "DATAINICIAL",
-    "VALORSAL",
-    "NOMEESTAB",
-    "DESCRORGAN",
-    "DESCRLOCALCTB",
-    "NOMEOUTEMP",
-    "DESCRCENTROCUSTO",
-    "SEQ",
-    "NOMEEMPRESA",
-};
-
 TEST(RunSetUp, EveryMissingInputColumnIsNamedBeforeAnythingIsPrinted) {
-  for (const char* column : kInputColumns) {
+  for (const std::string& column : InputColumnNames()) {
     ReportSession session(Rows().without(column));
-    EXPECT_EQ(ErrorOf(session), std::string("Campo '") + column + "' não encontrado.") << column;
+    EXPECT_EQ(ErrorOf(session), "Campo '" + column + "' não encontrado.") << column;
     EXPECT_THAT(session.Host().Trace({"RepPrintSection", "SetIndexFieldNames", "DestruirSQL"}), IsEmpty())
         << column;
   }
@@ -214,7 +177,7 @@ TEST(RunSetUp, TheFirstMissingColumnInResolutionOrderIsNamed) {
 
 TEST(RunSetUp, ColumnNamesMatchWithoutRegardToCase) {
   Rows rows;
-  for (const char* column : kInputColumns) {
+  for (const std::string& column : InputColumnNames()) {
     std::string lower(column);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     rows.rename(column, lower);

@@ -102,6 +102,17 @@ Variant Converted(const Variant& value, TFieldType type) {
 
 }  // namespace
 
+std::vector<std::string> InputColumnNames() {
+  std::vector<std::string> names;
+  for (const DefaultColumn& column : DefaultColumns()) names.emplace_back(column.name);
+  return names;
+}
+
+std::vector<std::string> AmountColumnNames() {
+  const std::vector<std::string> names = InputColumnNames();
+  return {names.begin() + kFirstAdjustment, names.begin() + kFirstDifference + kAmountsPerGroup};
+}
+
 Rows::Rows() {
   for (DefaultColumn& column : DefaultColumns()) {
     columns_.push_back({column.name, column.type});

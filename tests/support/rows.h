@@ -28,6 +28,12 @@
 
 namespace velmaro::testing {
 
+// The report's 33 input columns, in the order the report resolves them.
+std::vector<std::string> InputColumnNames();
+// The fifteen amounts: adjustments, month provisions and payment differences, each group in the input's
+// order.
+std::vector<std::string> AmountColumnNames();
+
 class Rows {
  public:
   Rows();
