@@ -8,10 +8,10 @@
 #include <iostream>
 #include <map>
 
-#include "app/demo_db.h"
+#include "app/demo/demo_db.h"
 #include "app/inspect_command.h"
 #include "app/print_command.h"
-#include "app/report_definition.h"
+#include "app/definition/report_definition.h"
 #include "host/exception.h"
 
 namespace zrw::app {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/module_loader.h"
+#include "app/modules/module_loader.h"
 
 namespace zrw::app {
 

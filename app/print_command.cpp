@@ -7,16 +7,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/module_loader.h"
-#include "app/output_file.h"
-#include "app/paged_layout.h"
-#include "app/progress_bar.h"
-#include "app/render_pdf.h"
-#include "app/render_text.h"
-#include "app/report_definition.h"
-#include "app/report_fields.h"
-#include "app/report_printer.h"
-#include "app/trace_writer.h"
+#include "app/modules/module_loader.h"
+#include "app/output/output_file.h"
+#include "app/run/paged_layout.h"
+#include "app/run/progress_bar.h"
+#include "app/output/render_pdf.h"
+#include "app/output/render_text.h"
+#include "app/definition/report_definition.h"
+#include "app/run/report_fields.h"
+#include "app/run/report_printer.h"
+#include "app/trace/trace_writer.h"
 #include "host/exception.h"
 #include "runtime/host_session.h"
 

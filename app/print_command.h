@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/host_answers.h"
+#include "app/run/host_answers.h"
 
 namespace zrw::app {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "app/demo_db.h"
-#include "app/progress_bar.h"
+#include "app/demo/demo_db.h"
+#include "app/run/progress_bar.h"
 #include "host/exception.h"
 #include "host/params.h"
 #include "runtime/host_session.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/report_definition.h"
-#include "app/template.h"
+#include "app/definition/report_definition.h"
+#include "app/layout/template.h"
 #include "host/exception.h"
 
 namespace {

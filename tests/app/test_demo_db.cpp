@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/demo_db.h"
+#include "app/demo/demo_db.h"
 #include "host/exception.h"
 #include "tests/app/app_test_support.h"
 

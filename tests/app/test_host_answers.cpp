@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "app/host_answers.h"
+#include "app/run/host_answers.h"
 
 namespace zrw::app::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "app/output_file.h"
+#include "app/output/output_file.h"
 #include "host/exception.h"
 #include "tests/app/app_test_support.h"
 

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/page_model.h"
-#include "app/paged_layout.h"
+#include "app/layout/page_model.h"
+#include "app/run/paged_layout.h"
 
 namespace zrw::app::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/progress_bar.h"
-#include "app/template.h"
+#include "app/run/progress_bar.h"
+#include "app/layout/template.h"
 
 namespace zrw::app::testing {
 namespace {

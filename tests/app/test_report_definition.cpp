@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/report_definition.h"
+#include "app/definition/report_definition.h"
 #include "tests/app/app_test_support.h"
 
 namespace zrw::app::testing {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "app/template.h"
+#include "app/layout/template.h"
 
 namespace zrw::app::testing {
 namespace {

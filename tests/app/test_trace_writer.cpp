@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/trace_writer.h"
+#include "app/trace/trace_writer.h"
 #include "host/dates.h"
 #include "tests/app/app_test_support.h"
 

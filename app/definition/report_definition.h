@@ -1,0 +1,59 @@
+// The report definition: a TOML file naming the report's module, database, query, parameters and
+// layout.
+//
+//   title = "..."            module = "velmaro"  (libvelmaro.so beside zrw, or a path)
+//   database = "demo.sqlite" (relative to the definition)     query = "select ... :pCompet"
+//   [parameters]  NAME = "text"                 the report parameters' defaults
+//   [page]        lines = 60                    body lines per page
+//                 header = "..."                the page band template (several lines)
+//   [sections]    8 = "..."                     section number = template (several lines)
+//   [pdf]         bold = [9, 10]  shaded = [14] sections drawn in bold or on a shaded band
+//
+// Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
+// types, and every template's syntax.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/layout/template.h"
+
+namespace zrw::app {
+
+// A definition that cannot be read; the message is "<file>:<line>: <reason>." (without a line when the
+// fault has no place in the file, as a missing file or key).
+class DefinitionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ReportDefinition {
+  std::filesystem::path file;
+  std::string title;
+  std::string module;
+  std::filesystem::path database;  // resolved against the definition's folder; empty when not given
+  std::string query;
+  std::vector<std::pair<std::string, std::string>> parameters;  // sorted by name
+  int pageLines = 60;
+  Template pageHeader;
+  int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band
+  std::map<int, Template> sections;
+  std::map<int, int> sectionLines;  // where each section's template is in the file
+  std::set<int> boldSections;
+  std::set<int> shadedSections;
+};
+
+// The page band of a definition that gives none: the title with the page number, the company, a rule.
+inline constexpr std::string_view kDefaultPageHeader =
+    "{report.title:<100} Página {page.number} de {page.count}\n{pNomeEmpresa}\n"
+    "────────────────────────────────────────────────────────────────────────────────────────────────────\n";
+
+// Reads and checks the definition at `file`; raises DefinitionError.
+ReportDefinition LoadReportDefinition(const std::filesystem::path& file);
+
+}  // namespace zrw::app

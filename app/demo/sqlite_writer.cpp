@@ -1,0 +1,66 @@
+// Writing rows into SQLite with prepared statements.
+#include "app/demo/sqlite_writer.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "host/exception.h"
+
+namespace zrw::app {
+
+SqliteWriter::SqliteWriter(const std::filesystem::path& file) {
+  const int status =
+      sqlite3_open_v2(file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (status != SQLITE_OK) {
+    const std::string reason = handle_ != nullptr ? sqlite3_errmsg(handle_) : sqlite3_errstr(status);
+    sqlite3_close(handle_);
+    throw Exception(fmt::format("Cannot open the database '{}': {}.", file.string(), reason));
+  }
+}
+
+SqliteWriter::~SqliteWriter() { sqlite3_close(handle_); }
+
+void SqliteWriter::Execute(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string reason = message != nullptr ? message : "unknown error";
+    sqlite3_free(message);
+    throw Exception(fmt::format("Cannot write the database: {}.", reason));
+  }
+}
+
+void SqliteWriter::Fail(std::string_view what) const {
+  throw Exception(fmt::format("Cannot {} the database: {}.", what, sqlite3_errmsg(handle_)));
+}
+
+Inserter::Inserter(SqliteWriter& database, const char* sql) : database_(database) {
+  if (sqlite3_prepare_v2(database.Handle(), sql, -1, &statement_, nullptr) != SQLITE_OK)
+    database.Fail("prepare");
+}
+
+Inserter::~Inserter() { sqlite3_finalize(statement_); }
+
+Inserter& Inserter::Integer(long long value) {
+  sqlite3_bind_int64(statement_, ++column_, value);
+  return *this;
+}
+
+Inserter& Inserter::Real(double value) {
+  sqlite3_bind_double(statement_, ++column_, value);
+  return *this;
+}
+
+Inserter& Inserter::Text(std::string_view value) {
+  sqlite3_bind_text(statement_, ++column_, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+void Inserter::Insert() {
+  if (sqlite3_step(statement_) != SQLITE_DONE) database_.Fail("write");
+  sqlite3_reset(statement_);
+  column_ = 0;
+}
+
+}  // namespace zrw::app

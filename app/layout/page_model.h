@@ -1,0 +1,57 @@
+// The page model: the printed sections' lines collected into pages.
+//
+// A page holds its band's captured values and up to `bodyLines` body lines. A page ends when the report
+// ends it (`EndPage`) or when its body is full. The lines of one section stay together on a page when
+// they fit in one. Lines of the keep-with-next sections (the group header line) never stand last on a
+// page: when a page ends after them, they move to the next page (unless they are all the page holds).
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/layout/page_band.h"
+
+namespace zrw::app {
+
+struct BodyLine {
+  int section = 0;
+  std::string text;
+  friend bool operator==(const BodyLine&, const BodyLine&) = default;
+};
+
+struct Page {
+  std::vector<std::string> bandValues;  // as captured when the page started
+  std::vector<std::string> header;      // the band's lines, once the page count is known
+  std::vector<BodyLine> body;
+};
+
+class PageModel {
+ public:
+  using BandCapture = std::function<std::vector<std::string>()>;
+
+  // `captureBand` is called whenever a page starts; `bodyLines` is at least 1.
+  PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand);
+
+  // Adds the lines of one printed section.
+  void AddSection(int section, std::vector<std::string> lines);
+  // The page ends: the next line starts a new page. Ending a page that has no line yet does nothing.
+  void EndPage() noexcept;
+
+  // The pages collected, each with its band rendered by `band`. A report that printed nothing still
+  // has one page, with its band.
+  std::vector<Page> Finish(const PageBand& band);
+
+ private:
+  void StartPage();
+  bool PageIsFull() const;
+
+  std::size_t bodyLines_;
+  std::set<int> keepWithNext_;
+  BandCapture captureBand_;
+  std::vector<Page> pages_;
+  bool pageEnded_ = true;
+};
+
+}  // namespace zrw::app

@@ -1,0 +1,192 @@
+// Parsing and rendering of layout templates (see template.h for the syntax).
+#include "app/layout/template.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <charconv>
+
+namespace zrw::app {
+namespace {
+
+constexpr int kMaxWidth = 1000;
+
+bool IsIdentifier(std::string_view name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+TemplateField FieldNamed(std::string_view name, std::size_t column) {
+  TemplateField field;
+  if (name.empty()) throw TemplateError(fmt::format("empty field name at column {}", column));
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) {
+    if (!IsIdentifier(name))
+      throw TemplateError(fmt::format("invalid field name '{}' at column {}", name, column));
+    field.kind = FieldSourceKind::Parameter;
+    field.name = name;
+    return field;
+  }
+  const std::string_view scope = name.substr(0, dot);
+  const std::string_view member = name.substr(dot + 1);
+  if (scope == "row" && IsIdentifier(member)) {
+    field.kind = FieldSourceKind::Column;
+    field.name = member;
+  } else if (name == "report.title") {
+    field.kind = FieldSourceKind::ReportTitle;
+  } else if (name == "page.number") {
+    field.kind = FieldSourceKind::PageNumber;
+  } else if (name == "page.count") {
+    field.kind = FieldSourceKind::PageCount;
+  } else {
+    throw TemplateError(fmt::format("unknown field '{}' at column {}", name, column));
+  }
+  return field;
+}
+
+void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField& field) {
+  const auto invalid = [&] {
+    return TemplateError(
+        fmt::format("invalid alignment ':{}' (expected <W, >W or ^W) at column {}", alignment, column));
+  };
+  if (alignment.size() < 2) throw invalid();
+  switch (alignment.front()) {
+    case '<':
+      field.alignment = Alignment::Left;
+      break;
+    case '>':
+      field.alignment = Alignment::Right;
+      break;
+    case '^':
+      field.alignment = Alignment::Center;
+      break;
+    default:
+      throw invalid();
+  }
+  const std::string_view digits = alignment.substr(1);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
+  if (error != std::errc{} || end != digits.data() + digits.size() || field.width < 1 ||
+      field.width > kMaxWidth) {
+    throw invalid();
+  }
+}
+
+// Parses one field whose text (between the braces) starts at `column` (1-based) of its line.
+TemplateField ParseField(std::string_view text, std::size_t column) {
+  const auto colon = text.find(':');
+  TemplateField field = FieldNamed(text.substr(0, colon), column);
+  if (colon != std::string_view::npos) ReadAlignment(text.substr(colon + 1), column, field);
+  return field;
+}
+
+void AppendLiteral(Template::Line& line, char c) {
+  if (line.empty() || !std::holds_alternative<std::string>(line.back())) line.emplace_back(std::string());
+  std::get<std::string>(line.back()).push_back(c);
+}
+
+std::string Aligned(std::string value, const TemplateField& field) {
+  const std::size_t width = DisplayWidth(value);
+  if (field.alignment == Alignment::None || width >= static_cast<std::size_t>(field.width)) return value;
+  const std::size_t padding = field.width - width;
+  switch (field.alignment) {
+    case Alignment::Right:
+      return std::string(padding, ' ') + value;
+    case Alignment::Center:
+      return std::string(padding / 2, ' ') + value + std::string(padding - padding / 2, ' ');
+    default:
+      return value + std::string(padding, ' ');
+  }
+}
+
+}  // namespace
+
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+Template Template::Parse(std::string_view text) {
+  Template result;
+  Line line;
+  std::size_t lineNumber = 1;
+  std::size_t lineStart = 0;
+  const auto where = [&](std::size_t i) { return i - lineStart + 1; };
+  const auto located = [&](const TemplateError& error) {
+    return lineNumber == 1 ? TemplateError(error.what())
+                           : TemplateError(fmt::format("{} of line {}", error.what(), lineNumber));
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      result.lines_.push_back(std::move(line));
+      line.clear();
+      ++lineNumber;
+      lineStart = i + 1;
+    } else if (c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+      AppendLiteral(line, '{');
+      ++i;
+    } else if (c == '}' && i + 1 < text.size() && text[i + 1] == '}') {
+      AppendLiteral(line, '}');
+      ++i;
+    } else if (c == '}') {
+      throw located(TemplateError(fmt::format("'}}' without '{{' at column {}", where(i))));
+    } else if (c == '{') {
+      const auto close = text.find_first_of("}{\n", i + 1);
+      if (close == std::string_view::npos || text[close] != '}') {
+        throw located(TemplateError(fmt::format("unclosed '{{' at column {}", where(i))));
+      }
+      try {
+        TemplateField field = ParseField(text.substr(i + 1, close - i - 1), where(i));
+        field.slot = result.fieldCount_++;
+        line.emplace_back(std::move(field));
+      } catch (const TemplateError& error) {
+        throw located(error);
+      }
+      i = close;
+    } else {
+      AppendLiteral(line, c);
+    }
+  }
+  if (!line.empty() || result.lines_.empty()) result.lines_.push_back(std::move(line));
+  return result;
+}
+
+void Template::ForEachField(const std::function<void(const TemplateField&)>& visit) const {
+  for (const Line& line : lines_) {
+    for (const Piece& piece : line) {
+      if (const auto* field = std::get_if<TemplateField>(&piece)) visit(*field);
+    }
+  }
+}
+
+void Template::BindColumns(const std::function<int(std::string_view column)>& columnIndex) {
+  for (Line& line : lines_) {
+    for (Piece& piece : line) {
+      auto* field = std::get_if<TemplateField>(&piece);
+      if (field != nullptr && field->kind == FieldSourceKind::Column)
+        field->column = columnIndex(field->name);
+    }
+  }
+}
+
+std::string Template::RenderLine(std::size_t line, const FieldSource& source) const {
+  std::string text;
+  for (const Piece& piece : lines_.at(line)) {
+    if (const auto* literal = std::get_if<std::string>(&piece)) {
+      text += *literal;
+    } else {
+      const auto& field = std::get<TemplateField>(piece);
+      text += Aligned(source.Text(field), field);
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,87 @@
+// Listing a shared object's exports from its ELF dynamic symbol table, without loading it.
+#include <elf.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "app/modules/module_loader.h"
+#include "host/exception.h"
+
+namespace zrw::app {
+namespace {
+
+class ElfImage {
+ public:
+  explicit ElfImage(const std::filesystem::path& path) : path_(path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("cannot be opened");
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto header = At<Elf64_Ehdr>(0);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+      Fail("is not a 64-bit ELF shared object");
+    }
+  }
+
+  std::vector<std::string> Exports() const {
+    const auto header = At<Elf64_Ehdr>(0);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+      const auto section = At<Elf64_Shdr>(header.e_shoff + i * header.e_shentsize);
+      if (section.sh_type != SHT_DYNSYM) continue;
+      if (section.sh_entsize < sizeof(Elf64_Sym)) Fail("has a broken symbol table");
+      const auto strings = At<Elf64_Shdr>(header.e_shoff + section.sh_link * header.e_shentsize);
+      for (std::size_t offset = section.sh_entsize; offset < section.sh_size; offset += section.sh_entsize) {
+        const auto symbol = At<Elf64_Sym>(section.sh_offset + offset);
+        if (IsExport(symbol)) names.push_back(Name(strings, symbol.st_name));
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  static bool IsExport(const Elf64_Sym& symbol) {
+    const int binding = ELF64_ST_BIND(symbol.st_info);
+    const int type = ELF64_ST_TYPE(symbol.st_info);
+    const int visibility = ELF64_ST_VISIBILITY(symbol.st_other);
+    return symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK) &&
+           (type == STT_FUNC || type == STT_OBJECT) &&
+           (visibility == STV_DEFAULT || visibility == STV_PROTECTED);
+  }
+
+  std::string Name(const Elf64_Shdr& strings, std::size_t offset) const {
+    const std::size_t start = strings.sh_offset + offset;
+    if (offset >= strings.sh_size || start >= bytes_.size()) Fail("has a broken symbol table");
+    const std::size_t limit = std::min<std::size_t>(bytes_.size(), strings.sh_offset + strings.sh_size);
+    const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start),
+                               bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
+    return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(start), end);
+  }
+
+  // A copy, as the file's offsets need not suit T's alignment.
+  template <class T>
+  T At(std::size_t offset) const {
+    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) Fail("is truncated");
+    T value;
+    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
+    return value;
+  }
+
+  [[noreturn]] void Fail(std::string_view reason) const {
+    throw Exception(fmt::format("The module '{}' {}.", path_.string(), reason));
+  }
+
+  std::filesystem::path path_;
+  std::vector<char> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::string> ExportedSymbols(const std::filesystem::path& path) {
+  return ElfImage(path).Exports();
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,23 @@
+// The PDF output: the same pages as the text output, on A4 landscape in DejaVu Sans Mono, sized so that
+// the widest line and the fullest page fit.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/layout/page_model.h"
+
+namespace zrw::app {
+
+struct PdfStyle {
+  std::string title;             // the document's title
+  std::set<int> boldSections;    // sections whose lines are drawn in bold
+  std::set<int> shadedSections;  // sections whose lines stand on a light band
+};
+
+// Writes `pages` as a PDF document to `file`, one PDF page per page; raises Exception on failure.
+void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, const std::filesystem::path& file);
+
+}  // namespace zrw::app

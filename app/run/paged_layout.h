@@ -1,0 +1,35 @@
+// The report layout at work: every printed section rendered from its template into the page model,
+// and the pages finished (bands rendered) once the run is over.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "app/layout/page_model.h"
+#include "app/definition/report_definition.h"
+#include "app/run/report_printer.h"
+
+namespace zrw::app {
+
+// The group header line, which never stands last on a page.
+inline constexpr int kGroupHeaderSection = 14;
+
+class PagedLayout : public SectionSink {
+ public:
+  // `definition` (with its columns bound) and `fields` must outlive the layout.
+  PagedLayout(const ReportDefinition& definition, const FieldSource& fields);
+
+  // A section the layout lacks prints nothing.
+  void Print(int section) override;
+  void PageEnd() override { pages_.EndPage(); }
+
+  std::vector<Page> Finish() { return pages_.Finish(band_); }
+
+ private:
+  const std::map<int, Template>& sections_;
+  const FieldSource& fields_;
+  PageBand band_;
+  PageModel pages_;
+};
+
+}  // namespace zrw::app

@@ -1,0 +1,90 @@
+// Drawing the progress bar.
+#include "app/run/progress_bar.h"
+
+#include <fmt/format.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zrw::app {
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kDefaultWidth = 80;
+constexpr int kMinBarWidth = 10;
+
+// Whole numbers grouped by ',' in threes.
+std::string Grouped(long long value) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string grouped = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string Clock(double seconds) {
+  const long long whole = std::llround(seconds);
+  if (whole >= 3600) return fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+  return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+}
+
+int TerminalWidth(std::FILE* out) {
+  winsize size{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kDefaultWidth;
+}
+
+}  // namespace
+
+std::string ProgressLine(std::string_view label, long long done, long long total,
+                         std::chrono::duration<double> elapsed, int width) {
+  const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 1.0;
+  const double seconds = elapsed.count();
+  const double rate = seconds > 0 ? done / seconds : 0.0;
+  std::string tail =
+      fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), Grouped(done), Grouped(total));
+  if (rate > 0) {
+    tail += fmt::format("  {} rows/s", Grouped(std::llround(rate)));
+    tail += done < total ? fmt::format("  {} left", Clock((total - done) / rate))
+                         : fmt::format("  {} in all", Clock(seconds));
+  }
+  const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(label.size() + tail.size()) - 4);
+  const int filled = static_cast<int>(fraction * barWidth);
+  return fmt::format("{} [{}{}]{}", label, std::string(filled, '#'), std::string(barWidth - filled, '.'),
+                     tail);
+}
+
+ProgressBar::ProgressBar(std::FILE* out, bool enabled, std::string label)
+    : out_(out), enabled_(enabled), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {}
+
+ProgressBar::~ProgressBar() {
+  if (enabled_ && drawn_) std::fputs("\n", out_);
+}
+
+bool ProgressBar::StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void ProgressBar::Draw(long long done, long long total, bool force) {
+  done_ = done;
+  total_ = total;
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return;
+  lastDraw_ = now;
+  drawn_ = true;
+  const std::string line = ProgressLine(label_, done, total, now - start_, TerminalWidth(out_) - 1);
+  std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+  std::fflush(out_);
+}
+
+void ProgressBar::Finish() {
+  if (enabled_ && drawn_) {
+    Draw(done_, total_, true);
+    std::fputs("\n", out_);
+  }
+  enabled_ = false;
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,32 @@
+// Field values of a running report: its parameters (read without counting as calls of the module) and
+// the columns of its dataset's current row, as the layout shows them (nothing when it has no rows).
+#pragma once
+
+#include <string>
+
+#include "app/layout/template.h"
+#include "host/dataset.h"
+#include "host/zrw_report.h"
+
+namespace zrw::app {
+
+// How a column value appears in a layout: texts as they are, whole numbers in decimal, amounts (double
+// and decimal columns) as "1.234,56", dates as "dd/mm/yyyy" (with " hh:nn" when they have a time),
+// null as the empty text.
+std::string DisplayText(const Variant& value);
+
+class ReportFields : public FieldSource {
+ public:
+  // Both must outlive this object.
+  ReportFields(const TzpqPowerParam& params, TDataSet& rows, std::string title)
+      : params_(params), rows_(rows), title_(std::move(title)) {}
+
+  std::string Text(const TemplateField& field) const override;
+
+ private:
+  const TzpqPowerParam& params_;
+  TDataSet& rows_;
+  std::string title_;
+};
+
+}  // namespace zrw::app
