@@ -150,7 +150,7 @@ void RunPrint(PrintOptions options) {
   AppPrinter printer(answers, progress, discard);
   TzrwReport report(*rows, printer);
   for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
-  const ReportFields fields(report.GetParams(), *rows, definition.title);
+  const ReportFields fields(report.GetParams(), *rows, definition.title, definition.amountFormat);
   std::optional<PagedLayout> layout;
   if (options.format != OutputFormat::None) printer.Attach(layout.emplace(definition, fields));
 

@@ -7,6 +7,9 @@
 
 #include <charconv>
 
+#include "host/exception.h"
+#include "host/payroll.h"
+
 namespace zrw::app {
 namespace {
 
@@ -84,10 +87,35 @@ class Reader {
       } else if (key == "header") {
         definition.pageHeader = ParsedTemplate(node, "page.header");
         definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
+      } else if (key == "keep_with_next") {
+        definition.keepWithNextSections = SectionList(node, "page.keep_with_next");
       } else {
         Fail(key.source(), fmt::format("unknown key 'page.{}'", key.str()));
       }
     }
+  }
+
+  void ReadFormat(const toml::table& format, ReportDefinition& definition) const {
+    for (const auto& [key, node] : format) {
+      if (key == "amount") {
+        definition.amountFormat = AmountFormat(node);
+      } else {
+        Fail(key.source(), fmt::format("unknown key 'format.{}'", key.str()));
+      }
+    }
+  }
+
+  // A format the runtime accepts: tried on a number, so a bad one fails here and not on the first row.
+  std::string AmountFormat(const toml::node& node) const {
+    std::string format = Text(node, "format.amount");
+    try {
+      zFormatStr(format, 0.0);
+    } catch (const Exception& error) {
+      std::string_view reason = error.Message();
+      if (reason.ends_with('.')) reason.remove_suffix(1);
+      Fail(node.source(), fmt::format("'format.amount' is no amount format: {}", reason));
+    }
+    return format;
   }
 
   void ReadPdf(const toml::table& pdf, ReportDefinition& definition) const {
@@ -129,6 +157,8 @@ class Reader {
                                       ParsedTemplate(text, fmt::format("sections.{}", number.str())));
           definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
         }
+      } else if (key == "format") {
+        ReadFormat(Table(node, "format"), definition);
       } else if (key == "pdf") {
         ReadPdf(Table(node, "pdf"), definition);
       } else {

@@ -6,6 +6,8 @@
 //   [parameters]  NAME = "text"                 the report parameters' defaults
 //   [page]        lines = 60                    body lines per page
 //                 header = "..."                the page band template (several lines)
+//                 keep_with_next = [14]         sections whose lines never stand last on a page
+//   [format]      amount = "TR(11,2);..."       the zFormatStr format of amount columns
 //   [sections]    8 = "..."                     section number = template (several lines)
 //   [pdf]         bold = [9, 10]  shaded = [14] sections drawn in bold or on a shaded band
 //
@@ -44,13 +46,15 @@ struct ReportDefinition {
   int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band
   std::map<int, Template> sections;
   std::map<int, int> sectionLines;  // where each section's template is in the file
+  std::set<int> keepWithNextSections;  // none by default
+  std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::set<int> boldSections;
   std::set<int> shadedSections;
 };
 
-// The page band of a definition that gives none: the title with the page number, the company, a rule.
+// The page band of a definition that gives none: the title with the page number, and a rule.
 inline constexpr std::string_view kDefaultPageHeader =
-    "{report.title:<100} Página {page.number} de {page.count}\n{pNomeEmpresa}\n"
+    "{report.title:<100} Página {page.number} de {page.count}\n"
     "────────────────────────────────────────────────────────────────────────────────────────────────────\n";
 
 // Reads and checks the definition at `file`; raises DefinitionError.

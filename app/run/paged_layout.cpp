@@ -7,7 +7,7 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
     : sections_(definition.sections),
       fields_(fields),
       band_(definition.pageHeader),
-      pages_(definition.pageLines, {kGroupHeaderSection}, [this] { return band_.Capture(fields_); }) {}
+      pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); }) {}
 
 void PagedLayout::Print(int section) {
   const auto found = sections_.find(section);

@@ -11,9 +11,6 @@
 
 namespace zrw::app {
 
-// The group header line, which never stands last on a page.
-inline constexpr int kGroupHeaderSection = 14;
-
 class PagedLayout : public SectionSink {
  public:
   // `definition` (with its columns bound) and `fields` must outlive the layout.

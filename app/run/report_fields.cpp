@@ -10,8 +10,6 @@
 namespace zrw::app {
 namespace {
 
-constexpr std::string_view kAmountFormat = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)";
-
 std::string DateText(TDateTime value) {
   using namespace std::chrono;
   const auto day = floor<days>(value);
@@ -25,11 +23,11 @@ std::string DateText(TDateTime value) {
 
 }  // namespace
 
-std::string DisplayText(const Variant& value) {
+std::string DisplayText(const Variant& value, std::string_view amountFormat) {
   switch (value.Type()) {
     case VariantType::Double:
     case VariantType::Decimal:
-      return zFormatStr(kAmountFormat, value.ToDouble());
+      return amountFormat.empty() ? value.ToString() : zFormatStr(amountFormat, value.ToDouble());
     case VariantType::DateTime:
       return DateText(value.AsDateTime());
     default:
@@ -46,7 +44,7 @@ std::string ReportFields::Text(const TemplateField& field) const {
     case FieldSourceKind::Column:
       // A report without rows still has its page band, whose row fields then show nothing.
       if (rows_.RecordCount() == 0) return {};
-      return DisplayText(rows_.Fields(field.column).Value());
+      return DisplayText(rows_.Fields(field.column).Value(), amountFormat_);
     case FieldSourceKind::ReportTitle:
       return title_;
     default:

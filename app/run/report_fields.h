@@ -11,15 +11,15 @@
 namespace zrw::app {
 
 // How a column value appears in a layout: texts as they are, whole numbers in decimal, amounts (double
-// and decimal columns) as "1.234,56", dates as "dd/mm/yyyy" (with " hh:nn" when they have a time),
-// null as the empty text.
-std::string DisplayText(const Variant& value);
+// and decimal columns) in `amountFormat` (a zFormatStr format; when empty, as the runtime writes
+// numbers), dates as "dd/mm/yyyy" (with " hh:nn" when they have a time), null as the empty text.
+std::string DisplayText(const Variant& value, std::string_view amountFormat);
 
 class ReportFields : public FieldSource {
  public:
   // Both must outlive this object.
-  ReportFields(const TzpqPowerParam& params, TDataSet& rows, std::string title)
-      : params_(params), rows_(rows), title_(std::move(title)) {}
+  ReportFields(const TzpqPowerParam& params, TDataSet& rows, std::string title, std::string amountFormat)
+      : params_(params), rows_(rows), title_(std::move(title)), amountFormat_(std::move(amountFormat)) {}
 
   std::string Text(const TemplateField& field) const override;
 
@@ -27,6 +27,7 @@ class ReportFields : public FieldSource {
   const TzpqPowerParam& params_;
   TDataSet& rows_;
   std::string title_;
+  std::string amountFormat_;
 };
 
 }  // namespace zrw::app

@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 
 constexpr int kDetail = 8;
 constexpr int kFooter = 9;
+constexpr int kGroupHeader = 14;  // the one section that keeps with the next
 
 // The company the band shows; the test changes it as a report would.
 class Company : public FieldSource {
@@ -25,7 +26,7 @@ class Company : public FieldSource {
 class PageModelTest : public ::testing::Test {
  protected:
   explicit PageModelTest(int lines = 3)
-      : pages_(lines, {kGroupHeaderSection}, [this] { return band_.Capture(company_); }) {}
+      : pages_(lines, {kGroupHeader}, [this] { return band_.Capture(company_); }) {}
 
   void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
 
@@ -81,8 +82,8 @@ TEST_F(PageModelTest, TheLinesOfASectionStayTogetherWhenTheyFitOnAPage) {
 
 TEST_F(PageModelTest, AGroupHeaderLineMovesToTheNextPageWithTheLinesItIntroduces) {
   Line(kDetail, "1");
-  Line(kGroupHeaderSection, "Filial: 2");
-  Line(kGroupHeaderSection, "Organograma: 01");  // the page is full with two headers last
+  Line(kGroupHeader, "Filial: 2");
+  Line(kGroupHeader, "Organograma: 01");  // the page is full with two headers last
   Line(kDetail, "2");
   EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"),
                                    ElementsAre("A 2/2", "Filial: 2", "Organograma: 01", "2")));
@@ -90,14 +91,14 @@ TEST_F(PageModelTest, AGroupHeaderLineMovesToTheNextPageWithTheLinesItIntroduces
 
 TEST_F(PageModelTest, AGroupHeaderLineBeforeAPageEndMovesToo) {
   Line(kDetail, "1");
-  Line(kGroupHeaderSection, "Filial: 2");
+  Line(kGroupHeader, "Filial: 2");
   pages_.EndPage();
   Line(kDetail, "2");
   EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "1"), ElementsAre("A 2/2", "Filial: 2", "2")));
 }
 
 TEST_F(PageModelTest, APageOfHeadersAloneKeepsThem) {
-  for (const char* text : {"h1", "h2", "h3"}) Line(kGroupHeaderSection, text);
+  for (const char* text : {"h1", "h2", "h3"}) Line(kGroupHeader, text);
   Line(kDetail, "1");
   EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/2", "h1", "h2", "h3"), ElementsAre("A 2/2", "1")));
 }

@@ -46,6 +46,7 @@ pQuebraPagina = 3
 [page]
 lines = 12
 header = "{report.title} {page.number}/{page.count}"
+keep_with_next = [14]
 
 [sections]
 8 = "{row.NomeFunc:<30} {T1:>15}"
@@ -56,6 +57,9 @@ Total {pNomeEmpresa}
 [pdf]
 bold = [13]
 shaded = [14, 8]
+
+[format]
+amount = "TR(11,2);ED"
 )");
   EXPECT_EQ(definition.title, "Provisão");
   EXPECT_EQ(definition.module, "velmaro");
@@ -69,9 +73,11 @@ shaded = [14, 8]
   ASSERT_EQ(definition.sections.size(), 2U);
   EXPECT_EQ(definition.sections.at(8).Lines().size(), 1U);
   EXPECT_EQ(definition.sections.at(13).Lines().size(), 2U);
-  EXPECT_THAT(definition.sectionLines, ElementsAre(Pair(8, 16), Pair(13, 17)));
+  EXPECT_THAT(definition.sectionLines, ElementsAre(Pair(8, 17), Pair(13, 18)));
   EXPECT_THAT(definition.boldSections, ElementsAre(13));
   EXPECT_THAT(definition.shadedSections, ElementsAre(8, 14));
+  EXPECT_THAT(definition.keepWithNextSections, ElementsAre(14));
+  EXPECT_EQ(definition.amountFormat, "TR(11,2);ED");
 }
 
 TEST_F(ReportDefinitionTest, GivesDefaultsForWhatItLeavesOut) {
@@ -79,6 +85,8 @@ TEST_F(ReportDefinitionTest, GivesDefaultsForWhatItLeavesOut) {
   EXPECT_EQ(definition.pageLines, 60);
   EXPECT_TRUE(definition.database.empty());
   EXPECT_TRUE(definition.sections.empty());
+  EXPECT_TRUE(definition.keepWithNextSections.empty());
+  EXPECT_EQ(definition.amountFormat, "");
   EXPECT_EQ(definition.pageHeader.Lines().size(), Template::Parse(kDefaultPageHeader).Lines().size());
 }
 
@@ -122,7 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ParameterNotText", "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = [1]\n",
                   "4: parameter 'pQuebra' must be a text or a whole number."},
         FaultCase{"BoldNotSections", "module = \"velmaro\"\nquery = \"q\"\n[pdf]\nbold = [\"x\"]\n",
-                  "4: 'pdf.bold' must list section numbers from 1 to 999."}),
+                  "4: 'pdf.bold' must list section numbers from 1 to 999."},
+        FaultCase{"KeepWithNextNotSections", "module = \"velmaro\"\nquery = \"q\"\n[page]\nkeep_with_next = 14\n",
+                  "4: 'page.keep_with_next' must be a list of section numbers."},
+        FaultCase{"AmountFormatUnknown", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = \"XX(1)\"\n",
+                  "4: 'format.amount' is no amount format: Formato inválido: 'XX(1)'."},
+        FaultCase{"AmountFormatNotText", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = 2\n",
+                  "4: 'format.amount' must be a text."},
+        FaultCase{"UnknownFormatKey", "module = \"velmaro\"\nquery = \"q\"\n[format]\ndate = \"x\"\n",
+                  "4: unknown key 'format.date'."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ReportDefinitionTest, ASyntaxErrorNamesItsLine) {

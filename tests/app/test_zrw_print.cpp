@@ -139,6 +139,27 @@ TEST_F(ZrwPrintTest, StopAtEndsTheRunAtThatRowAndWritesNoPartOfTheReport) {
   EXPECT_THAT(trace, Not(HasSubstr(R"("section": 13)")));  // without its footers
 }
 
+// A definition without an amount format shows amounts as the runtime writes numbers.
+TEST_F(ZrwPrintTest, AmountColumnsAppearInTheDefinitionsFormat) {
+  const std::string definition = R"(module = "velmaro"
+database = "tiny.sqlite"
+query = "select * from ProvisaoFerias where Compet = '2026-11-01' and NomeFunc = 'Bruno Lima'"
+[parameters]
+pTipo = "1"
+pCompet = "11/2026"
+[sections]
+8 = "{row.NomeFunc} {row.VALORSAL}"
+)";
+  for (const auto& [format, line] :
+       {std::pair{"", "Bruno Lima 4500\n"},
+        std::pair{"[format]\namount = \"TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)\"\n", "Bruno Lima 4.500,00\n"}}) {
+    WriteFile(folder_ / "amounts.toml", definition + format);
+    const ZrwRun run = RunZrw({"print", "amounts.toml"}, folder_.Path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::EndsWith(line)) << format;
+  }
+}
+
 TEST_F(ZrwPrintTest, PagesEndAtTheirLineCountAndHeadersMoveWithTheirLines) {
   WriteFile(folder_ / "small.toml", R"(module = "velmaro"
 database = "tiny.sqlite"
@@ -149,6 +170,7 @@ pCompet = "11/2026"
 [page]
 lines = 4
 header = "{pNomeEmpresa} {page.number}/{page.count}"
+keep_with_next = [14]
 [sections]
 8 = "  {row.NomeFunc} {row.SEQ}"
 9 = "  total 9"
