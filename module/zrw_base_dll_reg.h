@@ -8,9 +8,9 @@
 #include "host/zrw_base_dll.h"
 
 #if defined(_WIN32)
-#define VELMARO_EXPORT  // exported by the module definition file, undecorated
+#define ZRW_MODULE_EXPORT  // exported by the module definition file, undecorated
 #else
-#define VELMARO_EXPORT __attribute__((visibility("default")))
+#define ZRW_MODULE_EXPORT __attribute__((visibility("default")))
 #endif
 
 // The registered report class; empty until the module's initialisation stores it.
@@ -23,8 +23,8 @@ extern "C" {
 // digits). With no class registered it raises "FClassDll está nil.". Otherwise an instance of the
 // registered class is created around `report`, runs the report, and is freed also when the run
 // raised; the run's error then reaches the caller unchanged.
-VELMARO_EXPORT void ZRW_STDCALL Imprimir(void* report);
+ZRW_MODULE_EXPORT void ZRW_STDCALL Imprimir(void* report);
 
 // The class held in FClassDll.
-VELMARO_EXPORT TzrwBaseDllClassRef ClassDll();
+ZRW_MODULE_EXPORT TzrwBaseDllClassRef ClassDll();
 }
