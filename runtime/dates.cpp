@@ -149,7 +149,7 @@ std::string StorageDateText(TDateTime value) {
   const CivilDateTime civil = ToCivil(value);
   if (IsMidnight(value)) return DateText(civil);
   std::string text = DateAndTimeText(civil);
-  if (civil.millisecond != 0) text += "." + Padded(civil.millisecond, 3);
+  if (civil.millisecond != 0) text.append(".").append(Padded(civil.millisecond, 3));
   return text;
 }
 

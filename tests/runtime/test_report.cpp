@@ -67,12 +67,12 @@ class RecordingObserver final : public zrw::runtime::HostCallObserver {
     Add(std::string("SetCSLIsPageEnd ") + (value ? "true" : "false"), error);
   }
   void SetIndexFieldNames(std::string_view fields, const Exception* error) override {
-    Add("SetIndexFieldNames " + std::string(fields), error);
+    Add(std::string("SetIndexFieldNames ").append(fields), error);
   }
   void Locate(std::string_view fields, std::span<const Variant> values, bool result,
               const Exception* error) override {
-    std::string line = "Locate " + std::string(fields);
-    for (const Variant& value : values) line += " " + value.ToString();
+    std::string line = std::string("Locate ").append(fields);
+    for (const Variant& value : values) line.append(" ").append(value.ToString());
     Add(line + (result ? " true" : " false"), error);
   }
 
@@ -180,11 +180,12 @@ TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
   TzpqPowerParam params;
   params.SetValues("C1", "primeiro");
   const std::string* first = params.Peek("C1");
-  for (int i = 0; i < 1000; ++i) params.SetValues("p" + std::to_string(i), std::to_string(i * 7));
+  for (int i = 0; i < 1000; ++i)
+    params.SetValues(std::string("p").append(std::to_string(i)), std::to_string(i * 7));
   EXPECT_EQ(params.Peek("C1"), first);
   EXPECT_EQ(*first, "primeiro");
   for (int i = 0; i < 1000; ++i)
-    EXPECT_EQ(params.GetValues("p" + std::to_string(i)), std::to_string(i * 7)) << i;
+    EXPECT_EQ(params.GetValues(std::string("p").append(std::to_string(i))), std::to_string(i * 7)) << i;
   EXPECT_EQ(params.GetValues("p1000"), "");
   EXPECT_EQ(params.GetValues("P1"), "");
 }
@@ -194,7 +195,7 @@ TEST(PowerParam, ManyNamesKeepTheirValuesAndPeekedTextsStay) {
 TEST(PowerParam, ATextOfTheSameLengthReplacesTheStoredOne) {
   TzpqPowerParam params;
   for (std::size_t length = 0; length <= 40; ++length) {
-    const std::string name = "p" + std::string(length, 'n');
+    const std::string name = std::string("p").append(length, 'n');
     std::string text(length, 'a');
     for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
     params.SetValues(name, std::string(length, 'z'));

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kAlways = -1;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 std::string Boolean(bool value) { return value ? "true" : "false"; }
 
 std::string TypeName(TFieldType type) {
@@ -80,8 +80,8 @@ std::string Describe(const TParams* params) {
 const std::vector<std::string>& RecordingHost::WatchedNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
-    for (int i = 1; i <= 15; ++i) list.push_back("C" + std::to_string(i));
-    for (int i = 1; i <= 3; ++i) list.push_back("T" + std::to_string(i));
+    for (int i = 1; i <= 15; ++i) list.push_back(std::string("C").append(std::to_string(i)));
+    for (int i = 1; i <= 3; ++i) list.push_back(std::string("T").append(std::to_string(i)));
     for (const char* name :
          {"_S1", "F1", "pOrg", "pEst", "pCtb", "pOutEmp", "pCentCust", "pOrganograma", "pCentroCusto",
           "pEstab", "pOutraEmpresa", "pLocalCtb", "pCabecalho", "pNomeEmpresa", "pTransfFunc"}) {
@@ -189,7 +189,7 @@ void RecordingHost::SetIndexFieldNames(std::string_view fields, const Exception*
 void RecordingHost::Locate(std::string_view fields, std::span<const Variant> values, bool result,
                            const Exception* error) {
   std::string args = std::string(fields) + ",[";
-  for (std::size_t i = 0; i < values.size(); ++i) args += (i > 0 ? "," : "") + Describe(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) args.append(i > 0 ? "," : "").append(Describe(values[i]));
   Record("Locate", args + "]", Boolean(result), error);
 }
 
