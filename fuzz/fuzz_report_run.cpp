@@ -24,7 +24,7 @@
 #include "host/exception.h"
 #include "host/zrw_report.h"
 #include "module/zrw_base_dll_reg.h"
-#include "report/report_run.h"
+#include "report/input_columns.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_database.h"
 
@@ -96,27 +96,27 @@ Answers SetAnswers(FuzzedDataProvider& input, RecordingHost& host) {
 }
 
 TFieldType DefaultType(int column) {
-  using velmaro::Column;
-  switch (static_cast<Column>(column)) {
-    case Column::Compet:
-    case Column::DataInicial:
+  using velmaro::InputColumn;
+  switch (static_cast<InputColumn>(column)) {
+    case InputColumn::Compet:
+    case InputColumn::DataInicial:
       return TFieldType::ftDate;
-    case Column::CodigoEmpresa:
-    case Column::CodigoEstab:
-    case Column::CodigoFuncContr:
-    case Column::CodigoLocalCtb:
-    case Column::CodigoOutEmpEmp:
-    case Column::CodigoCentroCusto:
-    case Column::Seq:
+    case InputColumn::CodigoEmpresa:
+    case InputColumn::CodigoEstab:
+    case InputColumn::CodigoFuncContr:
+    case InputColumn::CodigoLocalCtb:
+    case InputColumn::CodigoOutEmpEmp:
+    case InputColumn::CodigoCentroCusto:
+    case InputColumn::Seq:
       return TFieldType::ftInteger;
-    case Column::ClassifOrgan:
-    case Column::NomeFunc:
-    case Column::NomeEstab:
-    case Column::DescrOrgan:
-    case Column::DescrLocalCtb:
-    case Column::NomeOutEmp:
-    case Column::DescrCentroCusto:
-    case Column::NomeEmpresa:
+    case InputColumn::ClassifOrgan:
+    case InputColumn::NomeFunc:
+    case InputColumn::NomeEstab:
+    case InputColumn::DescrOrgan:
+    case InputColumn::DescrLocalCtb:
+    case InputColumn::NomeOutEmp:
+    case InputColumn::DescrCentroCusto:
+    case InputColumn::NomeEmpresa:
       return TFieldType::ftString;
     default:
       return TFieldType::ftFloat;
@@ -138,8 +138,8 @@ std::vector<ColumnLayout> Columns(FuzzedDataProvider& input) {
   constexpr std::uint8_t kFirstRetype = 0xF2;
   const bool mangle = input.ConsumeBool();
   std::vector<ColumnLayout> columns;
-  for (int column = 0; column < velmaro::kColumnCount; ++column) {
-    std::string name(velmaro::kColumnNames[column]);
+  for (int column = 0; column < velmaro::kInputColumnCount; ++column) {
+    std::string name(velmaro::kInputColumnNames[column]);
     TFieldType type = DefaultType(column);
     const std::uint8_t change = mangle ? input.ConsumeIntegral<std::uint8_t>() : 0;
     if (change == kLeftOut) continue;
@@ -258,7 +258,7 @@ Table TableFrom(FuzzedDataProvider& input) {
   Table table;
   table.columns = Columns(input);
   const Oddities odd{input.ConsumeBool(), input.ConsumeBool()};
-  table.plain = table.columns.size() == velmaro::kColumnCount && !odd.nulls && !odd.extremes;
+  table.plain = table.columns.size() == velmaro::kInputColumnCount && !odd.nulls && !odd.extremes;
   const int rows = input.ConsumeIntegralInRange(0, kMaxRows);
   for (int row = 0; row < rows; ++row) {
     const std::vector<Variant>* previous = table.rows.empty() ? nullptr : &table.rows.back();
@@ -270,7 +270,7 @@ Table TableFrom(FuzzedDataProvider& input) {
   }
   if (table.plain) {
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
-      table.plain &= table.columns[column].name == velmaro::kColumnNames[column] &&
+      table.plain &= table.columns[column].name == velmaro::kInputColumnNames[column] &&
                      table.columns[column].type == DefaultType(static_cast<int>(column));
     }
   }
@@ -344,28 +344,28 @@ struct CompanyFooter {
 // The company footers of plain rows, in the order of the sort: by competence, then company; a company
 // that goes on from one competence to the next is one group.
 std::vector<CompanyFooter> ExpectedCompanyFooters(const Table& table) {
-  using velmaro::Column;
-  const auto at = [](const std::vector<Variant>& row, Column column) -> const Variant& {
+  using velmaro::InputColumn;
+  const auto at = [](const std::vector<Variant>& row, InputColumn column) -> const Variant& {
     return row[static_cast<std::size_t>(column)];
   };
   std::vector<const std::vector<Variant>*> order;
   for (const auto& row : table.rows) order.push_back(&row);
   std::stable_sort(order.begin(), order.end(), [&](const auto* a, const auto* b) {
-    const TDateTime competA = at(*a, Column::Compet).AsDateTime();
-    const TDateTime competB = at(*b, Column::Compet).AsDateTime();
+    const TDateTime competA = at(*a, InputColumn::Compet).AsDateTime();
+    const TDateTime competB = at(*b, InputColumn::Compet).AsDateTime();
     if (competA != competB) return competA < competB;
-    return at(*a, Column::CodigoEmpresa).AsInteger() < at(*b, Column::CodigoEmpresa).AsInteger();
+    return at(*a, InputColumn::CodigoEmpresa).AsInteger() < at(*b, InputColumn::CodigoEmpresa).AsInteger();
   });
   std::vector<CompanyFooter> footers;
   std::optional<std::int64_t> company;
   for (const auto* row : order) {
-    const std::int64_t code = at(*row, Column::CodigoEmpresa).AsInteger();
+    const std::int64_t code = at(*row, InputColumn::CodigoEmpresa).AsInteger();
     if (company != code) footers.emplace_back();
     company = code;
-    footers.back().adjustment.Add(at(*row, Column::AjusteRemuneracao).AsDouble());
-    footers.back().salary.Add(at(*row, Column::ValorSal).AsDouble());
+    footers.back().adjustment.Add(at(*row, InputColumn::AjusteRemuneracao).AsDouble());
+    footers.back().salary.Add(at(*row, InputColumn::ValorSal).AsDouble());
     ++footers.back().rows;
-    footers.back().contracts.insert(at(*row, Column::CodigoFuncContr).AsInteger());
+    footers.back().contracts.insert(at(*row, InputColumn::CodigoFuncContr).AsInteger());
   }
   return footers;
 }

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "report/key_changes.h"
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -45,9 +45,9 @@ std::span<const FooterLevel> FooterLevels(int pQuebra) {
 }  // namespace
 
 void VelmaroRun::HandleControlBreaks() {
-  const std::span<const FooterLevel> levels = FooterLevels(run_.pQuebra);
+  const std::span<const FooterLevel> levels = FooterLevels(run_.options.pQuebra);
   // Without a further row every group ends; otherwise the innermost level tells whether anything did.
-  const KeyChanges changed = run_.moreRows ? ChangedKeysOfCurrentRow(run_) : ~KeyChanges{0};
+  const KeyChanges changed = run_.order.moreRows ? ChangedKeysOfCurrentRow(run_) : ~KeyChanges{0};
   if ((changed & levels.front().closingKeys) == 0) return;
 
   run_.closedLevels = 0;

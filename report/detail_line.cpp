@@ -6,7 +6,7 @@
 #include "host/exception.h"
 #include "host/payroll.h"
 #include "report/amount_params.h"
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -18,28 +18,28 @@ constexpr std::string_view kZeroAmount = "0,00";
 // An amount of a row total: its column and the level sum it feeds. The sums follow C1 to C15, where the
 // payment difference of the one-third bonus comes last (C15), after INSS, FGTS and PIS.
 struct RowAmount {
-  Column column;
+  InputColumn column;
   int sum;
 };
 using RowTotal = std::array<RowAmount, kAmountsPerGroup>;
 
 // The amounts of each row total, in their order of addition (T2 adds FGTS before INSS).
 constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {{
-    {{{Column::AjusteRemuneracao, 0},
-      {Column::AjusteTercoFerias, 1},
-      {Column::AjusteInss, 2},
-      {Column::AjusteFgts, 3},
-      {Column::AjustePis, 4}}},
-    {{{Column::ProvisaoMesRemuneracao, 5},
-      {Column::ProvisaoMesTercoFerias, 6},
-      {Column::ProvisaoMesFgts, 8},
-      {Column::ProvisaoMesInss, 7},
-      {Column::ProvisaoMesPis, 9}}},
-    {{{Column::DiferencaPagamentoRemuneracao, 10},
-      {Column::DiferencaPagamentoTercoFerias, 14},
-      {Column::DiferencaPagamentoInss, 11},
-      {Column::DiferencaPagamentoFgts, 12},
-      {Column::DiferencaPagamentoPis, 13}}},
+    {{{InputColumn::AjusteRemuneracao, 0},
+      {InputColumn::AjusteTercoFerias, 1},
+      {InputColumn::AjusteInss, 2},
+      {InputColumn::AjusteFgts, 3},
+      {InputColumn::AjustePis, 4}}},
+    {{{InputColumn::ProvisaoMesRemuneracao, 5},
+      {InputColumn::ProvisaoMesTercoFerias, 6},
+      {InputColumn::ProvisaoMesFgts, 8},
+      {InputColumn::ProvisaoMesInss, 7},
+      {InputColumn::ProvisaoMesPis, 9}}},
+    {{{InputColumn::DiferencaPagamentoRemuneracao, 10},
+      {InputColumn::DiferencaPagamentoTercoFerias, 14},
+      {InputColumn::DiferencaPagamentoInss, 11},
+      {InputColumn::DiferencaPagamentoFgts, 12},
+      {InputColumn::DiferencaPagamentoPis, 13}}},
 }};
 
 // The field's value in its own type; a null would turn the whole total null, so it is refused here,
@@ -56,7 +56,7 @@ double VariantTotal(ReportRun& run, const RowTotal& amounts) {
   Variant total;
   for (int i = 0; i < kAmountsPerGroup; ++i) {
     Variant value = AmountValue(run.columns.Field(amounts[i].column));
-    run.rowSums[amounts[i].sum] = value.ToDouble();
+    run.amounts.sums[amounts[i].sum] = value.ToDouble();
     total = i == 0 ? std::move(value) : total + value;
   }
   return total.ToDouble();
@@ -67,7 +67,7 @@ double DoubleTotal(ReportRun& run, const RowTotal& amounts) {
   double total = 0;
   for (int i = 0; i < kAmountsPerGroup; ++i) {
     const double value = run.columns.Field(amounts[i].column).AsFloat();
-    run.rowSums[amounts[i].sum] = value;
+    run.amounts.sums[amounts[i].sum] = value;
     total = i == 0 ? value : total + value;
   }
   return total;
@@ -81,7 +81,7 @@ void VelmaroRun::ChooseRowTotalArithmetic() {
     for (const RowAmount& amount : kRowTotals[group]) {
       allDoubles &= Field(amount.column).DataType() == TFieldType::ftFloat;
     }
-    run_.rowTotalInDoubles[group] = allDoubles;
+    run_.amounts.totalInDoubles[group] = allDoubles;
   }
 }
 
@@ -90,9 +90,9 @@ void VelmaroRun::PrintDetailLine() {
   for (std::string_view name : kGroupTotalNames) params_.SetValues(name, kZeroAmount);
 
   for (int group = 0; group < kGroupTotalCount; ++group) {
-    const double total = run_.rowTotalInDoubles[group] ? DoubleTotal(run_, kRowTotals[group])
-                                                       : VariantTotal(run_, kRowTotals[group]);
-    params_.SetValues(kGroupTotalNames[group], zFormatStr(run_.amountFormat, total));
+    const double total = run_.amounts.totalInDoubles[group] ? DoubleTotal(run_, kRowTotals[group])
+                                                            : VariantTotal(run_, kRowTotals[group]);
+    params_.SetValues(kGroupTotalNames[group], zFormatStr(kAmountFormat, total));
   }
 
   // The detail section is printed once or not at all: a refused detail line is not asked again.

@@ -5,7 +5,7 @@
 
 #include "host/payroll.h"
 #include "report/key_changes.h"
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -63,29 +63,29 @@ std::string GroupHeaderText(TDataSet& rows, int level) {
 }  // namespace
 
 void VelmaroRun::PrintGroupHeader(int level) {
-  if (!run_.moreRows) return;
+  if (!run_.order.moreRows) return;
   params_.SetValues("pCabecalho", GroupHeaderText(*run_.dataset, level));
   PrintSectionWithRetry(kGroupHeaderSection);
 }
 
 void VelmaroRun::PrintPageHeader() {
   PublishCompanyName(params_, run_.currentKeys.company);
-  for (int level : HeaderLevels(run_.pQuebra)) PrintGroupHeader(level);
+  for (int level : HeaderLevels(run_.options.pQuebra)) PrintGroupHeader(level);
 }
 
 void VelmaroRun::PrintBreakHeaders() {
-  if (!run_.moreRows) return;
+  if (!run_.order.moreRows) return;
   const KeyChanges changed = ChangedKeysOfCurrentRow(run_);
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
-  if (PageEnds(run_.pQuebraPagina, changed)) return;
+  if (PageEnds(run_.options.pQuebraPagina, changed)) return;
   if ((changed & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
-  for (int level : HeaderLevels(run_.pQuebra)) {
+  for (int level : HeaderLevels(run_.options.pQuebra)) {
     if ((run_.closedLevels & (1u << level)) != 0) PrintGroupHeader(level);
   }
 }
 
 void VelmaroRun::HandlePageBreak() {
-  if (!PageEnds(run_.pQuebraPagina, ChangedKeysOfCurrentRow(run_))) return;
+  if (!PageEnds(run_.options.pQuebraPagina, ChangedKeysOfCurrentRow(run_))) return;
   report_.SetCSLIsPageEnd(true);
   PrintPageHeader();
 }

@@ -21,17 +21,6 @@ enum KeyBit : unsigned {
 };
 using KeyChanges = unsigned;
 
-// Reads the six key values of the dataset's current row into `keys`, in the order of `GroupKeys`.
-inline void ReadGroupKeys(const ColumnPositions& columns, GroupKeys& keys) {
-  keys.company = columns.Field(Column::CodigoEmpresa).AsInteger();
-  keys.establishment = columns.Field(Column::CodigoEstab).AsInteger();
-  keys.orgUnit.clear();
-  columns.Field(Column::ClassifOrgan).AppendString(keys.orgUnit);
-  keys.accountingLocation = columns.Field(Column::CodigoLocalCtb).AsInteger();
-  keys.otherCompany = columns.Field(Column::CodigoOutEmpEmp).AsInteger();
-  keys.costCentre = columns.Field(Column::CodigoCentroCusto).AsInteger();
-}
-
 inline KeyChanges ChangedKeys(const GroupKeys& current, const GroupKeys& previous) {
   KeyChanges changes = 0;
   if (current.company != previous.company) changes |= kCompanyKey;

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "host/exception.h"
-#include "report/key_changes.h"
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -25,43 +24,54 @@ std::string SortFields(std::int32_t pQuebra, std::int32_t poStepFuncionario) {
   return fields;
 }
 
-constexpr std::array<Column, RowKeyLine::kValueCount> kRowKeyColumns = {
-    Column::CodigoEmpresa, Column::DataInicial, Column::Seq, Column::CodigoFuncContr};
+using KeyLine = RowOrder::KeyLine;
+
+constexpr std::array<InputColumn, KeyLine::kValueCount> kRowKeyColumns = {
+    InputColumn::CodigoEmpresa, InputColumn::DataInicial, InputColumn::Seq, InputColumn::CodigoFuncContr};
 
 // The 64 bits of a value that is no text: the integer, the double's bits, the decimal's units or the
 // milliseconds; 0 for null.
 std::uint64_t ScalarBits(const Variant& value) {
   switch (value.Type()) {
-    case VariantType::Integer: return static_cast<std::uint64_t>(value.AsInteger());
-    case VariantType::Double: return std::bit_cast<std::uint64_t>(value.AsDouble());
-    case VariantType::Decimal: return static_cast<std::uint64_t>(value.AsDecimal().units);
-    case VariantType::DateTime: return static_cast<std::uint64_t>(value.AsDateTime().time_since_epoch().count());
+    case VariantType::Integer:
+      return static_cast<std::uint64_t>(value.AsInteger());
+    case VariantType::Double:
+      return std::bit_cast<std::uint64_t>(value.AsDouble());
+    case VariantType::Decimal:
+      return static_cast<std::uint64_t>(value.AsDecimal().units);
+    case VariantType::DateTime:
+      return static_cast<std::uint64_t>(value.AsDateTime().time_since_epoch().count());
     case VariantType::Null:
-    case VariantType::Text: break;
+    case VariantType::Text:
+      break;
   }
   return 0;
 }
 
 // Whether `value` equals the one kept as `kind` and `bits`, as Variants compare.
-bool Holds(VariantType kind, std::uint64_t bits, const Variant& value, const std::vector<std::string>& texts) {
+bool Holds(VariantType kind, std::uint64_t bits, const Variant& value,
+           const std::vector<std::string>& texts) {
   if (value.Type() != kind) return false;
   switch (kind) {
-    case VariantType::Text: return texts[bits] == value.AsText();
-    case VariantType::Double: return std::bit_cast<double>(bits) == value.AsDouble();
-    default: return ScalarBits(value) == bits;
+    case VariantType::Text:
+      return texts[bits] == value.AsText();
+    case VariantType::Double:
+      return std::bit_cast<double>(bits) == value.AsDouble();
+    default:
+      return ScalarBits(value) == bits;
   }
 }
 
 // The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
 // not the key, tells them apart.
-RowKeyLine CurrentRowKey(ReportRun& run) {
-  RowKeyLine line;
-  for (int i = 0; i < RowKeyLine::kValueCount; ++i) {
+KeyLine CurrentRowKey(ReportRun& run) {
+  KeyLine line;
+  for (int i = 0; i < KeyLine::kValueCount; ++i) {
     const Variant value = run.columns.Field(kRowKeyColumns[i]).Value();
     line.kinds[i] = value.Type();
     if (value.Type() == VariantType::Text) {
-      line.bits[i] = run.rowKeyTexts.size();
-      run.rowKeyTexts.push_back(value.AsText());
+      line.bits[i] = run.order.keyTexts.size();
+      run.order.keyTexts.push_back(value.AsText());
     } else {
       line.bits[i] = ScalarBits(value);
     }
@@ -70,9 +80,10 @@ RowKeyLine CurrentRowKey(ReportRun& run) {
   return line;
 }
 
-bool CurrentRowHoldsKey(const ReportRun& run, const RowKeyLine& line) {
-  for (int i = 0; i < RowKeyLine::kValueCount; ++i) {
-    if (!Holds(line.kinds[i], line.bits[i], run.columns.Field(kRowKeyColumns[i]).Value(), run.rowKeyTexts)) {
+bool CurrentRowHoldsKey(const ReportRun& run, const KeyLine& line) {
+  for (int i = 0; i < KeyLine::kValueCount; ++i) {
+    if (!Holds(line.kinds[i], line.bits[i], run.columns.Field(kRowKeyColumns[i]).Value(),
+               run.order.keyTexts)) {
       return false;
     }
   }
@@ -82,53 +93,52 @@ bool CurrentRowHoldsKey(const ReportRun& run, const RowKeyLine& line) {
 // Makes the row of line `keyLine` current; a line whose row cannot be reached, or whose row no longer
 // holds the line's key, ends the run rather than the report looking complete.
 void PositionOnKeyLine(ReportRun& run) {
-  const RowKeyLine& line = run.rowKeyTable[run.keyLine - 1];
+  const KeyLine& line = run.order.keyTable[run.order.keyLine - 1];
   if (!run.dataset->GotoBookmark(line.bookmark) || !CurrentRowHoldsKey(run, line)) {
-    throw Exception("Linha " + std::to_string(run.keyLine) + " da ordem de impressão não encontrada.");
+    throw Exception("Linha " + std::to_string(run.order.keyLine) + " da ordem de impressão não encontrada.");
   }
 }
 
 // Copies the key of every row, in sort order, into the table and comes back to the first row.
 void TakeRowKeys(ReportRun& run) {
-  run.rowKeyTable.reserve(run.rowCount);
-  for (; !run.dataset->Eof(); run.dataset->Next())
-    run.rowKeyTable.push_back(CurrentRowKey(run));
-  run.keyLine = 1;
+  run.order.keyTable.reserve(run.order.rowCount);
+  for (; !run.dataset->Eof(); run.dataset->Next()) run.order.keyTable.push_back(CurrentRowKey(run));
+  run.order.keyLine = 1;
   PositionOnKeyLine(run);
 }
 
 }  // namespace
 
 void VelmaroRun::PrepareRowOrder() {
-  run_.rowCount = run_.dataset->RecordCount();
-  CDS(*run_.dataset).SetIndexFieldNames(SortFields(run_.pQuebra, run_.poStepFuncionario));
+  run_.order.rowCount = run_.dataset->RecordCount();
+  CDS(*run_.dataset).SetIndexFieldNames(SortFields(run_.options.pQuebra, run_.options.poStepFuncionario));
   run_.dataset->First();
 
-  switch (run_.pQuebra) {
+  switch (run_.options.pQuebra) {
     case 1:
-      run_.stepping = Stepping::Sequential;
+      run_.order.stepping = Stepping::Sequential;
       break;
     case 2:
-      run_.stepping = Stepping::Keyed;
+      run_.order.stepping = Stepping::Keyed;
       TakeRowKeys(run_);
       break;
     default:
-      throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.pQuebra) + ".");
+      throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
   ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 void VelmaroRun::AdvanceRow() {
-  if (run_.stepping == Stepping::Sequential) {
+  if (run_.order.stepping == Stepping::Sequential) {
     run_.dataset->Next();
-    run_.moreRows = !run_.dataset->Eof();
+    run_.order.moreRows = !run_.dataset->Eof();
   } else {
-    ++run_.keyLine;
-    run_.moreRows = run_.keyLine <= run_.rowCount;
-    if (run_.moreRows) PositionOnKeyLine(run_);
+    ++run_.order.keyLine;
+    run_.order.moreRows = run_.order.keyLine <= run_.order.rowCount;
+    if (run_.order.moreRows) PositionOnKeyLine(run_);
   }
   // Without a further row the run stays on the row just processed, whose keys are still current.
-  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
+  if (run_.order.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 }  // namespace velmaro

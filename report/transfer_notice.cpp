@@ -6,7 +6,7 @@
 
 #include "host/dates.h"
 #include "host/sql.h"
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -28,28 +28,27 @@ constexpr std::string_view kNoticeText =
 TDateTime Competence(TzpqPowerParam& params) { return VarToDateTime(Variant(params.GetValues("pCompet"))); }
 
 // The first notice creates the list with dates; the later ones set the same entries by position.
-void SetNoticeParams(ReportRun& run, std::int32_t company, TDateTime start, TDateTime end) {
-  if (!run.noticeParams) {
-    run.noticeParams = std::make_unique<TParams>();
-    TParams& params = *run.noticeParams;
+void SetNoticeParams(TransferNotice& notice, std::int32_t company, TDateTime start, TDateTime end) {
+  if (!notice.params) {
+    notice.params = std::make_unique<TParams>();
+    TParams& params = *notice.params;
     params.CreateParam(TFieldType::ftInteger, "pCodigoEmpresa", TParamType::ptInput).SetAsInteger(company);
     params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput).SetAsDate(start);
     params.CreateParam(TFieldType::ftDate, "pDataFin", TParamType::ptInput).SetAsDate(end);
     return;
   }
-  TParams& params = *run.noticeParams;
+  TParams& params = *notice.params;
   params.Items(0).SetAsInteger(company);
   params.Items(1).SetAsDateTime(start);
   params.Items(2).SetAsDateTime(end);
 }
 
-void RunNoticeQuery(ReportRun& run) {
-  if (!run.noticeQuery) {
-    run.noticeQuery =
-        CDS(ExecutarSQL(kNoticeQuery, run.noticeParams.get(), true, true, -1, "", nullptr, true));
+void RunNoticeQuery(TransferNotice& notice) {
+  if (!notice.query) {
+    notice.query = CDS(ExecutarSQL(kNoticeQuery, notice.params.get(), true, true, -1, "", nullptr, true));
     return;
   }
-  RefreshSQL(*run.noticeQuery, run.noticeParams.get(), true);
+  RefreshSQL(*notice.query, notice.params.get(), true);
 }
 
 }  // namespace
@@ -57,10 +56,10 @@ void RunNoticeQuery(ReportRun& run) {
 void VelmaroRun::PrintTransferNotice() {
   const TDateTime start = StartOfTheMonth(Competence(params_));
   const TDateTime end = StartOfTheNextMonth(Competence(params_));
-  SetNoticeParams(run_, run_.previousKeys.company, start, end);
-  RunNoticeQuery(run_);
+  SetNoticeParams(run_.notice, run_.previousKeys.company, start, end);
+  RunNoticeQuery(run_.notice);
 
-  TzClientDataSet& transfers = *run_.noticeQuery;
+  TzClientDataSet& transfers = *run_.notice.query;
   if (transfers.RecordCount() > 0) {
     params_.SetValues("pTransfFunc", "");
     plugin_.RepPrintSection(kNoticeSection);

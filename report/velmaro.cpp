@@ -1,7 +1,7 @@
 // TVelmaro: the registered report class; its run lives in VelmaroRun.
 #include "report/velmaro.h"
 
-#include "report/report_run.h"
+#include "report/velmaro_run.h"
 
 namespace velmaro {
 

@@ -2,7 +2,7 @@
 //
 // `TVelmaro` is the class the module registers in `FClassDll`. The host creates it around its report
 // object (the base keeps the object), calls `ImprimirInterno` once, and frees it; the whole report is
-// printed within that call (see report_run.h for the run and its steps).
+// printed within that call (see velmaro_run.h for the run and its steps).
 #pragma once
 
 #include <string>

@@ -1,0 +1,38 @@
+// The state of the row order: how far the run has come through the rows and, under keyed stepping,
+// the table of row keys that leads it from one row to the next.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/dataset.h"
+#include "host/variant.h"
+
+namespace velmaro {
+
+enum class Stepping { Sequential, Keyed };
+
+struct RowOrder {
+  // A line of the keyed stepping's table: the row key (CodigoEmpresa, DATAINICIAL, SEQ,
+  // CodigoFuncContr) and what reaches its row. The table has a line per row, so each value is kept as
+  // its kind and 64 bits (a text as its place in `keyTexts`): 48 bytes a line, where four Variants
+  // take 168.
+  struct KeyLine {
+    static constexpr int kValueCount = 4;
+    std::array<std::uint64_t, kValueCount> bits{};
+    std::array<VariantType, kValueCount> kinds{};
+    TBookmark bookmark = 0;
+  };
+
+  std::int32_t rowCount = 0;
+  std::int32_t rowsVisited = 0;
+  bool moreRows = false;
+  Stepping stepping = Stepping::Sequential;
+  std::vector<KeyLine> keyTable;      // line k is keyTable[k - 1]
+  std::vector<std::string> keyTexts;  // the texts among the row keys' values
+  std::int32_t keyLine = 0;
+};
+
+}  // namespace velmaro

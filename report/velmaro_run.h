@@ -1,0 +1,76 @@
+// The run of the report: each step is a member with the name the report's design gives it, and each
+// step reads and writes the run's record (`ReportRun`) only.
+//
+// The steps live in one file each: run.cpp (set-up, the main loop, the clean-up), row_order.cpp,
+// detail_line.cpp, accumulate_row.cpp, publish_level_totals.cpp, control_breaks.cpp, headers.cpp,
+// transfer_notice.cpp.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/zrw_base_dll.h"
+#include "host/zrw_report.h"
+#include "report/report_run.h"
+
+namespace velmaro {
+
+class VelmaroRun {
+ public:
+  explicit VelmaroRun(TzrwBaseDll& plugin);
+  // Releases what the notice opened when an error ended the run before the clean-up.
+  ~VelmaroRun();
+  VelmaroRun(const VelmaroRun&) = delete;
+  VelmaroRun& operator=(const VelmaroRun&) = delete;
+
+  // The whole report: set-up, page header, the main loop, clean-up.
+  void Execute();
+
+ private:
+  // run.cpp
+  bool SetUp();
+  void ResolveColumns();
+  void MainLoop();
+  void CleanUp();
+
+  // row_order.cpp
+  void PrepareRowOrder();
+  void AdvanceRow();
+
+  // detail_line.cpp
+  void ChooseRowTotalArithmetic();
+  void PrintDetailLine();
+
+  // accumulate_row.cpp
+  void AccumulateRow();
+  // Sets `name` to `code`, one blank and the text of `description`, neither trimmed.
+  void SetCodeAndDescription(std::string_view name, std::string_view code, InputColumn description);
+
+  // publish_level_totals.cpp
+  void PublishLevelTotals(int level);
+  void ForgetCompanyEmployees();
+
+  // control_breaks.cpp
+  void HandleControlBreaks();
+  void PrintSectionWithRetry(int section);
+
+  // headers.cpp
+  void PrintGroupHeader(int level);
+  void PrintPageHeader();
+  void PrintBreakHeaders();
+  void HandlePageBreak();
+
+  // transfer_notice.cpp
+  void PrintTransferNotice();
+
+  TField& Field(InputColumn column) const { return run_.columns.Field(column); }
+
+  TzrwBaseDll& plugin_;
+  TzrwReport& report_;
+  TzpqPowerParam& params_;
+  ReportRun run_;
+  // Reused for the parameter texts that are put together, so that a row allocates no text of its own.
+  std::string parameterText_;
+};
+
+}  // namespace velmaro
