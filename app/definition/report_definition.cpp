@@ -5,7 +5,9 @@
 #include <fmt/std.h>
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "host/exception.h"
 #include "host/payroll.h"
@@ -76,101 +78,89 @@ class Reader {
     return sections;
   }
 
-  void ReadPage(const toml::table& page, ReportDefinition& definition) const {
-    for (const auto& [key, node] : page) {
-      if (key == "lines") {
-        const auto* lines = node.as_integer();
-        if (lines == nullptr || lines->get() < 1 || lines->get() > kMaxPageLines) {
-          Fail(node.source(), fmt::format("'page.lines' must be a whole number from 1 to {}", kMaxPageLines));
-        }
-        definition.pageLines = static_cast<int>(lines->get());
-      } else if (key == "header") {
-        definition.pageHeader = ParsedTemplate(node, "page.header");
-        definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
-      } else if (key == "keep_with_next") {
-        definition.keepWithNextSections = SectionList(node, "page.keep_with_next");
-      } else {
-        Fail(key.source(), fmt::format("unknown key 'page.{}'", key.str()));
-      }
+  // --- One reader per key of the table kKeys below; `name` is the key's dotted name. ---
+
+  void ReadTitle(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.title = Text(node, name);
+  }
+
+  void ReadModule(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.module = Text(node, name);
+  }
+
+  void ReadDatabase(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.database = file_.parent_path() / Text(node, name);
+  }
+
+  void ReadQuery(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.query = Text(node, name);
+  }
+
+  // Free names: each key is a report parameter.
+  void ReadParameters(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [parameter, value] : Table(node, name)) {
+      definition.parameters.emplace_back(std::string(parameter.str()), ParameterText(value, parameter.str()));
     }
   }
 
-  void ReadFormat(const toml::table& format, ReportDefinition& definition) const {
-    for (const auto& [key, node] : format) {
-      if (key == "amount") {
-        definition.amountFormat = AmountFormat(node);
-      } else {
-        Fail(key.source(), fmt::format("unknown key 'format.{}'", key.str()));
-      }
+  // Free names: each key is a section number.
+  void ReadSections(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [number, text] : Table(node, name)) {
+      const int section = SectionNumber(number);
+      definition.sections.emplace(section, ParsedTemplate(text, fmt::format("sections.{}", number.str())));
+      definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
     }
+  }
+
+  // A table of fixed keys, each read through kKeys as "<name>.<key>".
+  void ReadTable(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    ReadKeys(Table(node, name), name, definition);
+  }
+
+  void ReadPageLines(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* lines = node.as_integer();
+    if (lines == nullptr || lines->get() < 1 || lines->get() > kMaxPageLines) {
+      Fail(node.source(), fmt::format("'{}' must be a whole number from 1 to {}", name, kMaxPageLines));
+    }
+    definition.pageLines = static_cast<int>(lines->get());
+  }
+
+  void ReadPageHeader(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.pageHeader = ParsedTemplate(node, name);
+    definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
+  }
+
+  void ReadKeepWithNext(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.keepWithNextSections = SectionList(node, name);
   }
 
   // A format the runtime accepts: tried on a number, so a bad one fails here and not on the first row.
-  std::string AmountFormat(const toml::node& node) const {
-    std::string format = Text(node, "format.amount");
+  void ReadAmountFormat(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    std::string format = Text(node, name);
     try {
       zFormatStr(format, 0.0);
     } catch (const Exception& error) {
       std::string_view reason = error.Message();
       if (reason.ends_with('.')) reason.remove_suffix(1);
-      Fail(node.source(), fmt::format("'format.amount' is no amount format: {}", reason));
+      Fail(node.source(), fmt::format("'{}' is no amount format: {}", name, reason));
     }
-    return format;
+    definition.amountFormat = std::move(format);
   }
 
-  void ReadPdf(const toml::table& pdf, ReportDefinition& definition) const {
-    for (const auto& [key, node] : pdf) {
-      if (key == "bold") {
-        definition.boldSections = SectionList(node, "pdf.bold");
-      } else if (key == "shaded") {
-        definition.shadedSections = SectionList(node, "pdf.shaded");
-      } else {
-        Fail(key.source(), fmt::format("unknown key 'pdf.{}'", key.str()));
-      }
-    }
+  void ReadBold(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.boldSections = SectionList(node, name);
   }
 
-  ReportDefinition Read(const toml::table& root) const {
-    ReportDefinition definition;
-    definition.file = file_;
-    definition.pageHeader = Template::Parse(kDefaultPageHeader);
-    const std::filesystem::path folder = file_.parent_path();
-    for (const auto& [key, node] : root) {
-      if (key == "title") {
-        definition.title = Text(node, "title");
-      } else if (key == "module") {
-        definition.module = Text(node, "module");
-      } else if (key == "database") {
-        definition.database = folder / Text(node, "database");
-      } else if (key == "query") {
-        definition.query = Text(node, "query");
-      } else if (key == "parameters") {
-        for (const auto& [name, value] : Table(node, "parameters")) {
-          definition.parameters.emplace_back(std::string(name.str()), ParameterText(value, name.str()));
-        }
-      } else if (key == "page") {
-        ReadPage(Table(node, "page"), definition);
-      } else if (key == "sections") {
-        for (const auto& [number, text] : Table(node, "sections")) {
-          const int section = SectionNumber(number);
-          definition.sections.emplace(section,
-                                      ParsedTemplate(text, fmt::format("sections.{}", number.str())));
-          definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
-        }
-      } else if (key == "format") {
-        ReadFormat(Table(node, "format"), definition);
-      } else if (key == "pdf") {
-        ReadPdf(Table(node, "pdf"), definition);
-      } else {
-        Fail(key.source(), fmt::format("unknown key '{}'", key.str()));
-      }
-    }
-    RequireText(definition.module, "module");
-    RequireText(definition.query, "query");
-    return definition;
+  void ReadShaded(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.shadedSections = SectionList(node, name);
   }
+
+  ReportDefinition Read(const toml::table& root) const;
 
  private:
+  // Reads every key of `table` (the root when `prefix` is empty) through kKeys; refuses a key it lacks.
+  void ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const;
+
   void RequireText(const std::string& value, std::string_view key) const {
     if (value.empty()) {
       throw DefinitionError(fmt::format("{}: '{}' is missing or empty: the report definition must give it.",
@@ -181,7 +171,60 @@ class Reader {
   std::filesystem::path file_;
 };
 
+using KeyReading = void (Reader::*)(std::string_view name, const toml::node& node,
+                                    ReportDefinition& definition) const;
+
+struct KeyEntry {
+  std::string_view name;
+  KeyReading read;
+};
+
+// Every key a definition may give, and how it is read: the single list of keys (DefinitionKeys).
+constexpr KeyEntry kKeys[] = {
+    {"title", &Reader::ReadTitle},
+    {"module", &Reader::ReadModule},
+    {"database", &Reader::ReadDatabase},
+    {"query", &Reader::ReadQuery},
+    {"parameters", &Reader::ReadParameters},
+    {"page", &Reader::ReadTable},
+    {"page.lines", &Reader::ReadPageLines},
+    {"page.header", &Reader::ReadPageHeader},
+    {"page.keep_with_next", &Reader::ReadKeepWithNext},
+    {"format", &Reader::ReadTable},
+    {"format.amount", &Reader::ReadAmountFormat},
+    {"sections", &Reader::ReadSections},
+    {"pdf", &Reader::ReadTable},
+    {"pdf.bold", &Reader::ReadBold},
+    {"pdf.shaded", &Reader::ReadShaded},
+};
+
+void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const {
+  for (const auto& [key, node] : table) {
+    const std::string name = prefix.empty() ? std::string(key.str()) : fmt::format("{}.{}", prefix, key.str());
+    const auto entry = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                    [&](const KeyEntry& known) { return known.name == name; });
+    if (entry == std::end(kKeys)) Fail(key.source(), fmt::format("unknown key '{}'", name));
+    (this->*entry->read)(name, node, definition);
+  }
+}
+
+ReportDefinition Reader::Read(const toml::table& root) const {
+  ReportDefinition definition;
+  definition.file = file_;
+  definition.pageHeader = Template::Parse(kDefaultPageHeader);
+  ReadKeys(root, "", definition);
+  RequireText(definition.module, "module");
+  RequireText(definition.query, "query");
+  return definition;
+}
+
 }  // namespace
+
+std::vector<std::string_view> DefinitionKeys() {
+  std::vector<std::string_view> names;
+  for (const KeyEntry& entry : kKeys) names.push_back(entry.name);
+  return names;
+}
 
 ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
   const Reader reader(file);

@@ -20,6 +20,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct ReportDefinition {
 inline constexpr std::string_view kDefaultPageHeader =
     "{report.title:<100} Página {page.number} de {page.count}\n"
     "────────────────────────────────────────────────────────────────────────────────────────────────────\n";
+
+// Every key a definition may give, by its dotted name ("page.lines"), as the reader knows them: it
+// refuses any other. `parameters` and `sections` hold keys the author names (parameters, section
+// numbers). docs/report-definition.md lists the same keys.
+std::vector<std::string_view> DefinitionKeys();
 
 // Reads and checks the definition at `file`; raises DefinitionError.
 ReportDefinition LoadReportDefinition(const std::filesystem::path& file);
