@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -95,35 +96,49 @@ void AddInspect(CLI::App& app, std::string& module) {
   inspect->callback([&module] { RunInspect(module, std::cout); });
 }
 
-void AddDemoDatabase(CLI::App& app, DemoDatabaseOptions& options, bool& quiet) {
-  CLI::App* demo = app.add_subcommand(
-      "demo-db", "Write the deterministic demo database of the vacation provision report.");
-  demo->add_option("-o,--output", options.file, "The database file to write (replaced when complete).")
+struct DemoArguments {
+  std::string example;
+  std::filesystem::path file;
+  DemoDataOptions options;
+  bool quiet = false;
+};
+
+void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArguments& arguments) {
+  CLI::App* demo = app.add_subcommand("demo-db", "Write the deterministic demo database of an example report.");
+  std::vector<std::string> names;
+  std::string described = "The example report whose demo data to write:";
+  for (const DemoDataSet& set : sets) {
+    names.emplace_back(set.name);
+    described += fmt::format("\n  {}: {}", set.name, set.summary);
+  }
+  demo->add_option("example", arguments.example, described)->required()->check(CLI::IsMember(names));
+  demo->add_option("-o,--output", arguments.file, "The database file to write (replaced when complete).")
       ->required();
-  demo->add_option("--rows", options.rows, "Rows of the report (default 300).")
+  demo->add_option("--rows", arguments.options.rows, "Rows of the report (default 300).")
       ->check(CLI::Range(1LL, 100'000'000LL));
-  demo->add_option("--seed", options.seed, "Seed of the generator (default 1).");
-  demo->add_flag("-q,--quiet", quiet, "No progress bar.");
-  demo->callback([&options, &quiet] {
-    ProgressBar progress(stderr, !quiet && ProgressBar::StandardErrorIsTerminal(), "Writing");
-    WriteDemoDatabase(options, progress);
+  demo->add_option("--seed", arguments.options.seed, "Seed of the generator (default 1).");
+  demo->add_flag("-q,--quiet", arguments.quiet, "No progress bar.");
+  demo->callback([sets, &arguments] {
+    const auto set = std::find_if(sets.begin(), sets.end(),
+                                  [&](const DemoDataSet& candidate) { return candidate.name == arguments.example; });
+    ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), "Writing");
+    WriteDemoDatabase(*set, arguments.file, arguments.options, progress);
     progress.Finish();
   });
 }
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
   CLI::App app{"zrw: runs report modules of the payroll host on a SQLite database."};
   app.name("zrw");
   app.require_subcommand(1);
   PrintArguments print;
   std::string module;
-  DemoDatabaseOptions demo;
-  bool demoQuiet = false;
+  DemoArguments demo;
   AddPrint(app, print);
   AddInspect(app, module);
-  AddDemoDatabase(app, demo, demoQuiet);
+  AddDemoDatabase(app, demoData, demo);
   try {
     app.parse(argc, argv);
     return 0;

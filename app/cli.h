@@ -4,8 +4,13 @@
 // error; 2 bad usage or a report definition that cannot be read.
 #pragma once
 
+#include <span>
+
+#include "app/demo/demo_db.h"
+
 namespace zrw::app {
 
-int RunCommandLine(int argc, char** argv);
+// `demoData` are the data sets `demo-db` offers.
+int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData);
 
 }  // namespace zrw::app

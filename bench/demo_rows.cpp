@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "app/demo/demo_db.h"
 #include "app/run/progress_bar.h"
+#include "examples/provisao-ferias/demo_data.h"
 #include "host/exception.h"
 #include "host/params.h"
 #include "runtime/host_session.h"
@@ -32,7 +32,7 @@ std::filesystem::path NewTemporaryPath(long long rows) {
 
 DemoRows::DemoRows(long long rows) : rows_(rows), file_(NewTemporaryPath(rows)) {
   app::ProgressBar silent(stderr, false, "");
-  app::WriteDemoDatabase(app::DemoDatabaseOptions{file_, rows, kSeed}, silent);
+  app::WriteDemoDatabase(examples::kProvisaoFeriasDemo, file_, app::DemoDataOptions{rows, kSeed}, silent);
   Activate();
   dataset_ = runtime::RunQuery(kReportQuery, TParams{});
 }

@@ -1,15 +1,15 @@
 // The report definition: a TOML file naming the report's module, database, query, parameters and
 // layout.
 //
-//   title = "..."            module = "velmaro"  (libvelmaro.so beside zrw, or a path)
-//   database = "demo.sqlite" (relative to the definition)     query = "select ... :pCompet"
+//   title = "..."            module = "NAME"  (libNAME.so beside zrw, or a path)
+//   database = "demo.sqlite" (relative to the definition)     query = "select ... :pNAME"
 //   [parameters]  NAME = "text"                 the report parameters' defaults
 //   [page]        lines = 60                    body lines per page
 //                 header = "..."                the page band template (several lines)
-//                 keep_with_next = [14]         sections whose lines never stand last on a page
-//   [format]      amount = "TR(11,2);..."       the zFormatStr format of amount columns
-//   [sections]    8 = "..."                     section number = template (several lines)
-//   [pdf]         bold = [9, 10]  shaded = [14] sections drawn in bold or on a shaded band
+//                 keep_with_next = [N, ...]     sections whose lines never stand last on a page
+//   [format]      amount = "..."                the zFormatStr format of amount columns
+//   [sections]    N = "..."                     section number = template (several lines)
+//   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, and every template's syntax.

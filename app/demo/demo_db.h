@@ -1,30 +1,37 @@
-// The demo database: a deterministic payroll database for the vacation provision report.
+// `zrw demo-db`: a demo database to try a report on, without a payroll database of one's own.
 //
-// Tables: Empresa, Estabelecimento, Organograma, LocalContabil, OutraEmpresa, CentroCusto and
-// Funcionario (the registers), TransfFuncSaida (transfers out, some in the competence month, some
-// outside it) and ProvisaoFerias (the report's rows: one to three acquisition periods per employee, with
-// the fifteen amounts, the salary and the names of the employee's groups). The same rows and seed give
-// the same database, byte for byte in content.
+// Each example report brings its data set (its tables and the generator of their rows); zrw writes one
+// into a SQLite file in one transaction and puts the file in place only once complete.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
+#include "app/demo/sqlite_writer.h"
 #include "app/run/progress_bar.h"
 
 namespace zrw::app {
 
-// The competence month of the demo's rows.
-inline constexpr std::string_view kDemoCompetence = "2026-11-01";
-
-struct DemoDatabaseOptions {
-  std::filesystem::path file;
-  long long rows = 300;  // rows of ProvisaoFerias, at least 1
+struct DemoDataOptions {
+  long long rows = 300;  // the report's rows, at least 1
   std::uint64_t seed = 1;
 };
 
-// Writes the database to `options.file` (replacing it only once complete), reporting rows written to
-// `progress`; raises Exception on failure.
-void WriteDemoDatabase(const DemoDatabaseOptions& options, ProgressBar& progress);
+// Told the rows written so far of the rows asked for.
+using DemoProgress = std::function<void(long long written, long long total)>;
+
+// One example's demo data: the same options give the same content, byte for byte.
+struct DemoDataSet {
+  std::string_view name;     // as `zrw demo-db NAME` names it
+  std::string_view summary;  // one line for --help
+  void (*write)(SqliteWriter& database, const DemoDataOptions& options, const DemoProgress& progress);
+};
+
+// Writes `data` to `file` (replacing it only once complete), reporting rows written to `progress`;
+// raises Exception on failure.
+void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
+                       ProgressBar& progress);
 
 }  // namespace zrw::app

@@ -1,6 +1,6 @@
 // The call trace: one JSON object per line for every call the module makes on the host, in the order
 // made, with the keys of each operation in a fixed order ("op" first), written as
-//   {"op": "GetValues", "name": "pQuebra", "value": "1"}
+//   {"op": "GetValues", "name": "pAno", "value": "2026"}
 // A call that raised carries "error" (the message) in place of its result.
 #pragma once
 

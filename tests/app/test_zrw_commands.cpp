@@ -152,9 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     1,
                     "zrw: Cannot load the module '"},
-        FailureCase{"DemoDbWithoutFile", {"demo-db"}, nullptr, 2, "zrw: --output is required"},
+        FailureCase{"DemoDbWithoutFile", {"demo-db", "provisao-ferias"}, nullptr, 2, "zrw: --output is required"},
+        FailureCase{"DemoDbWithoutExample", {"demo-db", "-o", "x.sqlite"}, nullptr, 2, "zrw: example is required"},
+        FailureCase{"DemoDbUnknownExample",
+                    {"demo-db", "folha", "-o", "x.sqlite"},
+                    nullptr,
+                    2,
+                    "zrw: example: folha not in {provisao-ferias}"},
         FailureCase{"DemoDbNoRows",
-                    {"demo-db", "-o", "x.sqlite", "--rows", "0"},
+                    {"demo-db", "provisao-ferias", "-o", "x.sqlite", "--rows", "0"},
                     nullptr,
                     2,
                     "zrw: --rows: Value 0 not in range"}),
@@ -179,9 +185,9 @@ TEST_F(ZrwCommandsTest, InspectShowsTheExportsTheClassAndItsVersao) {
 }
 
 TEST_F(ZrwCommandsTest, DemoDbWritesTheSameDatabaseForTheSameRowsAndSeed) {
-  ASSERT_EQ(Zrw({"demo-db", "-o", "a.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
-  ASSERT_EQ(Zrw({"demo-db", "-o", "b.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
-  const ZrwRun other = Zrw({"demo-db", "-o", "c.sqlite", "--rows", "700", "--seed", "6"});
+  ASSERT_EQ(Zrw({"demo-db", "provisao-ferias", "-o", "a.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
+  ASSERT_EQ(Zrw({"demo-db", "provisao-ferias", "-o", "b.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
+  const ZrwRun other = Zrw({"demo-db", "provisao-ferias", "-o", "c.sqlite", "--rows", "700", "--seed", "6"});
   EXPECT_EQ(other.status, 0);
   EXPECT_EQ(other.err, "") << "a progress bar without a terminal";
   EXPECT_EQ(ReadFile(folder_ / "a.sqlite"), ReadFile(folder_ / "b.sqlite"));
@@ -189,7 +195,7 @@ TEST_F(ZrwCommandsTest, DemoDbWritesTheSameDatabaseForTheSameRowsAndSeed) {
 }
 
 TEST_F(ZrwCommandsTest, TheDemoReportRunsOnADemoDatabase) {
-  ASSERT_EQ(Zrw({"demo-db", "-o", "demo.sqlite", "--rows", "400"}).status, 0);
+  ASSERT_EQ(Zrw({"demo-db", "provisao-ferias", "-o", "demo.sqlite", "--rows", "400"}).status, 0);
   const ZrwRun run = Zrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -1,17 +1,23 @@
-// The demo database: the same rows and seed give the same file; the rows are what the report reads,
-// with amounts that add up as payroll amounts do.
+// The vacation provision report's demo database: the same rows and seed give the same file; the rows
+// are what the report reads, with amounts that add up as payroll amounts do.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cmath>
 
-#include "app/demo/demo_db.h"
+#include "examples/provisao-ferias/demo_data.h"
 #include "host/exception.h"
 #include "tests/app/app_test_support.h"
 
-namespace zrw::app::testing {
+namespace zrw::examples {
 namespace {
+
+using app::DemoDataOptions;
+using app::ProgressBar;
+using app::WriteDemoDatabase;
+using app::testing::ReadFile;
+using app::testing::ScratchFolder;
 
 class DemoDatabaseTest : public ::testing::Test {
  protected:
@@ -20,7 +26,7 @@ class DemoDatabaseTest : public ::testing::Test {
   std::filesystem::path Write(const std::string& name, long long rows, std::uint64_t seed) {
     ProgressBar silent(stderr, false, "");
     const std::filesystem::path file = folder_ / name;
-    WriteDemoDatabase(DemoDatabaseOptions{file, rows, seed}, silent);
+    WriteDemoDatabase(kProvisaoFeriasDemo, file, DemoDataOptions{rows, seed}, silent);
     return file;
   }
 
@@ -114,9 +120,10 @@ TEST_F(DemoDatabaseTest, SomeEmployeesAreTransferredInTheCompetenceMonthAndSomeO
 
 TEST_F(DemoDatabaseTest, RefusesFewerThanOneRowAndLeavesNoFile) {
   ProgressBar silent(stderr, false, "");
-  EXPECT_THROW(WriteDemoDatabase(DemoDatabaseOptions{folder_ / "demo.sqlite", 0, 1}, silent), Exception);
+  EXPECT_THROW(WriteDemoDatabase(kProvisaoFeriasDemo, folder_ / "demo.sqlite", DemoDataOptions{0, 1}, silent),
+               Exception);
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
 }  // namespace
-}  // namespace zrw::app::testing
+}  // namespace zrw::examples
