@@ -18,7 +18,9 @@
 #include "app/run/report_printer.h"
 #include "app/trace/trace_writer.h"
 #include "host/exception.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
+#include "runtime/host_call_observer.h"
+#include "runtime/run_query.h"
 
 namespace zrw::app {
 namespace {

@@ -11,7 +11,8 @@
 #include "examples/provisao-ferias/demo_data.h"
 #include "host/exception.h"
 #include "host/params.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
+#include "runtime/run_query.h"
 
 namespace zrw::bench {
 namespace {

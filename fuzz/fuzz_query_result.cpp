@@ -18,7 +18,8 @@
 #include "host/dataset.h"
 #include "host/exception.h"
 #include "host/params.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
+#include "runtime/run_query.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "host/exception.h"
-#include "runtime/host_session.h"
+#include "runtime/host_call_observer.h"
 
 namespace zrw::runtime {
 

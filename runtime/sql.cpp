@@ -1,5 +1,4 @@
-// The host's SQL utilities for modules (ExecutarSQL, RefreshSQL, DestruirSQL) and the host application's
-// own query (RunQuery).
+// The host's SQL utilities for modules: ExecutarSQL, RefreshSQL, DestruirSQL.
 #include "host/sql.h"
 
 #include "host/exception.h"
@@ -41,13 +40,3 @@ void DestruirSQL(std::unique_ptr<TzClientDataSet>& reference) {
   reference.reset();
   if (HostCallObserver* observer = CurrentHostCallObserver()) observer->DestruirSQL(empty);
 }
-
-namespace zrw::runtime {
-
-std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params) {
-  auto result = std::make_unique<TzClientDataSet>();
-  LoadQuery(*result, QuerySource{std::string(sql), nullptr}, &params, UnboundPlaceholder::BindNull);
-  return result;
-}
-
-}  // namespace zrw::runtime

@@ -1,14 +1,9 @@
-// Opening SQLite databases, and the default connection of the running host application.
+// Opening SQLite databases.
 #include "runtime/sqlite_connection.h"
 
-#include <memory>
-
 #include "host/exception.h"
-#include "runtime/host_session.h"
 
 namespace {
-
-std::unique_ptr<TzSQLConnection> defaultConnection;
 
 [[noreturn]] void RaiseCannotOpen(const std::string& path, const char* reason) {
   throw Exception("Não foi possível abrir o banco de dados '" + path + "': " + reason + ".");
@@ -35,23 +30,3 @@ TzSQLConnection::TzSQLConnection(const std::string& path) {
 }
 
 TzSQLConnection::~TzSQLConnection() { sqlite3_close(db_); }
-
-namespace zrw::runtime {
-
-TzSQLConnection& DefaultConnection() {
-  if (defaultConnection == nullptr) throw Exception("Nenhum banco de dados aberto.");
-  return *defaultConnection;
-}
-
-// The old connection goes first: after a failed open no query may run on a database other than the
-// one asked for.
-void OpenDefaultDatabase(const std::string& path) {
-  defaultConnection.reset();
-  defaultConnection = std::make_unique<TzSQLConnection>(path);
-}
-
-void CloseDefaultDatabase() noexcept { defaultConnection.reset(); }
-
-bool HasDefaultDatabase() noexcept { return defaultConnection != nullptr; }
-
-}  // namespace zrw::runtime

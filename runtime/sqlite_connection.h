@@ -1,5 +1,4 @@
-// A database connection of the host on SQLite, and the process's default connection that the host
-// application opens for the report's database.
+// A database connection of the host on SQLite.
 #pragma once
 
 #include <sqlite3.h>
@@ -20,10 +19,3 @@ class TzSQLConnection {
  private:
   sqlite3* db_ = nullptr;
 };
-
-namespace zrw::runtime {
-
-// The default connection; raises "Nenhum banco de dados aberto." when none is open.
-TzSQLConnection& DefaultConnection();
-
-}  // namespace zrw::runtime

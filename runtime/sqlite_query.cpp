@@ -12,6 +12,7 @@
 #include "runtime/date_text.h"
 #include "runtime/names.h"
 #include "runtime/number_text.h"
+#include "runtime/default_database.h"
 #include "runtime/sqlite_connection.h"
 
 namespace zrw::runtime {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/host_session.h"
+#include "runtime/host_call_observer.h"
 
 namespace zrw::app {
 

@@ -13,7 +13,7 @@
 
 #include "host/params.h"
 #include "module/zrw_base_dll_reg.h"
-#include "runtime/host_session.h"
+#include "runtime/run_query.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {

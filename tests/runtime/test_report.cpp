@@ -14,7 +14,7 @@
 #include "host/params.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"
-#include "runtime/host_session.h"
+#include "runtime/host_call_observer.h"
 
 namespace {
 

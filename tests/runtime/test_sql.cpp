@@ -18,7 +18,9 @@
 #include "host/params.h"
 #include "host/payroll.h"
 #include "host/sql.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
+#include "runtime/host_call_observer.h"
+#include "runtime/run_query.h"
 #include "tests/runtime/error_of.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/host_session.h"
+#include "runtime/host_call_observer.h"
 
 namespace velmaro::testing {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "host/exception.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
 
 namespace velmaro::testing {
 namespace {

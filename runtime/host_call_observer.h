@@ -1,17 +1,16 @@
-// The host application's side of the runtime: the default database connection and the observer of the
-// calls a module makes on the host.
+// The observer of the calls a module makes on the host: the call trace of the host application and
+// the tests' recording host.
 //
-// These are process-wide, as in the host they belong to the running application. Only the host
+// It is process-wide, as in the host it belongs to the running application. Only the host
 // application and tests use this header; modules see host/ alone.
 #pragma once
 
 #include <span>
-#include <string>
 #include <string_view>
 
-#include "host/dataset.h"
 #include "host/exception.h"
 #include "host/params.h"
+#include "host/variant.h"
 #include "host/zrw_report.h"
 
 namespace zrw::runtime {
@@ -40,18 +39,5 @@ class HostCallObserver {
 // Installs `observer` (nullptr removes it); the caller keeps it alive while installed.
 ZRW_API void SetHostCallObserver(HostCallObserver* observer) noexcept;
 ZRW_API HostCallObserver* CurrentHostCallObserver() noexcept;
-
-// Opens the SQLite database at `path` as the default connection, replacing any open one. A file that
-// does not exist or is not a database raises "Não foi possível abrir o banco de dados '<path>': <reason>."
-// The database is opened read-write but never created. After a failed open there is no default
-// connection.
-ZRW_API void OpenDefaultDatabase(const std::string& path);
-ZRW_API void CloseDefaultDatabase() noexcept;
-ZRW_API bool HasDefaultDatabase() noexcept;
-
-// Runs a query on the default connection for the host itself (not reported to the observer): `:name`
-// placeholders bind the value of the parameter of that name in `params` (missing: null). Only reading
-// statements run; one that would change the database raises.
-ZRW_API std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params);
 
 }  // namespace zrw::runtime
