@@ -1,5 +1,6 @@
-// Date-times as text: the forms the host accepts and the forms it writes. Shared by the date helpers,
-// the variant, the dataset loader and the parameter binding.
+// Date-times as text: the forms the host accepts and the forms it writes, over a civil date and time.
+// Shared by the date helpers, the variant, the dataset loader and the parameter binding; it depends on
+// the date-time type alone, not on the variant.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,18 @@
 #include "host/variant.h"
 
 namespace zrw::runtime {
+
+// A date and time by its calendar fields, not yet checked.
+struct CivilDateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// The date-time of `civil`; nullopt for a field out of range or a day the month lacks.
+std::optional<TDateTime> MakeDateTime(const CivilDateTime& civil) noexcept;
+CivilDateTime ToCivil(TDateTime value) noexcept;
+// "yyyy-mm-dd" and "yyyy-mm-dd hh:nn:ss" of the fields as they are.
+std::string DateText(const CivilDateTime& civil);
+std::string DateAndTimeText(const CivilDateTime& civil);
 
 // One of yyyy-mm-dd, yyyy-mm-dd hh:nn[:ss[.zzz]] (also with 'T'), dd/mm/yyyy, dd/mm/yyyy hh:nn[:ss[.zzz]],
 // mm/yyyy and yyyy-mm (the first of that month); nullopt for anything else or an impossible date.
