@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "host/exception.h"
-#include "host/payroll.h"
+#include "host/format.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 // A format is parsed once into an AmountLayout and cached per thread; formatting then works on the exact
 // value of the double (its integer mantissa and binary exponent), so rounding half away from zero is
 // decided on the value itself and not on a decimal approximation of it.
+#include "host/format.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "host/exception.h"
-#include "host/payroll.h"
 
 namespace {
 

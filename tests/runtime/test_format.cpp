@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/exception.h"
-#include "host/payroll.h"
+#include "host/format.h"
 
 namespace {
 
