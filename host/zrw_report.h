@@ -6,64 +6,11 @@
 // address received from outside can be checked with `IsReportObject` before it is ever dereferenced.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <string_view>
-
 #include "dataset.h"
+#include "power_param.h"
+#include "query.h"
+#include "report_printer.h"
 #include "zrw_api.h"
-
-// The report's named parameters: texts by name (names of at most 128 characters, matched exactly).
-class ZRW_API TzpqPowerParam {
- public:
-  TzpqPowerParam();
-  ~TzpqPowerParam();
-  TzpqPowerParam(const TzpqPowerParam&) = delete;
-  TzpqPowerParam& operator=(const TzpqPowerParam&) = delete;
-
-  // The parameter's text; a name the report does not define gives the empty text.
-  std::string GetValues(std::string_view name);
-  // Stores `value` under `name`, defining the name when it is new; every section printed afterwards
-  // shows it until it is set again.
-  void SetValues(std::string_view name, std::string_view value);
-  // Both raise "Nome de parâmetro com mais de 128 caracteres: '<name>'." for a longer name.
-
-  // Host side: reads a value without it counting as a call of the module (rendering, tests);
-  // nullptr when the name was never set. Valid until the parameter is set again.
-  const std::string* Peek(std::string_view name) const;
-
-  class Impl;
-
- private:
-  std::unique_ptr<Impl> impl_;
-};
-
-// One query of the report.
-class ZRW_API TzpqQuery {
- public:
-  explicit TzpqQuery(TDataSet& dataset) : dataset_(&dataset) {}
-  // The query's open dataset.
-  TDataSet& GetDataQuery() const { return *dataset_; }
-
- private:
-  TDataSet* dataset_;
-};
-
-// Who asked for a section: the report object itself or a plug-in through its base class.
-enum class SectionCaller { Report, Plugin };
-
-// What the host application does with the report's output; the runtime renders nothing itself.
-class ZRW_API ReportPrinter {
- public:
-  virtual ~ReportPrinter();
-  // Prints `section` with the report's current parameters and dataset row; False when the host could
-  // not print it at that moment (the section is then not printed and the caller may ask again).
-  virtual bool PrintSection(int section, SectionCaller caller) = 0;
-  // True when the user asked the run to stop.
-  virtual bool ShowProgress(int position, int count) = 0;
-  // The page ends: the next section printed starts a new page.
-  virtual void PageEnd() = 0;
-};
 
 class ZRW_API TzrwReport {
  public:

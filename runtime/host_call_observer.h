@@ -11,7 +11,7 @@
 #include "host/exception.h"
 #include "host/params.h"
 #include "host/variant.h"
-#include "host/zrw_report.h"
+#include "host/report_printer.h"
 
 namespace zrw::runtime {
 

@@ -1,13 +1,14 @@
 // The report's named parameters: texts by name in an open-addressing table looked up by string_view,
 // so reading or setting an existing name allocates nothing beyond the text itself. A run sets some
 // thirty parameters per row, so a lookup is a short hash, a mask and one comparison.
+#include "host/power_param.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
 
-#include "host/zrw_report.h"
 #include "runtime/call_trace.h"
 
 using namespace zrw::runtime;

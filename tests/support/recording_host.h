@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/power_param.h"
+#include "host/report_printer.h"
 #include "runtime/host_call_observer.h"
 
 namespace velmaro::testing {

@@ -1,4 +1,4 @@
-// The host's report object, its queries and parameters, and the registry of live report objects.
+// The host's report object and the registry of live report objects.
 #include <mutex>
 #include <unordered_set>
 
@@ -36,8 +36,6 @@ class ReportRegistry {
 };
 
 }  // namespace
-
-ReportPrinter::~ReportPrinter() = default;
 
 TzrwReport::TzrwReport(TDataSet& rows, ReportPrinter& printer) : query_(rows), printer_(&printer) {
   ReportRegistry::Instance().Add(this);
