@@ -8,7 +8,7 @@
 
 #include "examples/lista-funcionarios/module/lista_funcionarios.h"
 #include "host/exception.h"
-#include "runtime/host_session.h"
+#include "runtime/default_database.h"
 #include "tests/app/app_test_support.h"
 
 namespace listafunc {
