@@ -47,6 +47,7 @@ std::string Render(std::string_view text, std::size_t line = 0) {
 }
 
 struct RenderCase {
+  const char* name;
   const char* text;
   const char* expected;
 };
@@ -61,16 +62,17 @@ TEST_P(TemplateRendering, AlignsFieldsInTheirWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TemplateRendering,
-    ::testing::Values(RenderCase{"[{T1}]", "[6,60]"},                       // as it is
-                      RenderCase{"[{T1:>8}]", "[    6,60]"},                // right
-                      RenderCase{"[{T1:<8}]", "[6,60    ]"},                // left
-                      RenderCase{"[{T1:^9}]", "[  6,60   ]"},               // centred, the odd blank after
-                      RenderCase{"[{row.NomeFunc:>11}]", "[  João Lima]"},  // counted in characters
-                      RenderCase{"[{pLongo:>5}]", "[12345678901]"},         // never cut
-                      RenderCase{"[{pNinguem}]", "[]"},                     // a parameter nobody set
-                      RenderCase{"{T1:<10}", "6,60"},                       // trailing blanks go
-                      RenderCase{"{{T1}} {T1}", "{T1} 6,60"},               // escaped braces
-                      RenderCase{"{report.title} {page.number}/{page.count}", "Título 3/9"}));
+    ::testing::Values(RenderCase{"AsItIs", "[{T1}]", "[6,60]"},
+                      RenderCase{"Right", "[{T1:>8}]", "[    6,60]"},
+                      RenderCase{"Left", "[{T1:<8}]", "[6,60    ]"},
+                      RenderCase{"CentredTheOddBlankAfter", "[{T1:^9}]", "[  6,60   ]"},
+                      RenderCase{"CountedInCharacters", "[{row.NomeFunc:>11}]", "[  João Lima]"},
+                      RenderCase{"NeverCut", "[{pLongo:>5}]", "[12345678901]"},
+                      RenderCase{"AParameterNobodySet", "[{pNinguem}]", "[]"},
+                      RenderCase{"TrailingBlanksGo", "{T1:<10}", "6,60"},
+                      RenderCase{"EscapedBraces", "{{T1}} {T1}", "{T1} 6,60"},
+                      RenderCase{"ReportAndPage", "{report.title} {page.number}/{page.count}", "Título 3/9"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Template, KeepsEachLineOfASectionAndCountsItsFields) {
   const Template layout = Template::Parse("Total {pNomeEmpresa}\n{T1:>6} {T1}\n");
@@ -103,6 +105,7 @@ TEST(Template, BindsRowColumnsThroughTheResolver) {
 }
 
 struct ParseFault {
+  const char* name;
   const char* text;
   const char* message;
 };
@@ -122,19 +125,24 @@ TEST_P(TemplateFaults, AreFoundWhenParsedWithTheirPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, TemplateFaults,
-    ::testing::Values(ParseFault{"ab {T1", "unclosed '{' at column 4"},
-                      ParseFault{"{T1{T2}", "unclosed '{' at column 1"},
-                      ParseFault{"a }", "'}' without '{' at column 3"},
-                      ParseFault{"{}", "empty field name at column 1"},
-                      ParseFault{"{:>5}", "empty field name at column 1"},
-                      ParseFault{"{T 1}", "invalid field name 'T 1' at column 1"},
-                      ParseFault{"{row.}", "unknown field 'row.' at column 1"},
-                      ParseFault{"{page.total}", "unknown field 'page.total' at column 1"},
-                      ParseFault{"{T1:5}", "invalid alignment ':5' (expected <W, >W or ^W) at column 1"},
-                      ParseFault{"{T1:>}", "invalid alignment ':>' (expected <W, >W or ^W) at column 1"},
-                      ParseFault{"{T1:>0}", "invalid alignment ':>0' (expected <W, >W or ^W) at column 1"},
-                      ParseFault{"{T1:>5x}", "invalid alignment ':>5x' (expected <W, >W or ^W) at column 1"},
-                      ParseFault{"ok\n  {T1", "unclosed '{' at column 3 of line 2"}));
+    ::testing::Values(
+        ParseFault{"Unclosed", "ab {T1", "unclosed '{' at column 4"},
+        ParseFault{"OpenedInAField", "{T1{T2}", "unclosed '{' at column 1"},
+        ParseFault{"CloseWithoutOpen", "a }", "'}' without '{' at column 3"},
+        ParseFault{"EmptyName", "{}", "empty field name at column 1"},
+        ParseFault{"EmptyNameAligned", "{:>5}", "empty field name at column 1"},
+        ParseFault{"BlankInName", "{T 1}", "invalid field name 'T 1' at column 1"},
+        ParseFault{"RowWithoutColumn", "{row.}", "unknown field 'row.' at column 1"},
+        ParseFault{"UnknownPageField", "{page.total}", "unknown field 'page.total' at column 1"},
+        ParseFault{"WidthWithoutSide", "{T1:5}",
+                   "invalid alignment ':5' (expected <W, >W or ^W) at column 1"},
+        ParseFault{"SideWithoutWidth", "{T1:>}",
+                   "invalid alignment ':>' (expected <W, >W or ^W) at column 1"},
+        ParseFault{"ZeroWidth", "{T1:>0}", "invalid alignment ':>0' (expected <W, >W or ^W) at column 1"},
+        ParseFault{"LetterAfterWidth", "{T1:>5x}",
+                   "invalid alignment ':>5x' (expected <W, >W or ^W) at column 1"},
+        ParseFault{"OnTheSecondLine", "ok\n  {T1", "unclosed '{' at column 3 of line 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zrw::app::testing

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct SortCase {
   const char* poStepFuncionario;
   const char* fields;
 };
+// PQuebra2Step1 for pQuebra 2 and poStepFuncionario 1.
+std::string OptionsName(const SortCase& test) {
+  return std::string("PQuebra").append(test.pQuebra).append("Step").append(test.poStepFuncionario);
+}
+void PrintTo(const SortCase& test, std::ostream* out) { *out << OptionsName(test); }
 
 class SortList : public ::testing::TestWithParam<SortCase> {};
 
@@ -56,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "CodigoFuncContr;DATAINICIAL"},
         SortCase{"2", "1",
                  "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO;NOMEFUNC;"
-                 "DATAINICIAL"}));
+                 "DATAINICIAL"}),
+    [](const auto& info) { return OptionsName(info.param); });
 
 // Rows given out of order, numbered 1 to 4 in the order the sort must give them.
 Rows ShuffledRows() {
@@ -159,6 +166,13 @@ struct PositioningCase {
   FaultyBookmarks::Fault fault;
   std::vector<int> sections;  // printed before the error
 };
+// Line2Fails, Line3LandsElsewhere.
+std::string PositioningName(const PositioningCase& test) {
+  return std::string("Line")
+      .append(std::to_string(test.faultyLine))
+      .append(test.fault == FaultyBookmarks::Fault::Fails ? "Fails" : "LandsElsewhere");
+}
+void PrintTo(const PositioningCase& test, std::ostream* out) { *out << PositioningName(test); }
 
 class FailedPositioning : public ::testing::TestWithParam<PositioningCase> {};
 
@@ -183,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
         PositioningCase{1, FaultyBookmarks::Fault::LandsElsewhere, {}},
         // A later line fails where the run advances to it, after the rows before it, without footers.
         PositioningCase{2, FaultyBookmarks::Fault::Fails, {14, 14, 8}},
-        PositioningCase{3, FaultyBookmarks::Fault::LandsElsewhere, {14, 14, 8, 8}}));
+        PositioningCase{3, FaultyBookmarks::Fault::LandsElsewhere, {14, 14, 8, 8}}),
+    [](const auto& info) { return PositioningName(info.param); });
 
 // The row key table keeps each value in its own kind: text, double and decimal keys reach their rows,
 // and a row holding another key of that kind is still told apart.

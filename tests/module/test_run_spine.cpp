@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,6 +90,36 @@ struct OptionCase {
   const char* text;
   const char* sortFields;  // what the option's value makes of the sort
 };
+void PrintTo(const OptionCase& test, std::ostream* out) { *out << '"' << test.text << '"'; }
+
+// The text as a test name, its signs spelled out: " 2 " is Blank2Blank, "" is Empty.
+std::string SpelledText(const ::testing::TestParamInfo<OptionCase>& info) {
+  const std::string_view text = info.param.text;
+  if (text.empty()) return "Empty";
+  std::string name;
+  for (const char c : text) {
+    switch (c) {
+      case ' ':
+        name += "Blank";
+        break;
+      case '\t':
+        name += "Tab";
+        break;
+      case '+':
+        name += "Plus";
+        break;
+      case '-':
+        name += "Minus";
+        break;
+      case '.':
+        name += "Point";
+        break;
+      default:
+        name += c;
+    }
+  }
+  return name;
+}
 
 class PQuebraText : public ::testing::TestWithParam<OptionCase> {};
 
@@ -114,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PQuebraText,
                                            OptionCase{"", kOrgUnitSort},
                                            OptionCase{"2147483648", kOrgUnitSort},
                                            OptionCase{"2.0", kOrgUnitSort}, OptionCase{"2x", kOrgUnitSort},
-                                           OptionCase{"- 2", kOrgUnitSort}, OptionCase{"1", kOrgUnitSort}));
+                                           OptionCase{"- 2", kOrgUnitSort}, OptionCase{"1", kOrgUnitSort}),
+                         SpelledText);
 
 TEST(RunSetUp, PQuebraOutOfRangeNamesTheValueEvenWhenNegativeOrLarge) {
   for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{

@@ -1,17 +1,31 @@
 // Date texts accepted and refused, and the month helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "host/dates.h"
 #include "host/exception.h"
 
 namespace {
 
+// The text as a test name, every sign but letters and digits an underscore: 15/03/2024 is 15_03_2024.
+std::string TextName(std::string_view text) {
+  if (text.empty()) return "Empty";
+  std::string name(text);
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 struct DateCase {
   const char* text;
   TDateTime expected;
 };
+void PrintTo(const DateCase& c, std::ostream* out) { *out << c.text; }
 
 class AcceptedDateText : public testing::TestWithParam<DateCase> {};
 
@@ -32,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"15/03/2024 08:30:45", EncodeDateTime(2024, 3, 15, 8, 30, 45)},
                     DateCase{"03/2024", EncodeDateTime(2024, 3, 1)},
                     DateCase{"2024-03", EncodeDateTime(2024, 3, 1)},
-                    DateCase{"29/02/2024", EncodeDateTime(2024, 2, 29)}));
+                    DateCase{"29/02/2024", EncodeDateTime(2024, 2, 29)}),
+    [](const testing::TestParamInfo<DateCase>& info) { return TextName(info.param.text); });
 
 class RefusedDateText : public testing::TestWithParam<const char*> {};
 
@@ -46,13 +61,13 @@ TEST_P(RefusedDateText, IsAnErrorNamingTheText) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, RefusedDateText,
-                         testing::Values("", " ", "2024", "2024-3-15", "2024-13-01", "2023-02-29",
-                                         "2024-04-31", "2024-03-15 ", " 2024-03-15", "2024-03-15 24:00",
-                                         "2024-03-15 08:60", "2024-03-15 8:30", "2024-03-15x08:30",
-                                         "15/03/2024T08:30", "3/2024", "15/3/2024", "00/2024", "13/2024",
-                                         "32/01/2024", "2024/03/15", "15-03-2024", "hoje",
-                                         "2024-03-15 08:30:45.1234"));
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RefusedDateText,
+    testing::Values("", " ", "2024", "2024-3-15", "2024-13-01", "2023-02-29", "2024-04-31", "2024-03-15 ",
+                    " 2024-03-15", "2024-03-15 24:00", "2024-03-15 08:60", "2024-03-15 8:30",
+                    "2024-03-15x08:30", "15/03/2024T08:30", "3/2024", "15/3/2024", "00/2024", "13/2024",
+                    "32/01/2024", "2024/03/15", "15-03-2024", "hoje", "2024-03-15 08:30:45.1234"),
+    [](const testing::TestParamInfo<const char*>& info) { return TextName(info.param); });
 
 TEST(VarToDateTime, NullAndNumbersAreNotDates) {
   EXPECT_THROW(VarToDateTime(Variant()), Exception);

@@ -1,8 +1,11 @@
 // zFormatStr with the module's amount format and its errors.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "host/exception.h"
@@ -16,6 +19,24 @@ struct AmountCase {
   double value;
   const char* text;
 };
+void PrintTo(const AmountCase& c, std::ostream* out) { *out << std::setprecision(17) << c.value; }
+
+// The value's shortest text as a test name: -1234567.891 is Minus1234567_891, 1e20 is 1e20.
+std::string ValueName(const testing::TestParamInfo<AmountCase>& info) {
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, info.param.value).ptr;
+  std::string name;
+  for (const char* c = text; c != end; ++c) {
+    if (*c == '-') {
+      name += "Minus";
+    } else if (*c == '.') {
+      name += '_';
+    } else if (*c != '+') {
+      name += *c;
+    }
+  }
+  return name;
+}
 
 class AmountFormat : public testing::TestWithParam<AmountCase> {};
 
@@ -35,13 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // An integer part longer than the mask is written whole.
                     AmountCase{123456789012345.0, "123.456.789.012.345,00"},
                     AmountCase{1e20, "100.000.000.000.000.000.000,00"},
-                    AmountCase{-1e20, "-100.000.000.000.000.000.000,00"}));
+                    AmountCase{-1e20, "-100.000.000.000.000.000.000,00"}),
+    ValueName);
 
 struct LayoutCase {
+  const char* name;
   const char* format;
   double value;
   const char* text;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class ExactScaling : public testing::TestWithParam<LayoutCase> {};
 
@@ -52,20 +77,25 @@ TEST_P(ExactScaling, RoundsAndCutsTheDoublesExactValue) {
 // Up to three decimals a value with a fraction is scaled in 64 bits, beyond in 128: halves, the values
 // beside them, the smallest and largest fractions, whole numbers and four decimals, with and without AR.
 INSTANTIATE_TEST_SUITE_P(
-    Boundaries, ExactScaling,
-    testing::Values(LayoutCase{"TR(11,3);AR;ED", std::ldexp(1.0, -11), "0,000"},
-                    LayoutCase{"TR(11,3);AR;ED", 0.0005, "0,001"},  // 0.0005 is 0.000500000000000000010...
-                    LayoutCase{"TR(11,3);AR;ED", std::nextafter(0.0005, 0.0), "0,000"},
-                    LayoutCase{"TR(11,3);AR;ED", -std::ldexp(1.0, -64), "0,000"},
-                    LayoutCase{"TR(11,3);AR;ED", 4503599627370495.5, "4503599627370495,500"},
-                    LayoutCase{"TR(11,3);ED", 4503599627370495.5, "4503599627370495,500"},
-                    LayoutCase{"TR(11,0);AR;ED", 2.5, "3"}, LayoutCase{"TR(11,0);AR;ED", -0.5, "1-"},
-                    LayoutCase{"TR(11,0);ED", 0.999999, "0"}, LayoutCase{"TR(11,1);AR;ED", 0.05, "0,1"},
-                    LayoutCase{"TR(11,1);ED", -0.0625, "0,0"},
-                    LayoutCase{"TR(11,2);AR;ED", std::numeric_limits<double>::denorm_min(), "0,00"},
-                    LayoutCase{"TR(11,2);AR;ED", 9007199254740991.0, "9007199254740991,00"},
-                    LayoutCase{"TR(11,4);AR;ED", 0.00005, "0,0001"},
-                    LayoutCase{"TR(11,4);AR;ED", 1234.56785, "1234,5678"}));
+    Edges, ExactScaling,
+    testing::Values(
+        LayoutCase{"PowerOfTwoUnderAHalf", "TR(11,3);AR;ED", std::ldexp(1.0, -11), "0,000"},
+        // 0.0005 is 0.000500000000000000010...
+        LayoutCase{"HalfJustAbove", "TR(11,3);AR;ED", 0.0005, "0,001"},
+        LayoutCase{"HalfJustBelow", "TR(11,3);AR;ED", std::nextafter(0.0005, 0.0), "0,000"},
+        LayoutCase{"TinyNegative", "TR(11,3);AR;ED", -std::ldexp(1.0, -64), "0,000"},
+        LayoutCase{"LargestHalfRounded", "TR(11,3);AR;ED", 4503599627370495.5, "4503599627370495,500"},
+        LayoutCase{"LargestHalfCut", "TR(11,3);ED", 4503599627370495.5, "4503599627370495,500"},
+        LayoutCase{"HalfToWhole", "TR(11,0);AR;ED", 2.5, "3"},
+        LayoutCase{"NegativeHalfToWhole", "TR(11,0);AR;ED", -0.5, "1-"},
+        LayoutCase{"AlmostOneCut", "TR(11,0);ED", 0.999999, "0"},
+        LayoutCase{"HalfATenth", "TR(11,1);AR;ED", 0.05, "0,1"},
+        LayoutCase{"NegativeCutToZero", "TR(11,1);ED", -0.0625, "0,0"},
+        LayoutCase{"SmallestDouble", "TR(11,2);AR;ED", std::numeric_limits<double>::denorm_min(), "0,00"},
+        LayoutCase{"LargestExactInteger", "TR(11,2);AR;ED", 9007199254740991.0, "9007199254740991,00"},
+        LayoutCase{"HalfATenThousandth", "TR(11,4);AR;ED", 0.00005, "0,0001"},
+        LayoutCase{"FourPlacesBelowHalf", "TR(11,4);AR;ED", 1234.56785, "1234,5678"}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(AmountFormat, TheLargestDoubleIsWrittenWhole) {
   const std::string text = zFormatStr(kAmount, std::numeric_limits<double>::max());

@@ -162,6 +162,7 @@ struct BadCellCase {
   const char* stored;
   const char* message;
 };
+void PrintTo(const BadCellCase& c, std::ostream* out) { *out << c.name; }
 
 class SqlBadCell : public SqlTest, public testing::WithParamInterface<BadCellCase> {};
 

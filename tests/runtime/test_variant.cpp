@@ -19,6 +19,7 @@ struct SumCase {
   Variant right;
   Variant expected;
 };
+void PrintTo(const SumCase& c, std::ostream* out) { *out << c.name; }
 
 class VariantSum : public testing::TestWithParam<SumCase> {};
 
@@ -53,6 +54,7 @@ struct ErrorCase {
   Variant right;
   const char* message;
 };
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 class VariantSumError : public testing::TestWithParam<ErrorCase> {};
 
