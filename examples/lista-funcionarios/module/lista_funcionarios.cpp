@@ -51,7 +51,9 @@ class EmployeeListRun {
   }
 
  private:
-  RowKey CurrentKey() const { return {company_.AsInteger(), establishment_.AsInteger(), employee_.AsInteger()}; }
+  RowKey CurrentKey() const {
+    return {company_.AsInteger(), establishment_.AsInteger(), employee_.AsInteger()};
+  }
 
   // The footers of the groups that `next` (null at the end) is not in.
   void CloseGroupsLeft(const RowKey& last, const RowKey* next) {

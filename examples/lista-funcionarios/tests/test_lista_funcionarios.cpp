@@ -110,15 +110,16 @@ class EmployeeList : public ::testing::Test {
 TEST_F(EmployeeList, ListsEachEmployeeOncePerEstablishmentWithCountsAndAPagePerCompany) {
   // Out of order; employee 3 has two periods in establishment 1 and works in establishment 2 too.
   const auto events = Print({{2, 1, 7}, {1, 2, 5}, {1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 1, 3}});
-  EXPECT_THAT(events, ElementsAre("header 1/1 Alfa", "employee 3", "employee 4", "establishment 1: 2",
-                                  "header 1/2 Alfa", "employee 3", "employee 5", "establishment 2: 2",
-                                  "company 1: 3", "page end",
-                                  "header 2/1 Beta", "employee 7", "establishment 1: 1", "company 2: 1"));
+  EXPECT_THAT(events,
+              ElementsAre("header 1/1 Alfa", "employee 3", "employee 4", "establishment 1: 2",
+                          "header 1/2 Alfa", "employee 3", "employee 5", "establishment 2: 2", "company 1: 3",
+                          "page end", "header 2/1 Beta", "employee 7", "establishment 1: 1", "company 2: 1"));
 }
 
 TEST_F(EmployeeList, PrintsNothingMoreOnceTheUserStopsTheRun) {
   printer_.stopAt = 2;
-  EXPECT_THAT(Print({{1, 1, 3}, {1, 1, 4}, {1, 1, 5}}), ElementsAre("header 1/1 Alfa", "employee 3", "employee 4"));
+  EXPECT_THAT(Print({{1, 1, 3}, {1, 1, 4}, {1, 1, 5}}),
+              ElementsAre("header 1/1 Alfa", "employee 3", "employee 4"));
 }
 
 TEST_F(EmployeeList, PrintsNothingWithoutRows) { EXPECT_THAT(Print({}), IsEmpty()); }

@@ -38,7 +38,8 @@ class DemoList : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new ScratchFolder;
-    const auto written = RunZrw({"demo-db", "-q", "-o", Database().string(), "--rows", "400"}, scratch_->Path());
+    const auto written =
+        RunZrw({"demo-db", "-q", "-o", Database().string(), "--rows", "400"}, scratch_->Path());
     ASSERT_EQ(written.status, 0) << written.err;
   }
   static void TearDownTestSuite() { delete scratch_; }
@@ -69,12 +70,14 @@ TEST_F(DemoList, CountsEveryCompanysDistinctEmployeesOfTheMonthOnPagesOfTheirOwn
       printed[std::stoi(match[1])] = std::stoi(match[2]);
     }
   }
-  EXPECT_EQ(printed, CountsPerCompany(Database(),
-                                      "select CodigoEmpresa, count(distinct CodigoFuncContr) from ProvisaoFerias "
-                                      "where Compet = '2026-11-01' group by CodigoEmpresa"));
-  const auto perEstablishment = CountsPerCompany(
-      Database(), "select 0, count(*) from (select distinct CodigoEmpresa, CodigoEstab, CodigoFuncContr "
-                  "from ProvisaoFerias where Compet = '2026-11-01')");
+  EXPECT_EQ(printed,
+            CountsPerCompany(Database(),
+                             "select CodigoEmpresa, count(distinct CodigoFuncContr) from ProvisaoFerias "
+                             "where Compet = '2026-11-01' group by CodigoEmpresa"));
+  const auto perEstablishment =
+      CountsPerCompany(Database(),
+                       "select 0, count(*) from (select distinct CodigoEmpresa, CodigoEstab, CodigoFuncContr "
+                       "from ProvisaoFerias where Compet = '2026-11-01')");
   EXPECT_EQ(employeeLines, perEstablishment.at(0));
 }
 
