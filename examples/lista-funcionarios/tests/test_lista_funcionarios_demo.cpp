@@ -38,8 +38,8 @@ class DemoList : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new ScratchFolder;
-    const auto written =
-        RunZrw({"demo-db", "-q", "-o", Database().string(), "--rows", "400"}, scratch_->Path());
+    const auto written = RunZrw(
+        {"demo-db", "provisao-ferias", "-q", "-o", Database().string(), "--rows", "400"}, scratch_->Path());
     ASSERT_EQ(written.status, 0) << written.err;
   }
   static void TearDownTestSuite() { delete scratch_; }
