@@ -1,12 +1,11 @@
 // The worked example of a typical report: its database, report definition and the exact call trace
-// the host application must write for it. The module's calls, recorded through Imprimir, must be that
-// trace line for line (the row searches aside).
+// the host application must write for it. The module's calls, recorded through Imprimir as zrw traces
+// them, must be that trace byte for byte, line for line (the row searches aside).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,56 +28,6 @@ std::string ReadFile(const std::string& name) {
   return text.str();
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string Boolean(bool value) { return value ? "true" : "false"; }
-
-std::string Params(const nlohmann::json& params) {
-  std::string text;
-  for (const nlohmann::json& param : params) {
-    if (!text.empty()) text += ",";
-    text += param["name"].get<std::string>() + ":" + param["type"].get<std::string>() + "=" +
-            param["value"].get<std::string>();
-  }
-  return text;
-}
-
-// A trace line in the recording host's HostCall::Text() form.
-std::string AsCallText(const nlohmann::json& line) {
-  const std::string op = line["op"];
-  std::string args;
-  std::string result;
-  if (op == "GetValues") {
-    args = line["name"];
-    result = Quoted(line["value"]);
-  } else if (op == "SetValues") {
-    args = line["name"].get<std::string>() + "," + Quoted(line["value"]);
-  } else if (op == "RepPrintSection") {
-    args = std::to_string(line["section"].get<int>()) + "," + line["via"].get<std::string>();
-    result = Boolean(line["result"]);
-  } else if (op == "CSLShowProgress") {
-    args = std::to_string(line["position"].get<int>()) + "," + std::to_string(line["count"].get<int>());
-    result = Boolean(line["result"]);
-  } else if (op == "SetCSLIsPageEnd") {
-    args = Boolean(line["value"]);
-  } else if (op == "NomeEmpresa") {
-    args = std::to_string(line["code"].get<int>());
-    result = Quoted(line["result"]);
-  } else if (op == "SetIndexFieldNames") {
-    args = line["fields"];
-  } else if (op == "ExecutarSQL" || op == "RefreshSQL") {
-    args = Params(line["params"]);
-    result = std::to_string(line["rows"].get<int>());
-  } else if (op == "DestruirSQL") {
-    args = line["empty"].get<bool>() ? "empty" : "result";
-  } else {
-    ADD_FAILURE() << "unknown trace line " << line.dump();
-  }
-  std::string text = op + "(" + args + ")";
-  if (line.contains("error")) return text + " !" + line["error"].get<std::string>();
-  if (!result.empty()) text += "=" + result;
-  return text;
-}
-
 TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
   const toml::table definition = toml::parse(ReadFile("report.toml"));
   TestDatabase database(ReadFile("db.sql"));
@@ -98,21 +47,16 @@ TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
   }
 
   std::vector<std::string> expected;
-  std::vector<std::string> expectedSql;
   std::istringstream lines(ReadFile("expected-trace.jsonl"));
   for (std::string text; std::getline(lines, text);) {
-    if (text.empty()) continue;
-    const nlohmann::json line = nlohmann::json::parse(text);
-    if (line["op"] == "Locate") continue;
-    expected.push_back(AsCallText(line));
-    if (line["op"] == "ExecutarSQL") expectedSql.push_back(line["sql"]);
+    if (!text.empty() && !text.starts_with(R"({"op": "Locate")")) expected.push_back(text);
   }
   ASSERT_FALSE(expected.empty());
-  EXPECT_THAT(host.TraceWithout({"Locate"}), ElementsAreArray(expected));
-
-  std::vector<std::string> sql;
-  for (const HostCall& call : host.Of("ExecutarSQL")) sql.push_back(call.sql);
-  EXPECT_EQ(sql, expectedSql);
+  std::vector<std::string> traced;
+  for (const HostCall& call : host.Calls()) {
+    if (call.op != "Locate") traced.push_back(zrw::app::JsonLine(call.line));
+  }
+  EXPECT_THAT(traced, ElementsAreArray(expected));
 }
 
 }  // namespace

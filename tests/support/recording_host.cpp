@@ -2,35 +2,60 @@
 #include "tests/support/recording_host.h"
 
 #include <algorithm>
-
-#include "host/dates.h"
+#include <stdexcept>
+#include <utility>
 
 namespace velmaro::testing {
 namespace {
 
+using zrw::app::TraceLine;
+
 constexpr int kAlways = -1;
 
 std::string Quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
-std::string Boolean(bool value) { return value ? "true" : "false"; }
 
-std::string TypeName(TFieldType type) {
-  switch (type) {
-    case TFieldType::ftInteger:
-      return "integer";
-    case TFieldType::ftDate:
-      return "date";
-    case TFieldType::ftDateTime:
-      return "datetime";
-    case TFieldType::ftFloat:
-      return "float";
-    case TFieldType::ftBCD:
-      return "decimal";
-    case TFieldType::ftString:
-      return "string";
-    case TFieldType::ftUnknown:
-      break;
+// Texts quoted, numbers, booleans and null as JSON writes them.
+std::string ValueText(const TraceLine& value) {
+  return value.is_string() ? Quoted(value.get<std::string>()) : value.dump();
+}
+
+// "name:type=value,..."; "" for none.
+std::string ParamsText(const TraceLine& params) {
+  std::string text;
+  for (const TraceLine& param : params) {
+    if (!text.empty()) text += ",";
+    const TraceLine& value = param.at("value");
+    text += param.at("name").get<std::string>() + ":" + param.at("type").get<std::string>() + "=" +
+            (value.is_string() ? value.get<std::string>() : std::string());
   }
-  return "unknown";
+  return text;
+}
+
+std::string ArgumentsText(const TraceLine& line, std::string_view op) {
+  const auto text = [&line](const char* key) { return line.at(key).get<std::string>(); };
+  if (op == "GetValues" || op == "SetIndexFieldNames") return text(op == "GetValues" ? "name" : "fields");
+  if (op == "SetValues") return text("name") + "," + Quoted(text("value"));
+  if (op == "RepPrintSection") return line.at("section").dump() + "," + text("via");
+  if (op == "CSLShowProgress") return line.at("position").dump() + "," + line.at("count").dump();
+  if (op == "SetCSLIsPageEnd") return line.at("value").dump();
+  if (op == "NomeEmpresa") return line.at("code").dump();
+  if (op == "ExecutarSQL" || op == "RefreshSQL") return ParamsText(line.at("params"));
+  if (op == "DestruirSQL") return line.at("empty").get<bool>() ? "empty" : "result";
+  if (op == "Locate") {
+    std::string args = text("fields") + ",[";
+    bool first = true;
+    for (const TraceLine& value : line.at("values")) args.append(std::exchange(first, false) ? "" : ",").append(ValueText(value));
+    return args + "]";
+  }
+  throw std::invalid_argument("unknown host call " + zrw::app::JsonLine(line));
+}
+
+// The key of the call's result, if it has one.
+const char* ResultKey(std::string_view op) {
+  if (op == "GetValues") return "value";
+  if (op == "ExecutarSQL" || op == "RefreshSQL") return "rows";
+  if (op == "SetValues" || op == "SetCSLIsPageEnd" || op == "SetIndexFieldNames" || op == "DestruirSQL") return nullptr;
+  return "result";
 }
 
 bool Listed(std::initializer_list<std::string_view> ops, std::string_view op) {
@@ -38,6 +63,20 @@ bool Listed(std::initializer_list<std::string_view> ops, std::string_view op) {
 }
 
 }  // namespace
+
+HostCall HostCall::FromLine(TraceLine line) {
+  HostCall call;
+  call.op = line.at("op").get<std::string>();
+  call.args = ArgumentsText(line, call.op);
+  if (line.contains("error")) {
+    call.error = line["error"].get<std::string>();
+  } else if (const char* key = ResultKey(call.op)) {
+    call.result = ValueText(line.at(key));
+  }
+  if (call.op == "ExecutarSQL") call.sql = line.at("sql").get<std::string>();
+  call.line = std::move(line);
+  return call;
+}
 
 std::string HostCall::Text() const {
   std::string text = op + "(" + args + ")";
@@ -50,31 +89,6 @@ std::optional<std::string> HostCall::Shown(std::string_view name) const {
   auto found = shown.find(name);
   if (found == shown.end()) return std::nullopt;
   return found->second;
-}
-
-std::string Describe(const Variant& value) {
-  switch (value.Type()) {
-    case VariantType::Null:
-      return "null";
-    case VariantType::Text:
-      return Quoted(value.AsText());
-    default:
-      return value.ToString();
-  }
-}
-
-std::string Describe(const TParams* params) {
-  if (params == nullptr) return "";
-  std::string text;
-  for (int i = 0; i < params->Count(); ++i) {
-    const TParam& param = params->Items(i);
-    const bool isDate = param.DataType() == TFieldType::ftDate || param.DataType() == TFieldType::ftDateTime;
-    const std::string value = isDate && !param.Value().IsNull() ? FormatDateTime(param.Value().AsDateTime())
-                                                                : param.Value().ToString();
-    if (i > 0) text += ",";
-    text += param.Name() + ":" + TypeName(param.DataType()) + "=" + value;
-  }
-  return text;
 }
 
 const std::vector<std::string>& RecordingHost::WatchedNames() {
@@ -142,68 +156,12 @@ std::vector<int> RecordingHost::Sections() const {
   return sections;
 }
 
-HostCall& RecordingHost::Record(std::string op, std::string args, std::string result,
-                                const Exception* error) {
-  HostCall& call = calls_.emplace_back();
-  call.op = std::move(op);
-  call.args = std::move(args);
-  call.result = std::move(result);
-  if (error != nullptr) call.error = error->Message();
-  return call;
-}
-
-void RecordingHost::GetValues(std::string_view name, std::string_view value, const Exception* error) {
-  Record("GetValues", std::string(name), Quoted(value), error);
-}
-
-void RecordingHost::SetValues(std::string_view name, std::string_view value, const Exception* error) {
-  Record("SetValues", std::string(name) + "," + Quoted(value), "", error);
-}
-
-void RecordingHost::RepPrintSection(int section, SectionCaller via, bool result, const Exception* error) {
-  HostCall& call = Record("RepPrintSection",
-                          std::to_string(section) + (via == SectionCaller::Plugin ? ",plugin" : ",report"),
-                          Boolean(result), error);
-  if (params_ == nullptr) return;
+void RecordingHost::Line(TraceLine line) {
+  HostCall& call = calls_.emplace_back(HostCall::FromLine(std::move(line)));
+  if (call.op != "RepPrintSection" || params_ == nullptr) return;
   for (const std::string& name : WatchedNames()) {
     if (const std::string* value = params_->Peek(name)) call.shown.emplace(name, *value);
   }
-}
-
-void RecordingHost::CSLShowProgress(int position, int count, bool result, const Exception* error) {
-  Record("CSLShowProgress", std::to_string(position) + "," + std::to_string(count), Boolean(result), error);
-}
-
-void RecordingHost::SetCSLIsPageEnd(bool value, const Exception* error) {
-  Record("SetCSLIsPageEnd", Boolean(value), "", error);
-}
-
-void RecordingHost::NomeEmpresa(int code, std::string_view result, const Exception* error) {
-  Record("NomeEmpresa", std::to_string(code), Quoted(result), error);
-}
-
-void RecordingHost::SetIndexFieldNames(std::string_view fields, const Exception* error) {
-  Record("SetIndexFieldNames", std::string(fields), "", error);
-}
-
-void RecordingHost::Locate(std::string_view fields, std::span<const Variant> values, bool result,
-                           const Exception* error) {
-  std::string args = std::string(fields) + ",[";
-  for (std::size_t i = 0; i < values.size(); ++i) args.append(i > 0 ? "," : "").append(Describe(values[i]));
-  Record("Locate", args + "]", Boolean(result), error);
-}
-
-void RecordingHost::ExecutarSQL(std::string_view sql, const TParams* params, int rows,
-                                const Exception* error) {
-  Record("ExecutarSQL", Describe(params), std::to_string(rows), error).sql = std::string(sql);
-}
-
-void RecordingHost::RefreshSQL(const TParams* params, int rows, const Exception* error) {
-  Record("RefreshSQL", Describe(params), std::to_string(rows), error);
-}
-
-void RecordingHost::DestruirSQL(bool empty) {
-  Record("DestruirSQL", empty ? "empty" : "result", "", nullptr);
 }
 
 ObserverScope::ObserverScope(zrw::runtime::HostCallObserver& observer) {

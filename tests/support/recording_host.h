@@ -2,9 +2,9 @@
 // calls as a test asks, and keeps every call the module makes on the host, in the order made.
 //
 // `RecordingHost` is both the report's `ReportPrinter` and the runtime's `HostCallObserver` (install it
-// with `ObserverScope`, or let `ReportSession` do it). Each call becomes a `HostCall`; a printed
-// section also keeps the values its parameters had at that moment, read with `TzpqPowerParam::Peek`
-// from the parameter set given to `Watch`.
+// with `ObserverScope`, or let `ReportSession` do it). Each call arrives as the line zrw's call trace
+// writes for it and becomes a `HostCall`; a printed section also keeps the values its parameters had
+// at that moment, read with `TzpqPowerParam::Peek` from the parameter set given to `Watch`.
 #pragma once
 
 #include <initializer_list>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/trace/host_call_lines.h"
 #include "host/power_param.h"
 #include "host/report_printer.h"
 #include "runtime/host_call_observer.h"
@@ -22,15 +23,20 @@ namespace velmaro::testing {
 
 // One call of the module on the host.
 //
-// `Text()` gives a compact form that whole-sequence assertions compare:
+// `line` is the call's trace line; `Text()` gives a compact form of it that whole-sequence assertions
+// compare:
 //   GetValues(pQuebra)="1"          SetValues(C1,"0,00")          NomeEmpresa(1)="Empresa 1"
 //   RepPrintSection(8,report)=true  RepPrintSection(15,plugin)=true
 //   CSLShowProgress(1,3)=false      SetCSLIsPageEnd(true)         SetIndexFieldNames(COMPET;...)
-//   Locate(CodigoEmpresa;...,[1,"01",2025-01-01])=true
+//   Locate(CodigoEmpresa;...,[1,"01","2025-01-01 00:00:00"])=true
 //   ExecutarSQL(pCodigoEmpresa:integer=1,pDataIni:date=2026-11-01 00:00:00,...)=<rows>
 //   RefreshSQL(<same>)=<rows>       DestruirSQL(empty) or DestruirSQL(result)
 // A call that raised ends in " !<message>" in place of "=<result>".
 struct HostCall {
+  // The call of a trace line.
+  static HostCall FromLine(zrw::app::TraceLine line);
+
+  zrw::app::TraceLine line;
   std::string op;
   std::string args;
   std::string result;
@@ -44,7 +50,7 @@ struct HostCall {
   std::optional<std::string> Shown(std::string_view name) const;
 };
 
-class RecordingHost : public ReportPrinter, public zrw::runtime::HostCallObserver {
+class RecordingHost : public ReportPrinter, public zrw::app::HostCallLines {
  public:
   // The parameters every section records: everything the report writes.
   static const std::vector<std::string>& WatchedNames();
@@ -80,23 +86,10 @@ class RecordingHost : public ReportPrinter, public zrw::runtime::HostCallObserve
   bool ShowProgress(int position, int count) override;
   void PageEnd() override {}
 
-  // --- HostCallObserver ---
-  void GetValues(std::string_view name, std::string_view value, const Exception* error) override;
-  void SetValues(std::string_view name, std::string_view value, const Exception* error) override;
-  void RepPrintSection(int section, SectionCaller via, bool result, const Exception* error) override;
-  void CSLShowProgress(int position, int count, bool result, const Exception* error) override;
-  void SetCSLIsPageEnd(bool value, const Exception* error) override;
-  void NomeEmpresa(int code, std::string_view result, const Exception* error) override;
-  void SetIndexFieldNames(std::string_view fields, const Exception* error) override;
-  void Locate(std::string_view fields, std::span<const Variant> values, bool result,
-              const Exception* error) override;
-  void ExecutarSQL(std::string_view sql, const TParams* params, int rows, const Exception* error) override;
-  void RefreshSQL(const TParams* params, int rows, const Exception* error) override;
-  void DestruirSQL(bool empty) override;
+ protected:
+  void Line(zrw::app::TraceLine line) override;
 
  private:
-  HostCall& Record(std::string op, std::string args, std::string result, const Exception* error);
-
   const TzpqPowerParam* params_ = nullptr;
   std::map<int, int> falseAnswersLeft_;  // section -> calls still to answer False; -1: always
   std::optional<int> stopAt_;
@@ -111,10 +104,5 @@ class ObserverScope {
   ObserverScope(const ObserverScope&) = delete;
   ObserverScope& operator=(const ObserverScope&) = delete;
 };
-
-// "1", "\"text\"", "null", dates as yyyy-mm-dd[ hh:nn:ss]: the value forms of HostCall::Text().
-std::string Describe(const Variant& value);
-// "name:type=value,..." as in the ExecutarSQL and RefreshSQL texts; "" for none.
-std::string Describe(const TParams* params);
 
 }  // namespace velmaro::testing
