@@ -6,7 +6,7 @@
 // trailing blanks count).
 #pragma once
 
-#include "report/report_run.h"
+#include "report/group_keys.h"
 
 namespace velmaro {
 
@@ -20,7 +20,9 @@ enum KeyBit : unsigned {
   kCostCentreKey = 1u << 5,
 };
 using KeyChanges = unsigned;
+inline constexpr KeyChanges kEveryKey = (1u << 6) - 1;
 
+// The keys of `current` that differ from `previous`.
 inline KeyChanges ChangedKeys(const GroupKeys& current, const GroupKeys& previous) {
   KeyChanges changes = 0;
   if (current.company != previous.company) changes |= kCompanyKey;
@@ -30,11 +32,6 @@ inline KeyChanges ChangedKeys(const GroupKeys& current, const GroupKeys& previou
   if (current.otherCompany != previous.otherCompany) changes |= kOtherCompanyKey;
   if (current.costCentre != previous.costCentre) changes |= kCostCentreKey;
   return changes;
-}
-
-// The keys of the current row that differ from `PreviousKeys`.
-inline KeyChanges ChangedKeysOfCurrentRow(const ReportRun& run) {
-  return ChangedKeys(run.currentKeys, run.previousKeys);
 }
 
 }  // namespace velmaro

@@ -6,7 +6,7 @@
 
 namespace velmaro {
 
-void VelmaroRun::PublishLevelTotals(int level) {
+void VelmaroRun::PublishLevelTotals(Level level) {
   LevelTotals::Sums& totals = run_.totals.levels[level - 1];
   const auto amountText = [](double value) { return zFormatStr(kAmountFormat, value); };
 

@@ -7,6 +7,7 @@
 
 #include "host/dataset.h"
 #include "report/group_keys.h"
+#include "report/hierarchy.h"
 #include "report/input_columns.h"
 #include "report/level_totals.h"
 #include "report/row_amounts.h"
@@ -19,6 +20,7 @@ namespace velmaro {
 struct ReportRun {
   TDataSet* dataset = nullptr;
   RunOptions options;
+  Hierarchy hierarchy;
   ColumnPositions columns;
   RowOrder order;
 

@@ -13,12 +13,9 @@ namespace velmaro {
 
 namespace {
 
-std::string SortFields(std::int32_t pQuebra, std::int32_t poStepFuncionario) {
-  // The other company and cost centre follow the accounting location, so that each of them is one
-  // group within its accounting location.
-  std::string fields =
-      pQuebra == 2 ? "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO"
-                   : "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
+// The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL.
+std::string SortFields(std::string_view groupFields, std::int32_t poStepFuncionario) {
+  std::string fields(groupFields);
   fields += poStepFuncionario == 0 ? ";CodigoFuncContr" : ";NOMEFUNC";
   fields += ";DATAINICIAL";
   return fields;
@@ -111,25 +108,19 @@ void TakeRowKeys(ReportRun& run) {
 
 void VelmaroRun::PrepareRowOrder() {
   run_.order.rowCount = run_.dataset->RecordCount();
-  CDS(*run_.dataset).SetIndexFieldNames(SortFields(run_.options.pQuebra, run_.options.poStepFuncionario));
+  CDS(*run_.dataset)
+      .SetIndexFieldNames(SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
   run_.dataset->First();
 
-  switch (run_.options.pQuebra) {
-    case 1:
-      run_.order.stepping = Stepping::Sequential;
-      break;
-    case 2:
-      run_.order.stepping = Stepping::Keyed;
-      TakeRowKeys(run_);
-      break;
-    default:
-      throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
+  if (!run_.hierarchy.stepping) {
+    throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
+  if (run_.hierarchy.stepping == Stepping::Keyed) TakeRowKeys(run_);
   ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 void VelmaroRun::AdvanceRow() {
-  if (run_.order.stepping == Stepping::Sequential) {
+  if (run_.hierarchy.stepping == Stepping::Sequential) {
     run_.dataset->Next();
     run_.order.moreRows = !run_.dataset->Eof();
   } else {

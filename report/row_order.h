@@ -12,8 +12,6 @@
 
 namespace velmaro {
 
-enum class Stepping { Sequential, Keyed };
-
 struct RowOrder {
   // A line of the keyed stepping's table: the row key (CodigoEmpresa, DATAINICIAL, SEQ,
   // CodigoFuncContr) and what reaches its row. The table has a line per row, so each value is kept as
@@ -29,7 +27,6 @@ struct RowOrder {
   std::int32_t rowCount = 0;
   std::int32_t rowsVisited = 0;
   bool moreRows = false;
-  Stepping stepping = Stepping::Sequential;
   std::vector<KeyLine> keyTable;      // line k is keyTable[k - 1]
   std::vector<std::string> keyTexts;  // the texts among the row keys' values
   std::int32_t keyLine = 0;

@@ -29,6 +29,7 @@ bool VelmaroRun::SetUp() {
   if (!run_.order.moreRows) return false;
 
   run_.options = ReadRunOptions(params_);
+  run_.hierarchy = ChooseHierarchy(run_.options);
   ResolveColumns();
   ChooseRowTotalArithmetic();
   PrepareRowOrder();

@@ -47,7 +47,7 @@ class VelmaroRun {
   void SetCodeAndDescription(std::string_view name, std::string_view code, InputColumn description);
 
   // publish_level_totals.cpp
-  void PublishLevelTotals(int level);
+  void PublishLevelTotals(Level level);
   void ForgetCompanyEmployees();
 
   // control_breaks.cpp
@@ -55,7 +55,7 @@ class VelmaroRun {
   void PrintSectionWithRetry(int section);
 
   // headers.cpp
-  void PrintGroupHeader(int level);
+  void PrintGroupHeader(Level level);
   void PrintPageHeader();
   void PrintBreakHeaders();
   void HandlePageBreak();

@@ -1,0 +1,66 @@
+// The two hierarchies and the page-end keys, as tables.
+#include "report/hierarchy.h"
+
+#include <array>
+
+namespace velmaro {
+
+namespace {
+
+// The other company and cost centre follow the accounting location, so that each of them is one group
+// within its accounting location.
+constexpr std::string_view kAccountingLocationSort =
+    "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
+constexpr std::string_view kOrgUnitSort =
+    "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
+
+constexpr std::array<FooterLevel, 4> kOrgUnitFooters = {{
+    {kOtherCompanyCostCentre, 9,
+     kOtherCompanyKey | kCostCentreKey | kOrgUnitKey | kEstablishmentKey | kCompanyKey},
+    {kOrgUnit, 10, kOrgUnitKey | kEstablishmentKey | kCompanyKey},
+    {kEstablishment, 11, kEstablishmentKey | kCompanyKey},
+    {kCompany, 13, kCompanyKey},
+}};
+// The establishment bounds the accounting locations (the rows are sorted by it first), though it has
+// no footer of its own here.
+constexpr std::array<FooterLevel, 3> kAccountingLocationFooters = {{
+    {kOtherCompanyCostCentre, 9,
+     kOtherCompanyKey | kCostCentreKey | kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
+    {kAccountingLocation, 12, kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
+    {kCompany, 13, kCompanyKey},
+}};
+
+constexpr std::array<Level, 3> kOrgUnitHeaders = {kEstablishment, kOrgUnit, kOtherCompanyCostCentre};
+constexpr std::array<Level, 2> kAccountingLocationHeaders = {kAccountingLocation, kOtherCompanyCostCentre};
+
+// The keys whose change ends a page, by pQuebraPagina (1 to 5).
+constexpr std::array<KeyChanges, 6> kPageEndKeys = {
+    0,
+    kCompanyKey,
+    kEstablishmentKey | kCompanyKey,
+    kOrgUnitKey | kCompanyKey | kEstablishmentKey,
+    kOtherCompanyKey | kCostCentreKey | kCompanyKey,
+    kAccountingLocationKey | kCompanyKey,
+};
+
+KeyChanges PageEndKeys(std::int32_t pQuebraPagina) {
+  if (pQuebraPagina < 1 || pQuebraPagina >= static_cast<std::int32_t>(kPageEndKeys.size())) return 0;
+  return kPageEndKeys[pQuebraPagina];
+}
+
+}  // namespace
+
+Hierarchy ChooseHierarchy(const RunOptions& options) {
+  Hierarchy hierarchy;
+  if (options.pQuebra == 2) {
+    hierarchy = {kAccountingLocationSort, Stepping::Keyed, kAccountingLocationFooters,
+                 kAccountingLocationHeaders};
+  } else {
+    hierarchy = {kOrgUnitSort, std::nullopt, kOrgUnitFooters, kOrgUnitHeaders};
+    if (options.pQuebra == 1) hierarchy.stepping = Stepping::Sequential;
+  }
+  hierarchy.pageEndKeys = PageEndKeys(options.pQuebraPagina);
+  return hierarchy;
+}
+
+}  // namespace velmaro
