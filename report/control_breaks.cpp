@@ -12,14 +12,12 @@ constexpr int kMaxSectionCalls = 3;
 
 void VelmaroRun::HandleControlBreaks() {
   const Hierarchy& hierarchy = run_.hierarchy;
-  // Without a further row every group ends.
-  const KeyChanges changed =
-      run_.order.moreRows ? ChangedKeys(run_.currentKeys, run_.previousKeys) : kEveryKey;
-  if ((changed & hierarchy.BreakKeys()) == 0) return;
+  const KeyChanges closing = run_.change.closing;
+  if ((closing & hierarchy.BreakKeys()) == 0) return;
 
   run_.closedLevels = 0;
   for (const FooterLevel& footer : hierarchy.footers) {
-    if ((changed & footer.closingKeys) == 0) continue;
+    if ((closing & footer.closingKeys) == 0) continue;
     PublishLevelTotals(footer.level);
     PrintSectionWithRetry(footer.section);
     run_.closedLevels |= 1u << footer.level;

@@ -1,8 +1,8 @@
-// Group headers, the page header, the break headers after a control break, and the page breaks.
+// Group headers: one line each, printed by the page header for every level of the hierarchy and by the
+// break headers for the groups a control break closed.
 #include <string>
 
 #include "host/payroll.h"
-#include "report/key_changes.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {
@@ -49,19 +49,12 @@ void VelmaroRun::PrintPageHeader() {
 
 void VelmaroRun::PrintBreakHeaders() {
   if (!run_.order.moreRows) return;
-  const KeyChanges changed = ChangedKeys(run_.currentKeys, run_.previousKeys);
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
-  if ((changed & run_.hierarchy.pageEndKeys) != 0) return;
-  if ((changed & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
+  if (run_.change.pageEnds) return;
+  if ((run_.change.keys & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
   for (Level level : run_.hierarchy.headerLevels) {
     if ((run_.closedLevels & (1u << level)) != 0) PrintGroupHeader(level);
   }
-}
-
-void VelmaroRun::HandlePageBreak() {
-  if ((ChangedKeys(run_.currentKeys, run_.previousKeys) & run_.hierarchy.pageEndKeys) == 0) return;
-  report_.SetCSLIsPageEnd(true);
-  PrintPageHeader();
 }
 
 }  // namespace velmaro

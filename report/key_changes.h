@@ -1,9 +1,7 @@
-// Which group keys of the current row differ from those of the row processed last.
-//
-// The control breaks, the break headers and the page breaks all decide on the same comparison: the
-// current row's six key values (`currentKeys`, read by position when the row became current) against
-// `PreviousKeys`. Integer keys compare as integers, `ClassifOrgan` as exact text (letter case and
-// trailing blanks count).
+// Which group keys of the current row differ from those of the row processed last: the current row's
+// six key values (`currentKeys`, read by position when the row became current) against `PreviousKeys`.
+// Integer keys compare as integers, `ClassifOrgan` as exact text (letter case and trailing blanks
+// count). The comparison is made once per row, into `RowChange`.
 #pragma once
 
 #include "report/group_keys.h"

@@ -11,6 +11,7 @@
 #include "report/input_columns.h"
 #include "report/level_totals.h"
 #include "report/row_amounts.h"
+#include "report/row_change.h"
 #include "report/row_order.h"
 #include "report/run_options.h"
 #include "report/transfer_notice.h"
@@ -28,6 +29,8 @@ struct ReportRun {
   GroupKeys currentKeys;
   // `PreviousKeys`: those of the row processed last.
   GroupKeys previousKeys;
+  // What the last move to the next row changed.
+  RowChange change;
   RowAmounts amounts;
   LevelTotals totals;
   // The levels that the last control break closed, bit (1 << level); the break headers reopen them.

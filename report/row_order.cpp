@@ -130,6 +130,8 @@ void VelmaroRun::AdvanceRow() {
   }
   // Without a further row the run stays on the row just processed, whose keys are still current.
   if (run_.order.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
+  run_.change = RowChange::Between(run_.currentKeys, run_.previousKeys, run_.order.moreRows,
+                                   run_.hierarchy.pageEndKeys);
 }
 
 }  // namespace velmaro

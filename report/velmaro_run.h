@@ -3,7 +3,7 @@
 //
 // The steps live in one file each: run.cpp (set-up, the main loop, the clean-up), row_order.cpp,
 // detail_line.cpp, accumulate_row.cpp, publish_level_totals.cpp, control_breaks.cpp, headers.cpp,
-// transfer_notice.cpp.
+// page_break.cpp, transfer_notice.cpp.
 #pragma once
 
 #include <string>
@@ -58,6 +58,8 @@ class VelmaroRun {
   void PrintGroupHeader(Level level);
   void PrintPageHeader();
   void PrintBreakHeaders();
+
+  // page_break.cpp
   void HandlePageBreak();
 
   // transfer_notice.cpp
