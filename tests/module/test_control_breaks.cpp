@@ -70,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    AccountingLocationHierarchy, KeyChange,
+    LocationHierarchy, KeyChange,
     ::testing::Values(BreakCase{"EqualKeys", "2", Pair(), ""},
                       BreakCase{"CostCentre", "2", Pair().costCentre(2), "F9"},
                       BreakCase{"OtherCompany", "2", Pair().otherCompany(4), "F9"},
                       BreakCase{"AccountingLocationWithTheSameCostCentre", "2", Pair().accountingLocation(2),
                                 "F9 F12"},
                       // The establishment bounds the accounting locations, the rows being sorted by it first.
-                      BreakCase{"EstablishmentWithTheSameAccountingLocation", "2", Pair().estab(2), "F9 F12"},
+                      BreakCase{"EstablishmentWithTheSameLocation", "2", Pair().estab(2), "F9 F12"},
                       BreakCase{"CompanyKeepingTheOtherKeys", "2", Pair().company(2), "F9 F12 F13 N1"},
                       BreakCase{"OrgUnitIsNotOfThisHierarchy", "2", Pair().orgUnit("02"), ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    AccountingLocationHierarchy, BreakHeadersAndPages,
+    LocationHierarchy, BreakHeadersAndPages,
     ::testing::Values(
         PageCase{"EqualKeys", "2", Pair(), {"", "", "", "", "", ""}},
         PageCase{"CostCentre",
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Pair().accountingLocation(2),
                  {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5",
                   "F9 F12 page name1 H4 H5"}},
-        PageCase{"EstablishmentWithTheSameAccountingLocation",
+        PageCase{"EstablishmentWithTheSameLocation",
                  "2",
                  Pair().estab(2),
                  {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 page name1 H4 H5", "F9 F12 page name1 H4 H5",

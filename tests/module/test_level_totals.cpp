@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
             "1",
             Rows().startDate("2025-01-01").next().startDate("2025-02-01").next().startDate("2025-03-01"),
             {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
-        FooterCase{"AnEmployeeSplitOverTwoCostCentresCountsOnceInTheUnit",
+        FooterCase{"AnEmployeeInTwoCostCentresCountsOnceInTheUnit",
                    "1",
                    Rows()
                        .contract(1)
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                        .costCentre(2),
                    {"9: F1=2", "9: F1=1", "10: F1=2", "11: F1=2", "13: F1=2"}},
         FooterCase{
-            "AGroupStartingWithThePreviousGroupsLastEmployeeCountsIt",
+            "TheNextGroupCountsThePreviousGroupsLastEmployee",
             "1",
             Rows().contract(1).employeeName("A").next().orgUnit("02").next().contract(2).employeeName("B"),
             {"9: F1=1", "10: F1=1", "9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Rows().company(1).contract(1).next().company(2).next().costCentre(2),
                    {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1", "11: F1=1",
                     "13: F1=1"}},
-        FooterCase{"TheFirstRowCountsAlsoForCompanyZeroAndContractZero",
+        FooterCase{"TheFirstRowCountsAlsoForCompanyAndContractZero",
                    "1",
                    Rows().company(0).contract(0),
                    {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"SetValues(pOrganograma,\"01.02 Sales\")",
                          "SetValues(pCentroCusto,\"12 Comercial\")", "SetValues(pEstab,\"7 Main office\")",
                          "SetValues(pOutraEmpresa,\"3 Outra\")", "SetValues(pLocalCtb,\"4 Sul\")"}},
-        DescriptionCase{"NothingIsTrimmedAndNegativeCodesKeepTheirSign",
+        DescriptionCase{"UntrimmedAndNegativeCodesSigned",
                         Rows().orgUnit("01 ").orgUnitName(" Vendas ").costCentre(-3).estabName(""),
                         {"SetValues(pOrganograma,\"01   Vendas \")",
                          "SetValues(pCentroCusto,\"-3 Comercial\")", "SetValues(pEstab,\"1 \")",
