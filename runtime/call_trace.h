@@ -9,6 +9,7 @@
 
 #include "host/exception.h"
 #include "runtime/host_call_observer.h"
+#include "runtime/port.h"
 
 namespace zrw::runtime {
 
@@ -46,7 +47,7 @@ Result CallReportingErrors(Call& call, Report& report, HostCallObserver& observe
 // Out of line, so that the unobserved call keeps a small frame without the handlers; the callables
 // come by value, so a caller whose lambdas capture by value need not keep its arguments in memory.
 template <class Call, class Report>
-[[gnu::noinline]] auto ObservedCall(Call call, Report report, HostCallObserver& observer) -> decltype(call()) {
+ZRW_NOINLINE auto ObservedCall(Call call, Report report, HostCallObserver& observer) -> decltype(call()) {
   using Result = decltype(call());
   if constexpr (std::is_void_v<Result>) {
     CallReportingErrors<Result>(call, report, observer);

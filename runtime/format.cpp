@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/exception.h"
+#include "runtime/port.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ const AmountLayout& CachedLayout(std::string_view format) {
   return layouts.last->second;
 }
 
-using Wide = unsigned __int128;
+using Wide = zrw::port::UInt128;
 
 constexpr std::array<std::uint64_t, kMaxDecimals + 1> kPowersOfTen = [] {
   std::array<std::uint64_t, kMaxDecimals + 1> powers{};
@@ -174,8 +175,9 @@ constexpr Wide kNarrowLimit = std::numeric_limits<std::uint64_t>::max();
 // a library call, so only the digits above 64 bits take it.
 char* WriteDigits(char* end, Wide value) {
   while (value > kNarrowLimit) {
-    *--end = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
+    std::uint64_t digit = 0;
+    value = zrw::port::DivideWithRemainder(value, 10, digit);
+    *--end = static_cast<char>('0' + static_cast<int>(digit));
   }
   auto narrow = static_cast<std::uint64_t>(value);
   do {
@@ -185,24 +187,12 @@ char* WriteDigits(char* end, Wide value) {
   return end;
 }
 
-// `value` / `divisor` and the remainder, in 64 bits whenever `value` fits (`divisor` always does here).
-Wide DivideWithRemainder(Wide value, Wide divisor, Wide& remainder) {
-  if (value <= kNarrowLimit) {
-    const auto narrow = static_cast<std::uint64_t>(value);
-    const auto narrowDivisor = static_cast<std::uint64_t>(divisor);
-    remainder = narrow % narrowDivisor;
-    return narrow / narrowDivisor;
-  }
-  remainder = value % divisor;
-  return value / divisor;
-}
-
 // |value| scaled by 10^decimals, cut or rounded half away from zero, split into integer digits and the
 // decimal digits. Works on the double's exact value: magnitude = mantissa * 2^exponent.
 struct ScaledDigits {
   char buffer[400];
   std::string_view integerDigits;
-  Wide fraction = 0;
+  std::uint64_t fraction = 0;
   bool zero = true;
 };
 
@@ -246,8 +236,8 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     ScaleNarrow(mantissa, -exponent, layout, out);
     return;
   }
-  const Wide scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
-  const Wide product = static_cast<Wide>(mantissa) * scale;
+  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
+  const Wide product = Wide(mantissa) * scale;
   Wide scaled = 0;
   if (exponent >= 0) {
     scaled = product << exponent;
@@ -255,10 +245,10 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     const int shift = -exponent;
     scaled = product >> shift;
     const Wide remainder = product - (scaled << shift);
-    if (layout.round && remainder >= (static_cast<Wide>(1) << (shift - 1))) ++scaled;
+    if (layout.round && remainder >= (Wide(1) << (shift - 1))) ++scaled;
   }
   out.zero = scaled == 0;
-  char* const start = WriteDigits(end, DivideWithRemainder(scaled, scale, out.fraction));
+  char* const start = WriteDigits(end, zrw::port::DivideWithRemainder(scaled, scale, out.fraction));
   out.integerDigits = std::string_view(start, static_cast<std::size_t>(end - start));
 }
 

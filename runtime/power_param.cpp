@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/call_trace.h"
+#include "runtime/port.h"
 
 using namespace zrw::runtime;
 
@@ -75,7 +76,7 @@ std::size_t CharacterCount(std::string_view text) noexcept {
   return count;
 }
 
-[[gnu::noinline]] void CheckLongName(std::string_view name) {
+ZRW_NOINLINE void CheckLongName(std::string_view name) {
   if (CharacterCount(name) > kMaxNameCharacters) {
     throw Exception("Nome de parâmetro com mais de 128 caracteres: '" + std::string(name) + "'.");
   }
@@ -107,7 +108,7 @@ class TzpqPowerParam::Impl {
 
  private:
   // A new name, apart from the lookup so that the lookup stays small.
-  [[gnu::noinline]] void Insert(std::string_view name, std::string_view value) {
+  ZRW_NOINLINE void Insert(std::string_view name, std::string_view value) {
     const std::uint64_t hash = NameHash(name);
     const std::size_t slot = SlotOf(name, hash);
     entries_.push_back(Entry{std::string(name), std::string(value), hash});

@@ -5,6 +5,7 @@
 #include "runtime/date_text.h"
 #include "runtime/names.h"
 #include "runtime/number_text.h"
+#include "runtime/port.h"
 
 namespace zrw::runtime {
 
@@ -151,7 +152,7 @@ std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_
   std::vector<T> gathered;
   gathered.reserve(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + kAhead < order.size()) __builtin_prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
+    if (i + kAhead < order.size()) zrw::port::Prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
     gathered.push_back(cells[static_cast<std::size_t>(order[i])]);
   }
   return gathered;
@@ -169,8 +170,8 @@ void Column::ReorderTexts(std::span<const std::int32_t> order) {
   spans.reserve(order.size());
   const auto spanOf = [&](std::size_t i) -> const TextSpan& { return textSpans_[static_cast<std::size_t>(order[i])]; };
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + 2 * kAhead < order.size()) __builtin_prefetch(&spanOf(i + 2 * kAhead));
-    if (i + kAhead < order.size()) __builtin_prefetch(textBytes_.data() + spanOf(i + kAhead).start);
+    if (i + 2 * kAhead < order.size()) zrw::port::Prefetch(&spanOf(i + 2 * kAhead));
+    if (i + kAhead < order.size()) zrw::port::Prefetch(textBytes_.data() + spanOf(i + kAhead).start);
     const TextSpan span = spanOf(i);
     spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
   }

@@ -4,6 +4,7 @@
 #include "host/exception.h"
 #include "runtime/date_text.h"
 #include "runtime/number_text.h"
+#include "runtime/port.h"
 
 namespace zrw::runtime {
 namespace {
@@ -146,11 +147,11 @@ Variant operator+(const Variant& left, const Variant& right) {
   if (a.Type() == VariantType::Double || b.Type() == VariantType::Double) return Variant(a.ToDouble() + b.ToDouble());
   if (a.Type() == VariantType::Integer && b.Type() == VariantType::Integer) {
     std::int64_t sum = 0;
-    if (__builtin_add_overflow(a.AsInteger(), b.AsInteger(), &sum)) RaiseSumOverflow(a, b, "o intervalo dos inteiros");
+    if (zrw::port::AddOverflows(a.AsInteger(), b.AsInteger(), sum)) RaiseSumOverflow(a, b, "o intervalo dos inteiros");
     return Variant(sum);
   }
   std::int64_t sum = 0;
-  if (__builtin_add_overflow(AsDecimalOperand(a).units, AsDecimalOperand(b).units, &sum) || sum > kMaxDecimalUnits ||
+  if (zrw::port::AddOverflows(AsDecimalOperand(a).units, AsDecimalOperand(b).units, sum) || sum > kMaxDecimalUnits ||
       sum < -kMaxDecimalUnits) {
     RaiseSumOverflow(a, b, "a precisão decimal");
   }
