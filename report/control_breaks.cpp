@@ -15,12 +15,12 @@ void VelmaroRun::HandleControlBreaks() {
   const KeyChanges closing = run_.change.closing;
   if ((closing & hierarchy.BreakKeys()) == 0) return;
 
-  run_.closedLevels = 0;
+  run_.closedLevels = LevelSet{};
   for (const FooterLevel& footer : hierarchy.footers) {
     if ((closing & footer.closingKeys) == 0) continue;
     PublishLevelTotals(footer.level);
     PrintSectionWithRetry(footer.section);
-    run_.closedLevels |= 1u << footer.level;
+    run_.closedLevels.Add(footer.level);
     if (footer.level == kCompany) PrintTransferNotice();
   }
   PrintBreakHeaders();

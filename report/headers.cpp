@@ -53,7 +53,7 @@ void VelmaroRun::PrintBreakHeaders() {
   if (run_.change.pageEnds) return;
   if ((run_.change.keys & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
   for (Level level : run_.hierarchy.headerLevels) {
-    if ((run_.closedLevels & (1u << level)) != 0) PrintGroupHeader(level);
+    if (run_.closedLevels.Contains(level)) PrintGroupHeader(level);
   }
 }
 

@@ -26,7 +26,6 @@ struct LevelTotals {
     friend bool operator==(const Employee&, const Employee&) = default;
   };
 
-  // Index level - 1.
   std::array<Sums, kLevelCount> levels{};
   // `EmployeeCountKey`: the employee of the row processed last.
   Employee countKey;

@@ -7,7 +7,7 @@
 namespace velmaro {
 
 void VelmaroRun::PublishLevelTotals(Level level) {
-  LevelTotals::Sums& totals = run_.totals.levels[level - 1];
+  LevelTotals::Sums& totals = run_.totals.levels[level];
   const auto amountText = [](double value) { return zFormatStr(kAmountFormat, value); };
 
   // Group totals come from the unformatted sums, never from the rounded texts.
@@ -33,7 +33,7 @@ void VelmaroRun::PublishLevelTotals(Level level) {
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   totals = LevelTotals::Sums{};
-  run_.totals.firstRow[level - 1] = run_.order.rowsVisited + 1;
+  run_.totals.firstRow[level] = run_.order.rowsVisited + 1;
   if (level == kCompany) ForgetCompanyEmployees();
 }
 

@@ -33,8 +33,8 @@ struct ReportRun {
   RowChange change;
   RowAmounts amounts;
   LevelTotals totals;
-  // The levels that the last control break closed, bit (1 << level); the break headers reopen them.
-  unsigned closedLevels = 0;
+  // The levels that the last control break closed; the break headers open them again.
+  LevelSet closedLevels;
   TransferNotice notice;
 };
 

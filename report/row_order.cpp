@@ -90,9 +90,10 @@ bool CurrentRowHoldsKey(const ReportRun& run, const KeyLine& line) {
 // Makes the row of line `keyLine` current; a line whose row cannot be reached, or whose row no longer
 // holds the line's key, ends the run rather than the report looking complete.
 void PositionOnKeyLine(ReportRun& run) {
-  const KeyLine& line = run.order.keyTable[run.order.keyLine - 1];
+  const KeyLine& line = run.order.keyTable[run.order.keyLine];
   if (!run.dataset->GotoBookmark(line.bookmark) || !CurrentRowHoldsKey(run, line)) {
-    throw Exception("Linha " + std::to_string(run.order.keyLine) + " da ordem de impressão não encontrada.");
+    throw Exception("Linha " + std::to_string(run.order.keyLine + 1) +
+                    " da ordem de impressão não encontrada.");
   }
 }
 
@@ -100,7 +101,7 @@ void PositionOnKeyLine(ReportRun& run) {
 void TakeRowKeys(ReportRun& run) {
   run.order.keyTable.reserve(run.order.rowCount);
   for (; !run.dataset->Eof(); run.dataset->Next()) run.order.keyTable.push_back(CurrentRowKey(run));
-  run.order.keyLine = 1;
+  run.order.keyLine = 0;
   PositionOnKeyLine(run);
 }
 
@@ -125,7 +126,7 @@ void VelmaroRun::AdvanceRow() {
     run_.order.moreRows = !run_.dataset->Eof();
   } else {
     ++run_.order.keyLine;
-    run_.order.moreRows = run_.order.keyLine <= run_.order.rowCount;
+    run_.order.moreRows = run_.order.keyLine < run_.order.rowCount;
     if (run_.order.moreRows) PositionOnKeyLine(run_);
   }
   // Without a further row the run stays on the row just processed, whose keys are still current.

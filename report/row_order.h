@@ -27,8 +27,9 @@ struct RowOrder {
   std::int32_t rowCount = 0;
   std::int32_t rowsVisited = 0;
   bool moreRows = false;
-  std::vector<KeyLine> keyTable;      // line k is keyTable[k - 1]
+  std::vector<KeyLine> keyTable;
   std::vector<std::string> keyTexts;  // the texts among the row keys' values
+  // The index in `keyTable` of the current row's line (the design numbers the lines from 1).
   std::int32_t keyLine = 0;
 };
 
