@@ -16,7 +16,7 @@ void VelmaroRun::HandleControlBreaks() {
   if ((closing & hierarchy.BreakKeys()) == 0) return;
 
   run_.closedLevels = LevelSet{};
-  for (const FooterLevel& footer : hierarchy.footers) {
+  for (const Hierarchy::Footer& footer : hierarchy.footers) {
     if ((closing & footer.closingKeys) == 0) continue;
     PublishLevelTotals(footer.level);
     PrintSectionWithRetry(footer.section);

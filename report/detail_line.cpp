@@ -51,7 +51,7 @@ Variant AmountValue(const TField& field) {
 }
 
 // The total of five amounts in their own types, added in order with variant addition; each amount also
-// goes into `rowSums` as a double, for the level sums.
+// goes into the row's sums as a double, for the level sums.
 double VariantTotal(ReportRun& run, const RowTotal& amounts) {
   Variant total;
   for (int i = 0; i < kAmountsPerGroup; ++i) {

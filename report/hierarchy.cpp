@@ -14,7 +14,7 @@ constexpr std::string_view kAccountingLocationSort =
 constexpr std::string_view kOrgUnitSort =
     "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
 
-constexpr std::array<FooterLevel, 4> kOrgUnitFooters = {{
+constexpr std::array<Hierarchy::Footer, 4> kOrgUnitFooters = {{
     {kOtherCompanyCostCentre, 9,
      kOtherCompanyKey | kCostCentreKey | kOrgUnitKey | kEstablishmentKey | kCompanyKey},
     {kOrgUnit, 10, kOrgUnitKey | kEstablishmentKey | kCompanyKey},
@@ -23,7 +23,7 @@ constexpr std::array<FooterLevel, 4> kOrgUnitFooters = {{
 }};
 // The establishment bounds the accounting locations (the rows are sorted by it first), though it has
 // no footer of its own here.
-constexpr std::array<FooterLevel, 3> kAccountingLocationFooters = {{
+constexpr std::array<Hierarchy::Footer, 3> kAccountingLocationFooters = {{
     {kOtherCompanyCostCentre, 9,
      kOtherCompanyKey | kCostCentreKey | kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
     {kAccountingLocation, 12, kAccountingLocationKey | kEstablishmentKey | kCompanyKey},

@@ -15,21 +15,22 @@ namespace velmaro {
 
 enum class Stepping { Sequential, Keyed };
 
-// A level with a footer: its section and the keys whose change closes it. Groups nest: a level also
-// closes when a key of a group outside it changes, so no group's sums run on into the next outer group.
-struct FooterLevel {
-  Level level;
-  int section;
-  KeyChanges closingKeys;
-};
-
 struct Hierarchy {
+  // A level with a footer: its section and the keys whose change closes it. Groups nest: a level also
+  // closes when a key of a group outside it changes, so no group's sums run on into the next outer
+  // group.
+  struct Footer {
+    Level level;
+    int section;
+    KeyChanges closingKeys;
+  };
+
   // The group keys that lead the sort list, before the employee and DATAINICIAL.
   std::string_view sortFields;
   // None for a `pQuebra` other than 1 and 2: the row order refuses it once the rows are sorted.
   std::optional<Stepping> stepping;
   // Innermost first, the order in which the footers print; the innermost closes at every break.
-  std::span<const FooterLevel> footers;
+  std::span<const Footer> footers;
   // The levels below the company that carry a header line, outermost first.
   std::span<const Level> headerLevels;
   // From `pQuebraPagina`; none for a value that never ends a page.
