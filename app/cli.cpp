@@ -8,11 +8,17 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 
-#include "app/demo/demo_db.h"
-#include "app/inspect_command.h"
-#include "app/print_command.h"
+#include "app/definition/closest_name.h"
+#include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
+#include "app/demo/demo_db.h"
+#include "app/i18n/messages.h"
+#include "app/inspect_command.h"
+#include "app/modules/module_loader.h"
+#include "app/params_command.h"
+#include "app/print_command.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -44,12 +50,15 @@ struct PrintArguments {
     options.format = kFormats.at(format);
     if (!output.empty()) options.output = output;
     if (!trace.empty()) options.trace = trace;
+    if (stopAt && *stopAt < 1) {
+      throw UsageError(Say("--stop-at {}: the rows are counted from 1; give, for example, --stop-at 1.", *stopAt));
+    }
     options.stopAt = stopAt;
     for (const std::string& rule : sectionFalse) {
       try {
         options.sectionFalse.push_back(SectionFalseRule::Parse(rule));
       } catch (const std::invalid_argument& error) {
-        throw UsageError(fmt::format("--section-false {}", error.what()));
+        throw UsageError(Say("--section-false {}", error.what()));
       }
     }
     options.quiet = quiet;
@@ -58,41 +67,50 @@ struct PrintArguments {
 };
 
 void AddPrint(CLI::App& app, PrintArguments& arguments) {
-  CLI::App* print = app.add_subcommand("print", "Run a report definition and render what its module prints.");
-  print->add_option("definition", arguments.definition, "The report definition (TOML).")->required();
-  print->add_option("--db", arguments.database, "The SQLite database (instead of the definition's).");
+  CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
+  print->add_option("definition", arguments.definition, Tr("The report definition (TOML); 'zrw params REPORT.toml' lists the parameters it takes."))->required();
+  print->add_option("--db", arguments.database, Tr("The SQLite database (instead of the definition's)."));
   print
       ->add_option("--param", arguments.parameters,
-                   "A report parameter, NAME=VALUE (repeatable; overrides the definition).")
+                   Tr("A report parameter, NAME=VALUE (repeatable; overrides the definition's default). "
+                      "'zrw params REPORT.toml' lists the names, types and values."))
       ->type_name("NAME=VALUE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  print->add_option("--format", arguments.format, "Output: text (default), pdf or none.")
+  print->add_option("--format", arguments.format, Tr("Output: text (default), pdf or none."))
       ->type_name("FORMAT")
       ->check(CLI::IsMember(kFormats));
   print->add_option("-o,--output", arguments.output,
-                    "The output file (text goes to standard output without it).");
+                    Tr("The output file (text goes to standard output without it)."));
   print->add_option("--trace", arguments.trace,
-                    "Write every call of the module on the host to FILE, as JSON lines.");
+                    Tr("Write every call of the module on the host to FILE, as JSON lines."));
   print
       ->add_option("--stop-at", arguments.stopAt,
-                   "Test: the progress call at position K asks the run to stop.")
+                   Tr("Test: the progress call at row K (from 1) asks the run to stop."))
       ->type_name("K");
   print
       ->add_option(
           "--section-false", arguments.sectionFalse,
-          "Test: answer False to the first K calls for section N (N=always: every call); repeatable.")
+          Tr("Test: answer False to the first K calls (from 1) for section N of the definition "
+             "(N=always: every call); repeatable."))
       ->type_name("N=K")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  print->add_flag("-q,--quiet", arguments.quiet, "No progress bar.");
+  print->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   print->callback([&arguments] { RunPrint(arguments.Options()); });
+}
+
+void AddParams(CLI::App& app, std::string& definition) {
+  CLI::App* params = app.add_subcommand(
+      "params", Tr("List the parameters a report definition takes: name, type, default, values and meaning."));
+  params->add_option("definition", definition, Tr("The report definition (TOML)."))->required();
+  params->callback([&definition] { RunParams(definition, std::cout); });
 }
 
 void AddInspect(CLI::App& app, std::string& module) {
   CLI::App* inspect =
-      app.add_subcommand("inspect", "Show a report module's exports, registered class and Versao.");
-  inspect->add_option("module", module, "A module name (lib<name>.so beside zrw) or a path.")->required();
+      app.add_subcommand("inspect", Tr("Show a report module's exports, registered class and Versao."));
+  inspect->add_option("module", module, Tr("A module name (lib<name>.so beside zrw) or a path."))->required();
   inspect->callback([&module] { RunInspect(module, std::cout); });
 }
 
@@ -104,48 +122,92 @@ struct DemoArguments {
 };
 
 void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArguments& arguments) {
-  CLI::App* demo = app.add_subcommand("demo-db", "Write the deterministic demo database of an example report.");
+  CLI::App* demo = app.add_subcommand("demo-db", Tr("Write the deterministic demo database of an example report."));
   std::vector<std::string> names;
-  std::string described = "The example report whose demo data to write:";
+  std::string described = Tr("The example report whose demo data to write:");
   for (const DemoDataSet& set : sets) {
     names.emplace_back(set.name);
     described += fmt::format("\n  {}: {}", set.name, set.summary);
   }
   demo->add_option("example", arguments.example, described)->required()->check(CLI::IsMember(names));
-  demo->add_option("-o,--output", arguments.file, "The database file to write (replaced when complete).")
+  demo->add_option("-o,--output", arguments.file, Tr("The database file to write (replaced when complete)."))
       ->required();
-  demo->add_option("--rows", arguments.options.rows, "Rows of the report (default 300).")
+  demo->add_option("--rows", arguments.options.rows, Tr("Rows of the report (default 300)."))
       ->check(CLI::Range(1LL, 100'000'000LL));
-  demo->add_option("--seed", arguments.options.seed, "Seed of the generator (default 1).");
-  demo->add_flag("-q,--quiet", arguments.quiet, "No progress bar.");
+  demo->add_option("--seed", arguments.options.seed, Tr("Seed of the generator (default 1)."));
+  demo->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   demo->callback([sets, &arguments] {
     const auto set = std::find_if(sets.begin(), sets.end(),
                                   [&](const DemoDataSet& candidate) { return candidate.name == arguments.example; });
-    ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), "Writing");
+    ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Writing"));
     WriteDemoDatabase(*set, arguments.file, arguments.options, progress);
     progress.Finish();
   });
 }
 
+// CLI11's own words in help texts, in the user's language.
+void TranslateHelp(CLI::App& app) {
+  const auto formatter = app.get_formatter();
+  for (const char* label : {"Usage", "OPTIONS", "SUBCOMMAND", "Positionals", "REQUIRED", "TEXT", "INT"}) {
+    formatter->label(label, Tr(label));
+  }
+  app.option_defaults()->group(Tr("Options"));
+  app.set_help_flag("-h,--help", Tr("Print this help message and exit."));
+  app.set_version_flag("--version", "zrw " ZRW_VERSION, Tr("Print zrw's version and exit."));
+}
+
+// A first argument that names no command, said with the command it most likely meant (CLI11 would only
+// say that a command is required).
+std::optional<std::string> UnknownCommand(int argc, char** argv, const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+  const std::string list = fmt::format("{}", fmt::join(names, ", "));
+  if (argc < 2) return Say("give a command: {} ('zrw --help' tells what each does).", list);
+  const std::string typed = argv[1];
+  if (typed.starts_with('-') || std::find(names.begin(), names.end(), typed) != names.end()) return std::nullopt;
+  if (const auto closest = ClosestName(typed, names)) {
+    return Say("'{}' is not a zrw command; did you mean '{}'? The commands are {}.", typed, *closest, list);
+  }
+  return Say("'{}' is not a zrw command; the commands are {}.", typed, list);
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
-  CLI::App app{"zrw: runs report modules of the payroll host on a SQLite database."};
+  UseMessageCatalog(ExecutableFolder().parent_path() / "share" / "locale");
+  CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database.")};
   app.name("zrw");
   app.require_subcommand(1);
+  TranslateHelp(app);
   PrintArguments print;
+  std::string definition;
   std::string module;
   DemoArguments demo;
   AddPrint(app, print);
+  AddParams(app, definition);
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);
+  for (CLI::App* command : app.get_subcommands({})) command->group(Tr("Commands"));
+  const bool asksForHelpOrVersion =
+      argc >= 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]).starts_with("-h") ||
+                    std::string_view(argv[1]) == "--help");
+  if (const auto unknown = UnknownCommand(argc, argv, app); unknown && !asksForHelpOrVersion) {
+    std::cerr << "zrw: " << *unknown << '\n';
+    return kBadUsage;
+  }
   try {
     app.parse(argc, argv);
     return 0;
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "zrw: " << error.what() << "\nRun 'zrw --help' or 'zrw <command> --help' for the options.\n";
+    std::cerr << "zrw: " << error.what() << '\n'
+              << Tr("Run 'zrw --help' or 'zrw <command> --help' for the options.") << '\n';
+    return kBadUsage;
+  } catch (const ParameterError& error) {
+    std::cerr << "zrw: " << error.what() << '\n';
     return kBadUsage;
   } catch (const DefinitionError& error) {
     std::cerr << "zrw: " << error.what() << '\n';

@@ -7,8 +7,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/definition/parameter_values.h"
+#include "app/definition/query_placeholders.h"
+#include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
 #include "app/output/output_file.h"
+#include "app/output/writable_path.h"
 #include "app/run/paged_layout.h"
 #include "app/run/progress_bar.h"
 #include "app/output/render_pdf.h"
@@ -45,40 +49,51 @@ class ObserverScope {
 
 void CheckOutputOptions(const PrintOptions& options) {
   if (options.format == OutputFormat::Pdf && !options.output) {
-    throw UsageError("--format pdf needs an output file: give -o FILE.");
+    throw UsageError(Tr("--format pdf needs an output file: give -o FILE."));
   }
   if (options.format == OutputFormat::None && options.output) {
-    throw UsageError("--format none writes no output: leave out -o.");
+    throw UsageError(Tr("--format none writes no output: leave out -o."));
+  }
+}
+
+// The files the run will write can be written, before the query and the module take their time.
+void CheckWritable(const PrintOptions& options) {
+  if (options.output) {
+    if (const auto reason = WhyNotWritable(*options.output)) {
+      throw UsageError(Say("Cannot write the output file '{}': {}. Give -o a file in a folder you can write.",
+                           options.output->string(), *reason));
+    }
+  }
+  if (options.trace) {
+    if (const auto reason = WhyNotWritable(*options.trace)) {
+      throw UsageError(Say("Cannot write the trace file '{}': {}. Give --trace a file in a folder you can write.",
+                           options.trace->string(), *reason));
+    }
+  }
+}
+
+// --section-false names sections the definition prints.
+void CheckSectionRules(const ReportDefinition& definition, const PrintOptions& options) {
+  for (const SectionFalseRule& rule : options.sectionFalse) {
+    if (definition.sections.contains(rule.section)) continue;
+    std::vector<int> declared;
+    for (const auto& [number, layout] : definition.sections) declared.push_back(number);
+    throw UsageError(Say("--section-false {0}=...: the definition has no section {0}; give one it has: {1}.",
+                         rule.section, fmt::join(declared, ", ")));
   }
 }
 
 std::filesystem::path DatabasePath(const ReportDefinition& definition, const PrintOptions& options) {
   if (options.database) return *options.database;
   if (definition.database.empty()) {
-    throw UsageError(fmt::format("{}: the definition names no database: give 'database' in it or --db FILE.",
-                                 definition.file.string()));
+    throw UsageError(Say("{}: the definition names no database: give 'database' in it or --db FILE.",
+                         definition.file.string()));
   }
   return definition.database;
 }
 
-// The definition's defaults with the overrides applied, in the order of first mention.
-std::vector<std::pair<std::string, std::string>> ReportParameters(const ReportDefinition& definition,
-                                                                  const PrintOptions& options) {
-  std::vector<std::pair<std::string, std::string>> parameters = definition.parameters;
-  for (const auto& override : options.parameters) {
-    const auto existing = std::find_if(parameters.begin(), parameters.end(),
-                                       [&](const auto& p) { return p.first == override.first; });
-    if (existing != parameters.end()) {
-      existing->second = override.second;
-    } else {
-      parameters.push_back(override);
-    }
-  }
-  return parameters;
-}
-
-std::unique_ptr<TzClientDataSet> RunReportQuery(
-    const ReportDefinition& definition, const std::vector<std::pair<std::string, std::string>>& parameters) {
+std::unique_ptr<TzClientDataSet> RunReportQuery(const ReportDefinition& definition,
+                                                const ParameterValues& parameters) {
   TParams bound;
   for (const auto& [name, value] : parameters)
     bound.CreateParam(TFieldType::ftString, name, TParamType::ptInput).SetAsString(value);
@@ -102,6 +117,22 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
   for (auto& [number, layout] : definition.sections) {
     const std::string where = fmt::format("section {}", number);
     layout.BindColumns(binder(where, definition.sectionLines.at(number)));
+  }
+}
+
+// Says on standard error that the query matched no row, with the values it was given.
+void SayNoRows(const ReportDefinition& definition, const ParameterValues& parameters) {
+  std::vector<std::string> used;
+  for (const std::string& placeholder : QueryPlaceholders(definition.query)) {
+    const auto bound = std::find_if(parameters.begin(), parameters.end(),
+                                    [&](const auto& parameter) { return SameName(parameter.first, placeholder); });
+    used.push_back(bound != parameters.end() ? fmt::format("{}={}", bound->first, bound->second)
+                                             : Say("{} (no value)", placeholder));
+  }
+  if (used.empty()) {
+    std::cerr << Tr("zrw: the report's query returned no row.") << '\n';
+  } else {
+    std::cerr << Say("zrw: no row matched the report's query with {}.", fmt::join(used, ", ")) << '\n';
   }
 }
 
@@ -131,7 +162,7 @@ void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definit
 std::pair<std::string, std::string> ParseParameterOverride(std::string_view text) {
   const auto equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    throw UsageError(fmt::format("--param '{}' is not NAME=VALUE.", text));
+    throw UsageError(Say("--param '{0}' is not NAME=VALUE: type the parameter's name, '=' and the value.", text));
   }
   return {std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
 }
@@ -139,14 +170,18 @@ std::pair<std::string, std::string> ParseParameterOverride(std::string_view text
 void RunPrint(PrintOptions options) {
   ReportDefinition definition = LoadReportDefinition(options.definition);
   CheckOutputOptions(options);
+  const ParameterValues parameters = RunParameterValues(definition, options.parameters);
+  CheckSectionRules(definition, options);
   const std::filesystem::path database = DatabasePath(definition, options);
+  CheckWritable(options);
   const ReportModule module(ModuleLocation(definition.module, definition.file.parent_path()));
   const DatabaseSession session(database);
-  const auto parameters = ReportParameters(definition, options);
   const std::unique_ptr<TzClientDataSet> rows = RunReportQuery(definition, parameters);
   BindColumns(definition, *rows);
+  const bool noRows = rows->RecordCount() == 0;
+  if (noRows) SayNoRows(definition, parameters);
 
-  ProgressBar progress(stderr, !options.quiet && ProgressBar::StandardErrorIsTerminal(), "Printing");
+  ProgressBar progress(stderr, !options.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Printing"));
   HostAnswers answers(options.stopAt, options.sectionFalse);
   DiscardingSink discard;
   AppPrinter printer(answers, progress, discard);
@@ -166,11 +201,12 @@ void RunPrint(PrintOptions options) {
   progress.Finish();
   // A stopped run printed part of the report: nothing is written, so no part passes for the whole.
   if (const auto& stop = printer.StoppedAt()) {
-    throw Exception(
-        fmt::format("The run was stopped at row {} of {} at the user's request: no report was written.",
-                    stop->position, stop->count));
+    throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
+                        GroupedNumber(stop->position), GroupedNumber(stop->count)));
   }
-  if (layout) WriteOutput(layout->Finish(), definition, options);
+  if (!layout) return;
+  if (noRows) layout->PrintNoRows();
+  WriteOutput(layout->Finish(), definition, options);
 }
 
 }  // namespace zrw::app

@@ -9,6 +9,10 @@
 #include <charconv>
 #include <iterator>
 
+#include "app/definition/closest_name.h"
+#include "app/definition/parameter_reader.h"
+#include "app/definition/query_placeholders.h"
+#include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "host/payroll.h"
 
@@ -23,20 +27,13 @@ class Reader {
   explicit Reader(std::filesystem::path file) : file_(std::move(file)) {}
 
   [[noreturn]] void Fail(const toml::source_region& where, std::string_view reason) const {
-    throw DefinitionError(fmt::format("{}:{}: {}.", file_.string(), where.begin.line, reason));
+    FailAt(file_, where, reason);
   }
 
   std::string Text(const toml::node& node, std::string_view key) const {
     const auto* text = node.as_string();
     if (text == nullptr) Fail(node.source(), fmt::format("'{}' must be a text", key));
     return text->get();
-  }
-
-  // A parameter value: texts as they are; whole numbers and booleans as their text.
-  std::string ParameterText(const toml::node& node, std::string_view key) const {
-    if (const auto* text = node.as_string()) return text->get();
-    if (const auto* number = node.as_integer()) return std::to_string(number->get());
-    Fail(node.source(), fmt::format("parameter '{}' must be a text or a whole number", key));
   }
 
   Template ParsedTemplate(const toml::node& node, std::string_view key) const {
@@ -94,13 +91,23 @@ class Reader {
 
   void ReadQuery(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     definition.query = Text(node, name);
+    definition.queryLine = static_cast<int>(node.source().begin.line);
   }
 
-  // Free names: each key is a report parameter.
+  // Free names: each key is a report parameter, declared in short or in full (parameter_reader.h).
   void ReadParameters(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    for (const auto& [parameter, value] : Table(node, name)) {
-      definition.parameters.emplace_back(std::string(parameter.str()), ParameterText(value, parameter.str()));
-    }
+    definition.parameters = zrw::app::ReadParameters(Table(node, name), file_);
+  }
+
+  // Shows parameters only: no row exists when it is printed.
+  void ReadNoRows(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.noRows = ParsedTemplate(node, name);
+    definition.noRows->ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::Column) {
+        Fail(node.source(),
+             Say("'{}' shows the column '{}', but no row exists when it is printed", name, field.name));
+      }
+    });
   }
 
   // Free names: each key is a section number.
@@ -161,6 +168,25 @@ class Reader {
   // Reads every key of `table` (the root when `prefix` is empty) through kKeys; refuses a key it lacks.
   void ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const;
 
+  // Every placeholder of the query binds a declared parameter (by name, whatever the letter case).
+  void CheckPlaceholders(const ReportDefinition& definition) const {
+    std::vector<std::string> declared;
+    for (const ParameterDeclaration& parameter : definition.parameters) declared.push_back(parameter.name);
+    for (const std::string& placeholder : QueryPlaceholders(definition.query)) {
+      if (std::any_of(declared.begin(), declared.end(),
+                      [&](const std::string& name) { return SameName(name, placeholder); })) {
+        continue;
+      }
+      const std::optional<std::string> closest = ClosestName(placeholder, declared);
+      const std::string advice =
+          closest ? Say("did you mean ':{}'? Correct the query or declare '{}' under [parameters]", *closest,
+                        placeholder)
+                  : Say("declare '{}' under [parameters] or correct the query", placeholder);
+      throw DefinitionError(Say("{}:{}: the query uses ':{}', which no parameter declares; {}.", file_.string(),
+                                definition.queryLine, placeholder, advice));
+    }
+  }
+
   void RequireText(const std::string& value, std::string_view key) const {
     if (value.empty()) {
       throw DefinitionError(fmt::format("{}: '{}' is missing or empty: the report definition must give it.",
@@ -186,6 +212,7 @@ constexpr KeyEntry kKeys[] = {
     {"database", &Reader::ReadDatabase},
     {"query", &Reader::ReadQuery},
     {"parameters", &Reader::ReadParameters},
+    {"no_rows", &Reader::ReadNoRows},
     {"page", &Reader::ReadTable},
     {"page.lines", &Reader::ReadPageLines},
     {"page.header", &Reader::ReadPageHeader},
@@ -215,6 +242,7 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   ReadKeys(root, "", definition);
   RequireText(definition.module, "module");
   RequireText(definition.query, "query");
+  CheckPlaceholders(definition);
   return definition;
 }
 

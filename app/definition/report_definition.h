@@ -3,7 +3,9 @@
 //
 //   title = "..."            module = "NAME"  (libNAME.so beside zrw, or a path)
 //   database = "demo.sqlite" (relative to the definition)     query = "select ... :pNAME"
-//   [parameters]  NAME = "text"                 the report parameters' defaults
+//   [parameters]  NAME = "text"                 a parameter's default (see parameter_reader.h for
+//                                               declared types, labels and choices)
+//   no_rows = "..."                             the template printed when the query returns no row
 //   [page]        lines = 60                    body lines per page
 //                 header = "..."                the page band template (several lines)
 //                 keep_with_next = [N, ...]     sections whose lines never stand last on a page
@@ -12,11 +14,13 @@
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
-// types, and every template's syntax.
+// types, every template's syntax, the parameters' declarations and defaults, and that every
+// placeholder of the query names a declared parameter.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -24,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/definition/parameter.h"
 #include "app/layout/template.h"
 
 namespace zrw::app {
@@ -41,7 +46,9 @@ struct ReportDefinition {
   std::string module;
   std::filesystem::path database;  // resolved against the definition's folder; empty when not given
   std::string query;
-  std::vector<std::pair<std::string, std::string>> parameters;  // sorted by name
+  int queryLine = 0;
+  std::vector<ParameterDeclaration> parameters;  // sorted by name
+  std::optional<Template> noRows;                // printed when the query returns no row
   int pageLines = 60;
   Template pageHeader;
   int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band

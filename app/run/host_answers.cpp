@@ -6,13 +6,16 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "app/i18n/messages.h"
+
 namespace zrw::app {
 namespace {
 
-std::optional<int> WholeNumber(std::string_view text) {
+// A whole number from 1: sections and calls are both counted from 1.
+std::optional<int> CountingNumber(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
 }
 
@@ -20,16 +23,18 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 SectionFalseRule SectionFalseRule::Parse(std::string_view text) {
   const auto invalid = [&] {
-    return std::invalid_argument(
-        fmt::format("'{}' is not N=K or N=always (a section number and a number of calls).", text));
+    return std::invalid_argument(Say(
+        "'{}' is not N=K or N=always (a section number and a number of calls, both from 1); type, for example, "
+        "--section-false 8=1.",
+        text));
   };
   const auto equals = text.find('=');
   if (equals == std::string_view::npos) throw invalid();
-  const std::optional<int> section = WholeNumber(text.substr(0, equals));
+  const std::optional<int> section = CountingNumber(text.substr(0, equals));
   if (!section) throw invalid();
   const std::string_view calls = text.substr(equals + 1);
   if (calls == "always") return SectionFalseRule{*section, std::nullopt};
-  const std::optional<int> count = WholeNumber(calls);
+  const std::optional<int> count = CountingNumber(calls);
   if (!count) throw invalid();
   return SectionFalseRule{*section, count};
 }

@@ -14,7 +14,8 @@ struct SectionFalseRule {
   int section = 0;
   std::optional<int> calls;  // nullopt: every call
 
-  // Parses "N=K" or "N=always"; raises std::invalid_argument with a sentence naming the bad text.
+  // Parses "N=K" (both from 1) or "N=always"; raises std::invalid_argument with a sentence naming the
+  // bad text.
   static SectionFalseRule Parse(std::string_view text);
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "app/layout/page_model.h"
@@ -19,11 +20,16 @@ class PagedLayout : public SectionSink {
   // A section the layout lacks prints nothing.
   void Print(int section) override;
   void PageEnd() override { pages_.EndPage(); }
+  // Adds the definition's text for a query that returned no row (nothing when it gives none).
+  void PrintNoRows();
 
   std::vector<Page> Finish() { return pages_.Finish(band_); }
 
  private:
+  void Add(int section, const Template& layout);
+
   const std::map<int, Template>& sections_;
+  const std::optional<Template>& noRows_;
   const FieldSource& fields_;
   PageBand band_;
   PageModel pages_;

@@ -45,14 +45,16 @@ TEST(SectionFalseRule, ReadsBothForms) {
 }
 
 TEST(SectionFalseRule, RejectsAnythingElseNamingTheText) {
-  for (const char* text : {"14", "=3", "14=", "x=1", "14=-1", "14=1x", "14=ALWAYS", "-1=2"}) {
+  for (const char* text : {"14", "=3", "14=", "x=1", "14=-1", "14=0", "0=1", "14=1x", "14=ALWAYS", "-1=2"}) {
     try {
       SectionFalseRule::Parse(text);
       ADD_FAILURE() << "accepted " << text;
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(
           std::string(error.what()),
-          std::string("'") + text + "' is not N=K or N=always (a section number and a number of calls).");
+          std::string("'") + text +
+              "' is not N=K or N=always (a section number and a number of calls, both from 1); type, for "
+              "example, --section-false 8=1.");
     }
   }
 }

@@ -11,6 +11,14 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
+// Each parameter's name and default ("-" for none).
+std::vector<std::pair<std::string, std::string>> Defaults(const ReportDefinition& definition) {
+  std::vector<std::pair<std::string, std::string>> defaults;
+  for (const ParameterDeclaration& parameter : definition.parameters)
+    defaults.emplace_back(parameter.name, parameter.defaultValue.value_or("-"));
+  return defaults;
+}
+
 class ReportDefinitionTest : public ::testing::Test {
  protected:
   ReportDefinition Load(std::string_view text) {
@@ -65,7 +73,7 @@ amount = "TR(11,2);ED"
   EXPECT_EQ(definition.module, "velmaro");
   EXPECT_EQ(definition.database, folder_ / "dados/demo.sqlite");
   EXPECT_EQ(definition.query, "select * from Linhas where Compet = :pCompet");
-  EXPECT_THAT(definition.parameters,
+  EXPECT_THAT(Defaults(definition),
               ElementsAre(Pair("pCompet", "11/2026"), Pair("pQuebra", "2"), Pair("pQuebraPagina", "3")));
   EXPECT_EQ(definition.pageLines, 12);
   EXPECT_EQ(definition.pageHeader.Lines().size(), 1U);

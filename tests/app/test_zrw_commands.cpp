@@ -72,7 +72,11 @@ query = "select * from Linhas"
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, ZrwFailures,
     ::testing::Values(
-        FailureCase{"NoCommand", {}, nullptr, 2, "zrw: A subcommand is required"},
+        FailureCase{"NoCommand",
+                    {},
+                    nullptr,
+                    2,
+                    "zrw: give a command: print, params, inspect, demo-db ('zrw --help' tells what each does).\n"},
         FailureCase{"UnknownOption",
                     {"print", "report.toml", "--bogus"},
                     nullptr,
@@ -97,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"print", "report.toml", "--param", "pTipo"},
                     nullptr,
                     2,
-                    "zrw: --param 'pTipo' is not NAME=VALUE.\n"},
+                    "zrw: --param 'pTipo' is not NAME=VALUE: type the parameter's name, '=' and the value.\n"},
         FailureCase{
             "BadSectionFalse",
             {"print", "report.toml", "--section-false", "14"},
             nullptr,
             2,
-            "zrw: --section-false '14' is not N=K or N=always (a section number and a number of calls).\n"},
+            "zrw: --section-false '14' is not N=K or N=always (a section number and a number of calls, both from "
+            "1); type, for example, --section-false 8=1.\n"},
         FailureCase{"MissingDefinition",
                     {"print", "absent.toml"},
                     nullptr,

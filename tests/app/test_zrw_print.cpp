@@ -78,19 +78,29 @@ TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
   EXPECT_THAT(info, ::testing::ContainsRegex("Title: +Provisão de Férias em Dias com Rateio\n"));
 }
 
+// The second company's name is no longer on file: the module fails when that company starts.
+void ForgetTheSecondCompany(const ScratchFolder& folder) {
+  const std::filesystem::path script = folder / "forget.sql";
+  WriteFile(script, "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
+  BuildDatabase(script, folder / "tiny.sqlite");
+  std::filesystem::remove(script);
+}
+
 TEST_F(ZrwPrintTest, AFailedRunLeavesTheOutputFileAsItWasAndNoTemporaryFile) {
+  ForgetTheSecondCompany(folder_);
   for (const char* format : {"text", "pdf"}) {
     WriteFile(folder_ / "report.out", "the last good report");
-    const ZrwRun run = Print({"--param", "pQuebra=9", "--format", format, "-o", "report.out"});
+    const ZrwRun run = Print({"--format", format, "-o", "report.out"});
     EXPECT_EQ(run.status, 1) << format;
-    EXPECT_EQ(run.err, "zrw: Valor de pQuebra inválido: 9.\n");
+    EXPECT_EQ(run.err, "zrw: Empresa 2 não cadastrada.\n");
     EXPECT_EQ(ReadFile(folder_ / "report.out"), "the last good report");
     EXPECT_THAT(folder_.FileNames(), ElementsAre("report.out", "tiny.sqlite"));
   }
 }
 
 TEST_F(ZrwPrintTest, AFailedRunWritesNoNewOutputFile) {
-  const ZrwRun run = Print({"--param", "pQuebra=9", "-o", "report.txt"});
+  ForgetTheSecondCompany(folder_);
+  const ZrwRun run = Print({"-o", "report.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(folder_.FileNames(), ElementsAre("tiny.sqlite"));
 }
@@ -110,13 +120,16 @@ TEST_F(ZrwPrintTest, ParametersOverrideTheDefinitionAndBindInTheQuery) {
   EXPECT_THAT(october.out, Not(HasSubstr("Bruno Lima")));
 }
 
-TEST_F(ZrwPrintTest, AMonthWithoutRowsPrintsOnePageWithItsBand) {
-  const ZrwRun run = Print({"--param", "pCompet=01/2020"});
+// The month is given as 1/2020 and reaches the query, the band and the no-rows text as 01/2020.
+TEST_F(ZrwPrintTest, AMonthWithoutRowsIsSaidOnStandardErrorAndInTheReport) {
+  const ZrwRun run = Print({"--param", "pCompet=1/2020"});
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "zrw: no row matched the report's query with pCompet=01/2020.\n");
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 5U);
+  ASSERT_EQ(lines.size(), 6U);
   EXPECT_THAT(lines[0], ::testing::EndsWith("Página   1 de 1"));
   EXPECT_THAT(lines[1], ::testing::MatchesRegex("Empresa: +Competência: 01/2020"));
+  EXPECT_EQ(lines[5], "Nenhum registro encontrado para a competência 01/2020.");
 }
 
 TEST_F(ZrwPrintTest, SectionsAnsweredFalseAreNotPrinted) {

@@ -1,0 +1,189 @@
+// Checking and normalising a parameter's value against its declaration.
+#include "app/definition/parameter.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "app/i18n/messages.h"
+
+namespace zrw::app {
+namespace {
+
+constexpr std::array<std::pair<ParameterType, std::string_view>, 5> kTypeNames{{
+    {ParameterType::Text, "text"},
+    {ParameterType::Integer, "integer"},
+    {ParameterType::Choice, "choice"},
+    {ParameterType::Month, "month"},
+    {ParameterType::Date, "date"},
+}};
+
+constexpr int kMinYear = 1;
+constexpr int kMaxYear = 9999;
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A whole number of 1 to `maxDigits` digits.
+std::optional<int> Digits(std::string_view text, std::size_t maxDigits) {
+  if (!IsDigits(text) || text.size() > maxDigits) return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int month, int year) {
+  constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+bool IsMonth(std::optional<int> month) { return month && *month >= 1 && *month <= 12; }
+bool IsYear(std::string_view text, std::optional<int> year) {
+  return text.size() == 4 && year && *year >= kMinYear && *year <= kMaxYear;
+}
+
+std::optional<std::string> NormalInteger(std::string_view text) {
+  std::string_view digits = text;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (!IsDigits(digits)) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc{}) return std::nullopt;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return std::to_string(value);
+}
+
+// "m/yyyy" or "mm/yyyy".
+std::optional<std::string> NormalMonth(std::string_view text) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view yearText = text.substr(slash + 1);
+  const std::optional<int> month = Digits(text.substr(0, slash), 2);
+  const std::optional<int> year = Digits(yearText, 4);
+  if (!IsMonth(month) || !IsYear(yearText, year)) return std::nullopt;
+  return fmt::format("{:02}/{:04}", *month, *year);
+}
+
+// "d/m/yyyy" to "dd/mm/yyyy", a day of the calendar.
+std::optional<std::string> NormalDate(std::string_view text) {
+  const auto first = text.find('/');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto second = text.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::string_view yearText = text.substr(second + 1);
+  const std::optional<int> day = Digits(text.substr(0, first), 2);
+  const std::optional<int> month = Digits(text.substr(first + 1, second - first - 1), 2);
+  const std::optional<int> year = Digits(yearText, 4);
+  if (!day || !IsMonth(month) || !IsYear(yearText, year)) return std::nullopt;
+  if (*day < 1 || *day > DaysInMonth(*month, *year)) return std::nullopt;
+  return fmt::format("{:02}/{:02}/{:04}", *day, *month, *year);
+}
+
+std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, std::string_view text) {
+  for (const ParameterChoice& choice : parameter.choices) {
+    if (SameName(choice.value, text)) return choice.value;
+  }
+  return std::nullopt;
+}
+
+std::string ChoiceList(const ParameterDeclaration& parameter) {
+  std::vector<std::string> items;
+  for (const ParameterChoice& choice : parameter.choices) {
+    items.push_back(choice.meaning.empty() ? choice.value : fmt::format("{} ({})", choice.value, choice.meaning));
+  }
+  if (items.size() == 1) return items.front();
+  const std::string last = items.back();
+  items.pop_back();
+  return Say("{} or {}", fmt::join(items, ", "), last);
+}
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TypeName(ParameterType type) {
+  for (const auto& [each, name] : kTypeNames) {
+    if (each == type) return name;
+  }
+  return "text";
+}
+
+std::optional<ParameterType> TypeNamed(std::string_view name) {
+  for (const auto& [type, each] : kTypeNames) {
+    if (each == name) return type;
+  }
+  return std::nullopt;
+}
+
+std::string NormalValue(const ParameterDeclaration& parameter, std::string_view value) {
+  std::optional<std::string> normal;
+  switch (parameter.type) {
+    case ParameterType::Text:
+      normal = std::string(value);
+      break;
+    case ParameterType::Integer:
+      normal = NormalInteger(value);
+      break;
+    case ParameterType::Choice:
+      normal = NormalChoice(parameter, value);
+      break;
+    case ParameterType::Month:
+      normal = NormalMonth(value);
+      break;
+    case ParameterType::Date:
+      normal = NormalDate(value);
+      break;
+  }
+  if (!normal) throw ParameterValueError(ExpectedForm(parameter));
+  return *normal;
+}
+
+std::string ExpectedForm(const ParameterDeclaration& parameter) {
+  switch (parameter.type) {
+    case ParameterType::Text:
+      return Tr("a text");
+    case ParameterType::Integer:
+      return Tr("a whole number");
+    case ParameterType::Choice:
+      return Say("one of {}", ChoiceList(parameter));
+    case ParameterType::Month:
+      return Tr("a month as mm/yyyy");
+    case ParameterType::Date:
+      return Tr("a date as dd/mm/yyyy");
+  }
+  return {};
+}
+
+std::string SampleValue(const ParameterDeclaration& parameter) {
+  if (parameter.defaultValue) return *parameter.defaultValue;
+  switch (parameter.type) {
+    case ParameterType::Text:
+      return "...";
+    case ParameterType::Integer:
+      return "1";
+    case ParameterType::Choice:
+      return parameter.choices.empty() ? std::string() : parameter.choices.front().value;
+    case ParameterType::Month:
+      return "11/2026";
+    case ParameterType::Date:
+      return "30/11/2026";
+  }
+  return {};
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,26 @@
+// Reading the [parameters] table of a report definition (internal to the definition reader).
+//
+//   [parameters]
+//   pTipo = "1"                         the short form: a text with that default
+//   pQuebra = { type = "choice", default = "1", label = "...", description = "...", required = false,
+//               values = { "1" = "what 1 means", "2" = "..." } }     (or values = ["1", "2"])
+#pragma once
+
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "app/definition/parameter.h"
+
+namespace zrw::app {
+
+// Raises DefinitionError "<file>:<line>: <reason>.".
+[[noreturn]] void FailAt(const std::filesystem::path& file, const toml::source_region& where,
+                         std::string_view reason);
+
+// The declarations of `table`, sorted by name; raises DefinitionError.
+std::vector<ParameterDeclaration> ReadParameters(const toml::table& table, const std::filesystem::path& file);
+
+}  // namespace zrw::app

@@ -1,0 +1,47 @@
+// The gettext catalog and the locale's digit grouping, neither of which touches the process locale's
+// numeric or character categories.
+#include "app/i18n/messages.h"
+
+#include <langinfo.h>
+#include <libintl.h>
+#include <locale.h>
+
+#include <string_view>
+
+namespace zrw::app {
+namespace {
+
+constexpr const char* kDomain = "zrw";
+
+// The user's thousands separator, read from a locale object of its own.
+std::string ThousandsSeparator() {
+  const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (numeric == static_cast<locale_t>(nullptr)) return ",";
+  const std::string separator = nl_langinfo_l(THOUSEP, numeric);
+  freelocale(numeric);
+  return separator.empty() ? "," : separator;
+}
+
+}  // namespace
+
+void UseMessageCatalog(const std::filesystem::path& localeFolder) {
+  setlocale(LC_MESSAGES, "");
+  bindtextdomain(kDomain, localeFolder.c_str());
+  // The catalog is UTF-8 and so is everything else zrw writes, whatever the locale's character set.
+  bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
+const char* Tr(const char* english) { return dgettext(kDomain, english); }
+
+std::string GroupedNumber(long long value) {
+  static const std::string separator = ThousandsSeparator();
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string grouped = value < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += separator;
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+}  // namespace zrw::app

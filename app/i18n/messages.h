@@ -1,0 +1,33 @@
+// zrw's own words in the user's language: the messages, help texts and progress line go through the
+// "zrw" gettext catalog, and whole numbers are grouped as the user's locale groups them. Only the
+// messages' category of the locale is taken from the environment: numbers, dates and texts of the
+// runtime and the module read and print the same in every locale.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace zrw::app {
+
+// Takes the messages' language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) and finds
+// the catalogs under `localeFolder` (<folder>/<language>/LC_MESSAGES/zrw.mo). Without a catalog for
+// the language, or before this call, every message is the English one.
+void UseMessageCatalog(const std::filesystem::path& localeFolder);
+
+// The translation of `english` (itself when the catalog has none).
+const char* Tr(const char* english);
+
+// The translation of `english`, a fmt format, filled in with `arguments`.
+template <typename... Arguments>
+std::string Say(const char* english, Arguments&&... arguments) {
+  return fmt::format(fmt::runtime(Tr(english)), std::forward<Arguments>(arguments)...);
+}
+
+// A whole number grouped in threes with the thousands separator of the user's locale ("1.234" under
+// pt_BR), or ',' when the locale has none (C, POSIX).
+std::string GroupedNumber(long long value);
+
+}  // namespace zrw::app
