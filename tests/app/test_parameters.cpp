@@ -1,0 +1,199 @@
+// Declared parameters: which values fit each type and the form they take, the declarations a
+// definition may give, the values of a run, the query's placeholders and the closest-name advice.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/definition/closest_name.h"
+#include "app/definition/parameter_values.h"
+#include "app/definition/query_placeholders.h"
+#include "app/definition/report_definition.h"
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+struct ValueCase {
+  ParameterType type;
+  const char* value;
+  const char* normal;  // nullptr: refused
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << TypeName(c.type) << " '" << c.value << "'"; }
+
+class ParameterValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ParameterValue, FitsItsTypeInNormalFormOrIsRefused) {
+  ParameterDeclaration parameter;
+  parameter.type = GetParam().type;
+  parameter.choices = {{"1", "um"}, {"2", ""}, {"S", "sim"}};
+  if (GetParam().normal == nullptr) {
+    EXPECT_THROW(NormalValue(parameter, GetParam().value), ParameterValueError);
+  } else {
+    EXPECT_EQ(NormalValue(parameter, GetParam().value), GetParam().normal);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ParameterValue,
+    ::testing::Values(ValueCase{ParameterType::Text, "", ""}, ValueCase{ParameterType::Text, " a b ", " a b "},
+                      ValueCase{ParameterType::Integer, "+07", "7"}, ValueCase{ParameterType::Integer, "-3", "-3"},
+                      ValueCase{ParameterType::Integer, "2147483647", "2147483647"},
+                      ValueCase{ParameterType::Integer, "2147483648", nullptr},
+                      ValueCase{ParameterType::Integer, "2.0", nullptr}, ValueCase{ParameterType::Integer, "", nullptr},
+                      ValueCase{ParameterType::Integer, "1 ", nullptr}, ValueCase{ParameterType::Choice, "2", "2"},
+                      ValueCase{ParameterType::Choice, "s", "S"}, ValueCase{ParameterType::Choice, "3", nullptr},
+                      ValueCase{ParameterType::Choice, "2.0", nullptr}, ValueCase{ParameterType::Choice, "", nullptr},
+                      ValueCase{ParameterType::Month, "1/2026", "01/2026"},
+                      ValueCase{ParameterType::Month, "12/2026", "12/2026"},
+                      ValueCase{ParameterType::Month, "13/2026", nullptr},
+                      ValueCase{ParameterType::Month, "00/2026", nullptr},
+                      ValueCase{ParameterType::Month, "2026-11", nullptr},
+                      ValueCase{ParameterType::Month, "11/26", nullptr},
+                      ValueCase{ParameterType::Month, "01/11/2026", nullptr},
+                      ValueCase{ParameterType::Month, "", nullptr}, ValueCase{ParameterType::Month, "/2026", nullptr},
+                      ValueCase{ParameterType::Date, "1/2/2024", "01/02/2024"},
+                      ValueCase{ParameterType::Date, "29/02/2024", "29/02/2024"},
+                      ValueCase{ParameterType::Date, "29/02/2026", nullptr},
+                      ValueCase{ParameterType::Date, "31/04/2026", nullptr},
+                      ValueCase{ParameterType::Date, "2026-04-01", nullptr},
+                      ValueCase{ParameterType::Date, "11/2026", nullptr}));
+
+TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
+  EXPECT_THAT(QueryPlaceholders("select :b, :a from t where x = :b and y=:a_1"), ElementsAre("b", "a", "a_1"));
+  EXPECT_THAT(QueryPlaceholders("select ':no', \"also:no\", [x:no], `y:no` from t where c = :yes"),
+              ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select 'it''s :no' || :yes"), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select 1 -- :no\n, :yes /* :no\n:no */ , x::text, :1, : z"), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select ':unclosed"), ElementsAre());
+  EXPECT_THAT(QueryPlaceholders("select 1 /* :unclosed"), ElementsAre());
+}
+
+TEST(ClosestName, PrefersTheSameNameInAnotherCaseThenTheNearestSlip) {
+  const std::vector<std::string> names{"pQuebra", "pQuebraPagina", "pCompet", "pTipo"};
+  EXPECT_EQ(ClosestName("pquebra", names), "pQuebra");
+  EXPECT_EQ(ClosestName("pQuebr", names), "pQuebra");
+  EXPECT_EQ(ClosestName("pCompte", names), "pCompet");
+  EXPECT_EQ(ClosestName("PQUEBRAPAGINA", names), "pQuebraPagina");
+  EXPECT_EQ(ClosestName("pNada", names), std::nullopt);
+  EXPECT_EQ(ClosestName("x", names), std::nullopt);
+  EXPECT_EQ(ClosestName("prnt", {"print", "params", "inspect", "demo-db"}), "print");
+}
+
+class DeclaredParameters : public ::testing::Test {
+ protected:
+  ReportDefinition Load(std::string_view parameters, std::string_view query = "select 1") {
+    WriteFile(file_, "module = \"m\"\nquery = \"" + std::string(query) + "\"\n" + std::string(parameters));
+    return LoadReportDefinition(file_);
+  }
+
+  // The message of the DefinitionError, after the file's name.
+  std::string Fault(std::string_view parameters, std::string_view query = "select 1") {
+    try {
+      Load(parameters, query);
+    } catch (const DefinitionError& error) {
+      return std::string(error.what()).substr(file_.string().size());
+    }
+    return "(no error)";
+  }
+
+  ScratchFolder folder_;
+  std::filesystem::path file_ = folder_ / "report.toml";
+};
+
+TEST_F(DeclaredParameters, ReadEveryKeyOfBothForms) {
+  const ReportDefinition definition = Load(R"([parameters]
+pTipo = "1"
+pNivel = 3
+[parameters.pCompet]
+type = "month"
+default = "1/2026"
+label = "Competência"
+description = "O mês."
+required = true
+[parameters.pQuebra]
+type = "choice"
+values = { "1" = "filial", "2" = "local" }
+[parameters.pOrdem]
+type = "choice"
+values = [0, "1"]
+)");
+  ASSERT_EQ(definition.parameters.size(), 5U);
+  const ParameterDeclaration& compet = definition.parameters[0];
+  EXPECT_EQ(compet.name, "pCompet");
+  EXPECT_EQ(compet.type, ParameterType::Month);
+  EXPECT_EQ(compet.defaultValue, "01/2026");  // in normal form
+  EXPECT_EQ(compet.label, "Competência");
+  EXPECT_EQ(compet.description, "O mês.");
+  EXPECT_TRUE(compet.required);
+  EXPECT_EQ(definition.parameters[1].name, "pNivel");
+  EXPECT_EQ(definition.parameters[1].type, ParameterType::Text);
+  EXPECT_EQ(definition.parameters[1].defaultValue, "3");
+  const ParameterDeclaration& ordem = definition.parameters[2];
+  ASSERT_EQ(ordem.choices.size(), 2U);
+  EXPECT_EQ(ordem.choices[0].value, "0");
+  EXPECT_EQ(ordem.defaultValue, std::nullopt);
+  const ParameterDeclaration& quebra = definition.parameters[3];
+  ASSERT_EQ(quebra.choices.size(), 2U);
+  EXPECT_EQ(quebra.choices[1].value, "2");
+  EXPECT_EQ(quebra.choices[1].meaning, "local");
+  EXPECT_EQ(definition.parameters[4].defaultValue, "1");
+}
+
+TEST_F(DeclaredParameters, FaultsNameTheLineAndTheReason) {
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"mes\"\n"),
+            ":4: unknown type 'mes' of parameter 'pX': give text, integer, choice, month or date.");
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"month\"\ndefault = \"2026-11\"\n"),
+            ":5: the default '2026-11' of parameter 'pX' is not a month as mm/yyyy.");
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"choice\"\nvalues = [\"1\"]\ndefault = \"3\"\n"),
+            ":6: the default '3' of parameter 'pX' is not one of 1.");
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"choice\"\n"), ":3: the choice 'pX' lists no 'values'.");
+  EXPECT_EQ(Fault("[parameters.pX]\nvalues = [\"1\"]\n"),
+            ":4: parameter 'pX' gives 'values', which only a choice takes: add type = \"choice\".");
+  EXPECT_EQ(Fault("[parameters.pX]\nlabl = \"x\"\n"), ":4: unknown key 'parameters.pX.labl'.");
+  EXPECT_EQ(Fault("[parameters.pX]\nrequired = \"yes\"\n"),
+            ":4: 'required' of parameter 'pX' must be true or false.");
+  EXPECT_EQ(Fault("[parameters]\npCompet = \"11/2026\"\n", "select * from t where c = :pCompte"),
+            ":2: the query uses ':pCompte', which no parameter declares; did you mean ':pCompet'? Correct the "
+            "query or declare 'pCompte' under [parameters].");
+  EXPECT_EQ(Fault("", "select * from t where c = :pCompet"),
+            ":2: the query uses ':pCompet', which no parameter declares; declare 'pCompet' under [parameters] or "
+            "correct the query.");
+  EXPECT_EQ(Fault("[parameters]\npCompet = \"11/2026\"\n", "select ':pCompte' where c = :PCOMPET"), "(no error)");
+  EXPECT_EQ(Fault("no_rows = \"{row.X}\"\n"),
+            ":3: 'no_rows' shows the column 'X', but no row exists when it is printed.");
+}
+
+TEST_F(DeclaredParameters, TheRunTakesTheDefaultsAndTheGivenValuesInNormalForm) {
+  const ReportDefinition definition = Load(R"([parameters]
+pTipo = "1"
+[parameters.pCompet]
+type = "month"
+default = "11/2026"
+[parameters.pSemValor]
+type = "integer"
+)");
+  EXPECT_THAT(RunParameterValues(definition, {}), ElementsAre(Pair("pCompet", "11/2026"), Pair("pTipo", "1")));
+  EXPECT_THAT(RunParameterValues(definition, {{"pCompet", "1/2026"}, {"pSemValor", "+5"}, {"pCompet", "2/2026"}}),
+              ElementsAre(Pair("pCompet", "02/2026"), Pair("pSemValor", "5"), Pair("pTipo", "1")));
+}
+
+TEST_F(DeclaredParameters, ARequiredParameterWithoutValueIsRefused) {
+  const ReportDefinition definition = Load(R"([parameters.pCompet]
+type = "month"
+label = "Competência"
+required = true
+)");
+  try {
+    RunParameterValues(definition, {});
+    ADD_FAILURE() << "accepted";
+  } catch (const ParameterError& error) {
+    EXPECT_STREQ(error.what(), "The report needs a value for pCompet (Competência): give --param pCompet=11/2026.");
+  }
+  EXPECT_THAT(RunParameterValues(definition, {{"pCompet", "3/2026"}}), ElementsAre(Pair("pCompet", "03/2026")));
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
