@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "host/exception.h"
-#include "runtime/sqlite_connection.h"
+#include "runtime/connection.h"
 
 namespace zrw::runtime {
 namespace {
@@ -20,9 +20,9 @@ TzSQLConnection& DefaultConnection() {
 
 // The old connection goes first: after a failed open no query may run on a database other than the
 // one asked for.
-void OpenDefaultDatabase(const std::string& path) {
+void OpenDefaultDatabase(const std::string& location, const ConnectionOptions& options) {
   defaultConnection.reset();
-  defaultConnection = std::make_unique<TzSQLConnection>(path);
+  defaultConnection = OpenConnection(location, options);
 }
 
 void CloseDefaultDatabase() noexcept { defaultConnection.reset(); }

@@ -4,6 +4,7 @@
 // Only the host application, the runtime and tests use this header; modules see host/ alone.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "host/zrw_api.h"
@@ -12,11 +13,20 @@ class TzSQLConnection;
 
 namespace zrw::runtime {
 
-// Opens the SQLite database at `path` as the default connection, replacing any open one. A file that
-// does not exist or is not a database raises "Não foi possível abrir o banco de dados '<path>': <reason>."
-// The database is opened read-write but never created. After a failed open there is no default
-// connection.
-ZRW_API void OpenDefaultDatabase(const std::string& path);
+// How long one query may run on a database server before it is ended with an error.
+inline constexpr std::chrono::seconds kDefaultStatementTimeout{300};
+
+struct ConnectionOptions {
+  std::chrono::seconds statementTimeout = kDefaultStatementTimeout;  // zero: no limit
+};
+
+// Opens the default connection, replacing any open one: a PostgreSQL server for a URI
+// ("postgresql://…", the password from libpq's usual sources), otherwise the SQLite database at that
+// path. A SQLite file that does not exist or is not a database raises
+// "Não foi possível abrir o banco de dados '<path>': <reason>."; it is opened read-write but never
+// created. A server that cannot be reached raises a message naming the server, the database and the
+// reason, never the password. After a failed open there is no default connection.
+ZRW_API void OpenDefaultDatabase(const std::string& location, const ConnectionOptions& options = {});
 ZRW_API void CloseDefaultDatabase() noexcept;
 ZRW_API bool HasDefaultDatabase() noexcept;
 

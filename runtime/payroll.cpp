@@ -4,7 +4,7 @@
 #include "host/exception.h"
 #include "host/params.h"
 #include "runtime/call_trace.h"
-#include "runtime/sqlite_query.h"
+#include "runtime/connection.h"
 
 using namespace zrw::runtime;
 

@@ -1,7 +1,7 @@
 // The host application's own queries.
 #include "runtime/run_query.h"
 
-#include "runtime/sqlite_query.h"
+#include "runtime/connection.h"
 
 namespace zrw::runtime {
 

@@ -11,7 +11,7 @@ namespace {
 
 }  // namespace
 
-TzSQLConnection::TzSQLConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path) {
   // One thread uses a connection at a time, so SQLite's own locking around every call can go.
   const int opened =
       sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -29,4 +29,4 @@ TzSQLConnection::TzSQLConnection(const std::string& path) {
   }
 }
 
-TzSQLConnection::~TzSQLConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }

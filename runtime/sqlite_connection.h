@@ -1,20 +1,25 @@
-// A database connection of the host on SQLite.
+// A database connection of the host on SQLite: a database file, opened read-write but never created.
+//
+// Placeholders `:name` are bound by SQLite itself. Column types come from the declared type of each
+// result column (INT/INTEGER integer; REAL/FLOAT/DOUBLE double; DECIMAL/NUMERIC decimal, read exactly
+// from the value's text; DATE date; DATETIME/TIMESTAMP date-time; anything else text); a column without
+// a declared type follows the storage class of its values. Cells load straight into the typed columns.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <string>
 
-class TzSQLConnection {
- public:
-  // Opens the existing database at `path` read-write (never creating it) and checks that it is one.
-  // Raises "Não foi possível abrir o banco de dados '<path>': <reason>.".
-  explicit TzSQLConnection(const std::string& path);
-  ~TzSQLConnection();
-  TzSQLConnection(const TzSQLConnection&) = delete;
-  TzSQLConnection& operator=(const TzSQLConnection&) = delete;
+#include "runtime/connection.h"
 
-  sqlite3* Handle() const noexcept { return db_; }
+class SqliteConnection final : public TzSQLConnection {
+ public:
+  // Opens the existing database at `path` and checks that it is one.
+  // Raises "Não foi possível abrir o banco de dados '<path>': <reason>.".
+  explicit SqliteConnection(const std::string& path);
+  ~SqliteConnection() override;
+
+  zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) override;
 
  private:
   sqlite3* db_ = nullptr;

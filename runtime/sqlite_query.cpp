@@ -1,6 +1,5 @@
 // Running a query on SQLite: preparing it, binding its parameters by name and loading its rows into
 // typed columns, one cell at a time without passing through Variants.
-#include "runtime/sqlite_query.h"
 
 #include <cmath>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "runtime/number_text.h"
 #include "runtime/default_database.h"
 #include "runtime/sqlite_connection.h"
+#include "runtime/table.h"
 
 namespace zrw::runtime {
 namespace {
@@ -237,17 +237,16 @@ Table ReadRows(sqlite3* db, sqlite3_stmt* statement) {
 
 }  // namespace
 
-void LoadQuery(TzClientDataSet& dataset, const QuerySource& source, const TParams* params,
-               UnboundPlaceholder unbound) {
-  sqlite3* db = (source.connection != nullptr ? *source.connection : DefaultConnection()).Handle();
-  const Statement statement = Prepare(db, source.sql);
-  if (source.readOnly && sqlite3_stmt_readonly(statement.get()) == 0) {
-    throw Exception("A consulta '" + source.sql + "' alteraria o banco de dados; só leituras são aceitas.");
-  }
-  BindParameters(db, statement.get(), params, unbound);
-  TzClientDataSet::Impl& rows = dataset.Internals();
-  rows.ReplaceRows(ReadRows(db, statement.get()));
-  rows.SetSource(source);
-}
-
 }  // namespace zrw::runtime
+
+using namespace zrw::runtime;
+
+Table SqliteConnection::Run(const QueryRequest& request) {
+  const Statement statement = Prepare(db_, request.sql);
+  if (request.readOnly && sqlite3_stmt_readonly(statement.get()) == 0) {
+    throw Exception("A consulta '" + std::string(request.sql) +
+                    "' alteraria o banco de dados; só leituras são aceitas.");
+  }
+  BindParameters(db_, statement.get(), request.params, request.unbound);
+  return ReadRows(db_, statement.get());
+}

@@ -1,0 +1,104 @@
+// Running a statement on the PostgreSQL server: a query through a binary cursor fetched in chunks, so
+// the rows stream into the table; any other statement (one that may write, EXPLAIN, SHOW...), which a
+// cursor cannot hold, in a single round with its result whole.
+#include <chrono>
+#include <optional>
+
+#include "host/exception.h"
+#include "runtime/postgres_connection.h"
+#include "runtime/postgres_rows.h"
+#include "runtime/postgres_session.h"
+#include "runtime/postgres_statement.h"
+
+namespace zrw::runtime {
+namespace {
+
+// Rows a fetch brings: large enough that the round trips do not count, small enough that a chunk is
+// a few megabytes beside the table.
+constexpr int kChunkRows = 10'000;
+constexpr int kBinary = 1;
+
+using Clock = std::chrono::steady_clock;
+
+PostgresResult RunStatement(const PostgresConnection& connection, const std::string& text,
+                            const ServerStatement& statement, int resultFormat) {
+  const std::vector<const char*> values = statement.ValuePointers();
+  return PostgresResult(PQexecParams(connection.Handle(), text.c_str(), static_cast<int>(values.size()),
+                                     statement.types.data(), values.data(), nullptr, nullptr, resultFormat));
+}
+
+// The time left of the statement timeout, as the statement_timeout of the next fetch, so that the
+// whole query and not each fetch is bounded.
+class Deadline {
+ public:
+  explicit Deadline(const PostgresConnection& connection)
+      : connection_(connection), end_(Clock::now() + connection.StatementTimeout()) {}
+
+  std::string NextFetch() const {
+    const std::string fetch = "FETCH FORWARD " + std::to_string(kChunkRows) + " FROM zrw_rows";
+    if (connection_.StatementTimeout().count() == 0) return fetch;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    // The server cancels at once when no time is left, giving the same error as any other timeout.
+    return "SET LOCAL statement_timeout = " + std::to_string(left > 0 ? left : 1) + "; " + fetch;
+  }
+
+ private:
+  const PostgresConnection& connection_;
+  Clock::time_point end_;
+};
+
+// What the server answers to a cursor over a statement that is not a query.
+bool NotACursorQuery(const PGresult* result) {
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const std::string_view code = state != nullptr ? state : "";
+  return code == "42601" /* syntax error */ || code == "0A000" /* feature not supported */;
+}
+
+// The rows of a query, or nullopt when the statement is not one (the transaction is then failed).
+std::optional<Table> ReadCursor(const PostgresConnection& connection, const ServerStatement& statement) {
+  const PostgresResult declared =
+      RunStatement(connection, "DECLARE zrw_rows BINARY NO SCROLL CURSOR FOR " + statement.text, statement, 0);
+  if (PQresultStatus(declared.get()) != PGRES_COMMAND_OK) {
+    if (NotACursorQuery(declared.get())) return std::nullopt;
+    RaiseServerError(connection, declared.get());
+  }
+  const Deadline deadline(connection);
+  PostgresRowLoader rows(connection);
+  while (true) {
+    const PostgresResult chunk(PQexec(connection.Handle(), deadline.NextFetch().c_str()));
+    if (PQresultStatus(chunk.get()) != PGRES_TUPLES_OK) RaiseServerError(connection, chunk.get());
+    rows.Append(chunk.get());
+    if (PQntuples(chunk.get()) < kChunkRows) break;
+  }
+  return rows.Finish();
+}
+
+Table ReadWhole(const PostgresConnection& connection, const ServerStatement& statement) {
+  const PostgresResult result = RunStatement(connection, statement.text, statement, kBinary);
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status == PGRES_COMMAND_OK) return Table{};
+  if (status != PGRES_TUPLES_OK) RaiseServerError(connection, result.get());
+  PostgresRowLoader rows(connection);
+  rows.Append(result.get());
+  return rows.Finish();
+}
+
+}  // namespace
+}  // namespace zrw::runtime
+
+using namespace zrw::runtime;
+
+Table PostgresConnection::Run(const QueryRequest& request) {
+  const ServerStatement statement = MakeServerStatement(request.sql, request.params, request.unbound);
+  {
+    ServerTransaction transaction(*this, request.readOnly);
+    if (std::optional<Table> rows = ReadCursor(*this, statement)) {
+      transaction.Commit();
+      return std::move(*rows);
+    }
+  }
+  ServerTransaction transaction(*this, request.readOnly);
+  Table table = ReadWhole(*this, statement);
+  transaction.Commit();
+  return table;
+}

@@ -1,0 +1,281 @@
+// Decoding PostgreSQL's binary cell formats into the runtime's columns, a column at a time.
+#include "runtime/postgres_rows.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "host/exception.h"
+#include "runtime/number_text.h"
+#include "runtime/postgres_session.h"
+
+namespace zrw::runtime {
+namespace {
+
+// Types of catalog pg_type.
+enum : Oid {
+  kBool = 16,
+  kChar = 18,
+  kName = 19,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kUnknown = 705,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTimestamp = 1114,
+  kTimestamptz = 1184,
+  kNumeric = 1700,
+};
+
+// PostgreSQL counts days and microseconds from 2000-01-01; the runtime milliseconds from 1970-01-01.
+constexpr std::int64_t kEpochDays = 10'957;
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// Numeric's sign word and base.
+constexpr std::uint16_t kNumericNegative = 0x4000;
+constexpr std::uint16_t kNumericNaN = 0xC000;
+constexpr std::uint16_t kNumericInfinity = 0xD000;
+constexpr std::uint16_t kNumericMinusInfinity = 0xF000;
+constexpr std::int64_t kNumericBase = 10'000;
+
+template <class Integer>
+Integer ReadBigEndian(const char* bytes) {
+  using Unsigned = std::make_unsigned_t<Integer>;
+  Unsigned value = 0;
+  for (std::size_t i = 0; i < sizeof(Integer); ++i)
+    value = static_cast<Unsigned>((value << 8) | static_cast<unsigned char>(bytes[i]));
+  return static_cast<Integer>(value);
+}
+
+TFieldType FieldTypeOf(Oid type) {
+  switch (type) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8: return TFieldType::ftInteger;
+    case kFloat4:
+    case kFloat8: return TFieldType::ftFloat;
+    case kNumeric: return TFieldType::ftBCD;
+    case kChar:
+    case kName:
+    case kText:
+    case kUnknown:
+    case kBpchar:
+    case kVarchar: return TFieldType::ftString;
+    case kDate: return TFieldType::ftDate;
+    case kTimestamp:
+    case kTimestamptz: return TFieldType::ftDateTime;
+    default: return TFieldType::ftUnknown;
+  }
+}
+
+// A numeric cell: its header and base-10,000 digits, the first of weight `weight`.
+struct Numeric {
+  std::int16_t count = 0;
+  std::int16_t weight = 0;
+  std::uint16_t sign = 0;
+  std::uint16_t scale = 0;
+  const char* digits = nullptr;
+
+  std::int64_t Digit(int index) const {
+    return index >= 0 && index < count ? ReadBigEndian<std::int16_t>(digits + 2 * index) : 0;
+  }
+
+  // The value in units of 1/10,000, when it fits a decimal exactly.
+  std::optional<std::int64_t> Units() const {
+    if (sign != 0 && sign != kNumericNegative) return std::nullopt;
+    std::uint64_t units = 0;
+    int lastPower = 0;
+    for (int index = 0; index < count; ++index) {
+      const int power = weight - index + 1;  // of the digit in units
+      const auto digit = static_cast<std::uint64_t>(Digit(index));
+      if (power < 0) {
+        if (digit != 0) return std::nullopt;
+        continue;
+      }
+      if (units > (kMaxDecimalUnits - digit) / kNumericBase) return std::nullopt;
+      units = units * kNumericBase + digit;
+      lastPower = power;
+    }
+    for (; units != 0 && lastPower > 0; --lastPower) {
+      if (units > kMaxDecimalUnits / kNumericBase) return std::nullopt;
+      units *= kNumericBase;
+    }
+    const auto value = static_cast<std::int64_t>(units);
+    return sign == kNumericNegative ? -value : value;
+  }
+
+  // The number as the server writes it, for messages.
+  std::string Text() const {
+    if (sign == kNumericNaN) return "NaN";
+    if (sign == kNumericInfinity) return "Infinity";
+    if (sign == kNumericMinusInfinity) return "-Infinity";
+    std::string text = sign == kNumericNegative ? "-" : "";
+    if (weight < 0) text += '0';
+    for (int index = 0; index <= weight; ++index) {
+      const std::string digit = std::to_string(Digit(index));
+      text += index == 0 ? digit : std::string(4 - digit.size(), '0') + digit;
+    }
+    if (scale == 0) return text;
+    std::string fraction;
+    for (int index = weight + 1; fraction.size() < scale; ++index) {
+      const std::string digit = std::to_string(Digit(index));
+      fraction += std::string(4 - digit.size(), '0') + digit;
+    }
+    return text + "." + fraction.substr(0, scale);
+  }
+};
+
+class CellReader {
+ public:
+  CellReader(const PGresult* result, Column& column, int field) : result_(result), column_(column), field_(field) {}
+
+  // Appends every row's cell, `decode` turning the bytes of a cell that is not null into the value.
+  template <class Decode>
+  void AppendAll(Decode decode) {
+    const int rows = PQntuples(result_);
+    for (int row = 0; row < rows; ++row) {
+      if (PQgetisnull(result_, row, field_)) {
+        column_.AppendNull();
+      } else {
+        decode(PQgetvalue(result_, row, field_), PQgetlength(result_, row, field_));
+      }
+    }
+  }
+
+  // The cell's bytes when they are `size` long, as the type's binary form is; another length is a fault
+  // of the server's answer.
+  const char* Sized(const char* bytes, int length, int size) const {
+    if (length != size) {
+      throw Exception("O servidor PostgreSQL mandou " + std::to_string(length) + " bytes para o campo " +
+                      column_.Name() + ", que deveriam ser " + std::to_string(size) + ".");
+    }
+    return bytes;
+  }
+
+  [[noreturn]] void RaiseMismatch(std::string_view text) const {
+    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_.Name() + " do tipo " +
+                    FieldTypeName(column_.Type()) + ".");
+  }
+
+  template <class Integer>
+  void AppendIntegers() {
+    AppendAll([this](const char* bytes, int length) {
+      column_.AppendInteger(ReadBigEndian<Integer>(Sized(bytes, length, sizeof(Integer))));
+    });
+  }
+
+  void AppendBooleans() {
+    AppendAll([this](const char* bytes, int length) { column_.AppendInteger(*Sized(bytes, length, 1) != 0 ? 1 : 0); });
+  }
+
+  void AppendFloats() {
+    AppendAll([this](const char* bytes, int length) {
+      column_.AppendDouble(std::bit_cast<float>(ReadBigEndian<std::uint32_t>(Sized(bytes, length, 4))));
+    });
+  }
+
+  void AppendDoubles() {
+    AppendAll([this](const char* bytes, int length) {
+      column_.AppendDouble(std::bit_cast<double>(ReadBigEndian<std::uint64_t>(Sized(bytes, length, 8))));
+    });
+  }
+
+  void AppendNumerics() {
+    AppendAll([this](const char* bytes, int length) {
+      if (length < 8) Sized(bytes, length, 8);
+      Numeric numeric{ReadBigEndian<std::int16_t>(bytes), ReadBigEndian<std::int16_t>(bytes + 2),
+                      ReadBigEndian<std::uint16_t>(bytes + 4), ReadBigEndian<std::uint16_t>(bytes + 6), bytes + 8};
+      if (numeric.count < 0 || length != 8 + 2 * numeric.count) Sized(bytes, length, 8 + 2 * numeric.count);
+      const auto units = numeric.Units();
+      if (!units) RaiseMismatch(numeric.Text());
+      column_.AppendInteger(*units);
+    });
+  }
+
+  void AppendTexts() {
+    AppendAll([this](const char* bytes, int length) {
+      column_.AppendText(std::string_view(bytes, static_cast<std::size_t>(length)));
+    });
+  }
+
+  void AppendDates() {
+    AppendAll([this](const char* bytes, int length) {
+      const auto days = ReadBigEndian<std::int32_t>(Sized(bytes, length, 4));
+      if (days == std::numeric_limits<std::int32_t>::max()) RaiseMismatch("infinity");
+      if (days == std::numeric_limits<std::int32_t>::min()) RaiseMismatch("-infinity");
+      column_.AppendInteger((days + kEpochDays) * kMillisecondsPerDay);
+    });
+  }
+
+  void AppendTimestamps() {
+    AppendAll([this](const char* bytes, int length) {
+      const auto micro = ReadBigEndian<std::int64_t>(Sized(bytes, length, 8));
+      if (micro == std::numeric_limits<std::int64_t>::max()) RaiseMismatch("infinity");
+      if (micro == std::numeric_limits<std::int64_t>::min()) RaiseMismatch("-infinity");
+      const std::int64_t milli = micro / 1000 - (micro % 1000 < 0 ? 1 : 0);
+      column_.AppendInteger(milli + kEpochDays * kMillisecondsPerDay);
+    });
+  }
+
+ private:
+  const PGresult* result_;
+  Column& column_;
+  int field_;
+};
+
+// The server's name of a type, for the message about a column of that type.
+std::string TypeName(const PostgresConnection& connection, Oid type) {
+  const std::string number = std::to_string(type);
+  const char* const values[] = {number.c_str()};
+  const PostgresResult result(
+      PQexecParams(connection.Handle(), "SELECT format_type($1::oid, NULL)", 1, nullptr, values, nullptr, nullptr, 0));
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) return "de código " + number;
+  return PQgetvalue(result.get(), 0, 0);
+}
+
+}  // namespace
+
+void PostgresRowLoader::MakeColumns(const PGresult* result) {
+  started_ = true;
+  const int count = PQnfields(result);
+  table_.columns.reserve(static_cast<std::size_t>(count));
+  for (int field = 0; field < count; ++field) {
+    const Oid type = PQftype(result, field);
+    const TFieldType fieldType = FieldTypeOf(type);
+    if (fieldType == TFieldType::ftUnknown) {
+      throw Exception("O campo " + std::string(PQfname(result, field)) + " é do tipo " + TypeName(connection_, type) +
+                      ", que o runtime não guarda; converta-o na consulta (para texto, por exemplo).");
+    }
+    table_.columns.emplace_back(PQfname(result, field), fieldType);
+    types_.push_back(type);
+  }
+}
+
+void PostgresRowLoader::Append(const PGresult* result) {
+  if (!started_) MakeColumns(result);
+  for (std::size_t field = 0; field < types_.size(); ++field) {
+    CellReader cells(result, table_.columns[field], static_cast<int>(field));
+    switch (types_[field]) {
+      case kBool: cells.AppendBooleans(); break;
+      case kInt2: cells.AppendIntegers<std::int16_t>(); break;
+      case kInt4: cells.AppendIntegers<std::int32_t>(); break;
+      case kInt8: cells.AppendIntegers<std::int64_t>(); break;
+      case kFloat4: cells.AppendFloats(); break;
+      case kFloat8: cells.AppendDoubles(); break;
+      case kNumeric: cells.AppendNumerics(); break;
+      case kDate: cells.AppendDates(); break;
+      case kTimestamp:
+      case kTimestamptz: cells.AppendTimestamps(); break;
+      default: cells.AppendTexts(); break;
+    }
+  }
+}
+
+}  // namespace zrw::runtime

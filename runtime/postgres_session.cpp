@@ -1,0 +1,77 @@
+// The PostgreSQL session: its set-up, its transactions and its errors.
+#include "runtime/postgres_session.h"
+
+#include "host/exception.h"
+
+namespace zrw::runtime {
+namespace {
+
+// The SQLSTATE of a statement the server cancelled (the statement timeout among the causes).
+constexpr std::string_view kQueryCanceled = "57014";
+
+std::string_view Field(const PGresult* result, int field) {
+  const char* value = result != nullptr ? PQresultErrorField(result, field) : nullptr;
+  return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+}  // namespace
+
+std::string ServerMessage(std::string message, const std::string& password) {
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  for (char& c : message) {
+    if (c == '\n') c = ' ';
+  }
+  if (!password.empty()) {
+    for (auto at = message.find(password); at != std::string::npos; at = message.find(password, at)) {
+      message.replace(at, password.size(), "***");
+    }
+  }
+  return message;
+}
+
+void RaiseServerError(const PostgresConnection& connection, const PGresult* result) {
+  const std::string message = ServerMessage(
+      result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection.Handle()), connection.Password());
+  if (PQstatus(connection.Handle()) != CONNECTION_OK) {
+    throw Exception("A conexão com o " + connection.Where() + " foi perdida: " + message + ".");
+  }
+  if (Field(result, PG_DIAG_SQLSTATE) == kQueryCanceled) {
+    throw Exception("A consulta passou do tempo limite de " + std::to_string(connection.StatementTimeout().count()) +
+                    " s no " + connection.Where() + " e foi cancelada.");
+  }
+  const std::string_view primary = Field(result, PG_DIAG_MESSAGE_PRIMARY);
+  throw Exception("Erro na consulta no " + connection.Where() + ": " +
+                  (primary.empty() ? message : ServerMessage(std::string(primary), connection.Password())) + ".");
+}
+
+void Execute(const PostgresConnection& connection, const char* sql) {
+  const PostgresResult result(PQexec(connection.Handle(), sql));
+  if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) RaiseServerError(connection, result.get());
+}
+
+void SetUpSession(const PostgresConnection& connection) {
+  const std::string timeout =
+      "SET statement_timeout = " + std::to_string(connection.StatementTimeout().count() * 1000);
+  Execute(connection, "SET TimeZone = 'UTC'");
+  Execute(connection, "SET DateStyle = 'ISO, DMY'");
+  Execute(connection, timeout.c_str());
+}
+
+ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool readOnly)
+    : connection_(connection) {
+  Execute(connection, readOnly ? "BEGIN TRANSACTION READ ONLY" : "BEGIN");
+}
+
+ServerTransaction::~ServerTransaction() {
+  if (!open_) return;
+  const PostgresResult ignored(PQexec(connection_.Handle(), "ROLLBACK"));
+}
+
+void ServerTransaction::Commit() {
+  open_ = false;
+  Execute(connection_, "COMMIT");
+}
+
+}  // namespace zrw::runtime
