@@ -38,15 +38,6 @@ class DatabaseSession {
   DatabaseSession& operator=(const DatabaseSession&) = delete;
 };
 
-// The installed call observer for the length of the module's call.
-class ObserverScope {
- public:
-  explicit ObserverScope(runtime::HostCallObserver* observer) { runtime::SetHostCallObserver(observer); }
-  ~ObserverScope() { runtime::SetHostCallObserver(nullptr); }
-  ObserverScope(const ObserverScope&) = delete;
-  ObserverScope& operator=(const ObserverScope&) = delete;
-};
-
 void CheckOutputOptions(const PrintOptions& options) {
   if (options.format == OutputFormat::Pdf && !options.output) {
     throw UsageError(Tr("--format pdf needs an output file: give -o FILE."));
@@ -194,7 +185,7 @@ void RunPrint(PrintOptions options) {
   {
     std::optional<TraceWriter> trace;
     if (options.trace) trace.emplace(*options.trace);
-    const ObserverScope observing(trace ? &*trace : nullptr);
+    const runtime::HostCallObserverScope observing(trace ? &*trace : nullptr);
     module.Imprimir(&report);
     if (trace) trace->Flush();
   }

@@ -407,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetOptions(input, report.GetParams());
   const Answers answers = SetAnswers(input, host);
   try {
-    const ObserverScope observing(host);
+    const ObserverScope observing(&host);
     Imprimir(&report);
   } catch (const Exception&) {
     return 0;

@@ -40,4 +40,13 @@ class HostCallObserver {
 ZRW_API void SetHostCallObserver(HostCallObserver* observer) noexcept;
 ZRW_API HostCallObserver* CurrentHostCallObserver() noexcept;
 
+// Installs `observer` for its lifetime and removes it afterwards, however the scope ends.
+class HostCallObserverScope {
+ public:
+  explicit HostCallObserverScope(HostCallObserver* observer) noexcept { SetHostCallObserver(observer); }
+  ~HostCallObserverScope() { SetHostCallObserver(nullptr); }
+  HostCallObserverScope(const HostCallObserverScope&) = delete;
+  HostCallObserverScope& operator=(const HostCallObserverScope&) = delete;
+};
+
 }  // namespace zrw::runtime

@@ -62,7 +62,7 @@ TEST(Imprimir, AnObjectOfADerivedReportClassIsAccepted) {
   DerivedReport report(*rows, host);
   report.GetParams().SetValues("pCompet", "15/11/2026");
   {
-    ObserverScope recording(host);
+    ObserverScope recording(&host);
     Imprimir(static_cast<TzrwReport*>(&report));
   }
   EXPECT_THAT(host.Trace({"CSLShowProgress"}), ElementsAre("CSLShowProgress(1,1)=false"));

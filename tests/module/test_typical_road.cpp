@@ -42,7 +42,7 @@ TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
     report.GetParams().SetValues(name.str(), value.value_or(std::string()));
   }
   {
-    ObserverScope recording(host);
+    ObserverScope recording(&host);
     Imprimir(&report);
   }
 

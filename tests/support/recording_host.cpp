@@ -164,10 +164,4 @@ void RecordingHost::Line(TraceLine line) {
   }
 }
 
-ObserverScope::ObserverScope(zrw::runtime::HostCallObserver& observer) {
-  zrw::runtime::SetHostCallObserver(&observer);
-}
-
-ObserverScope::~ObserverScope() { zrw::runtime::SetHostCallObserver(nullptr); }
-
 }  // namespace velmaro::testing

@@ -96,13 +96,6 @@ class RecordingHost : public ReportPrinter, public zrw::app::HostCallLines {
   std::vector<HostCall> calls_;
 };
 
-// Installs an observer for its lifetime and removes it afterwards, also when a test fails.
-class ObserverScope {
- public:
-  explicit ObserverScope(zrw::runtime::HostCallObserver& observer);
-  ~ObserverScope();
-  ObserverScope(const ObserverScope&) = delete;
-  ObserverScope& operator=(const ObserverScope&) = delete;
-};
+using ObserverScope = zrw::runtime::HostCallObserverScope;
 
 }  // namespace velmaro::testing

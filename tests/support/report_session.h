@@ -39,7 +39,7 @@ class ReportSession {
   // Calls `action` with the host calls recorded (Imprimir through the module, for instance).
   template <class Action>
   void Observe(Action&& action) {
-    ObserverScope scope(host_);
+    ObserverScope scope(&host_);
     std::forward<Action>(action)();
   }
 
