@@ -15,6 +15,7 @@
 
 #include "host/dataset.h"
 #include "runtime/dataset_order.h"
+#include "runtime/hash.h"
 #include "runtime/table.h"
 
 class TzSQLConnection;
@@ -100,11 +101,6 @@ class TzClientDataSet::Impl {
   void SetOrder(std::vector<std::int32_t> order);
   void SyncFields();
 
-  struct ListHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-  };
-
   zrw::runtime::Table table_;
   std::vector<std::unique_ptr<zrw::runtime::ColumnField>> fields_;
   std::vector<std::int32_t> rowIds_;         // the bookmark of each stored row: its number in appending
@@ -112,7 +108,8 @@ class TzClientDataSet::Impl {
   std::size_t position_ = 0;
   bool eof_ = true;
   std::string indexFieldNames_;
-  std::unordered_map<std::string, std::unique_ptr<zrw::runtime::LocateIndex>, ListHash, std::equal_to<>>
+  std::unordered_map<std::string, std::unique_ptr<zrw::runtime::LocateIndex>, zrw::runtime::TextHash,
+                     std::equal_to<>>
       locateIndexes_;
   std::optional<zrw::runtime::QuerySource> source_;
 };

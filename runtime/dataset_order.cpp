@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runtime/hash.h"
+
 namespace zrw::runtime {
 namespace {
 
@@ -184,12 +186,8 @@ class KeyPacker {
 
 constexpr std::uint64_t kNullHash = 0x6a09e667f3bcc909ull;
 
-std::uint64_t Combine(std::uint64_t seed, std::uint64_t value) noexcept {
-  return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
-}
-
 std::uint64_t ScalarHash(CellKind kind, std::uint64_t bits) noexcept {
-  return Combine(static_cast<std::uint64_t>(kind) + 1, bits * 0x9e3779b97f4a7c15ull);
+  return HashCombine(static_cast<std::uint64_t>(kind) + 1, HashWord(bits));
 }
 
 // 0.0 and -0.0 are equal, so they hash alike.
@@ -203,7 +201,7 @@ std::uint64_t CellHash(const Column& column, std::size_t row) noexcept {
     case CellKind::Double:
       return ScalarHash(CellKind::Double, DoubleBits(column.DoubleAt(row)));
     case CellKind::Text:
-      return ScalarHash(CellKind::Text, std::hash<std::string_view>{}(column.TextAt(row)));
+      return ScalarHash(CellKind::Text, HashBytes(column.TextAt(row)));
     default:
       return ScalarHash(column.Kind(), static_cast<std::uint64_t>(column.IntegerAt(row)));
   }
@@ -220,7 +218,7 @@ std::uint64_t ValueHash(const Variant& value) noexcept {
     case VariantType::Decimal:
       return ScalarHash(CellKind::Decimal, static_cast<std::uint64_t>(value.AsDecimal().units));
     case VariantType::Text:
-      return ScalarHash(CellKind::Text, std::hash<std::string_view>{}(value.AsText()));
+      return ScalarHash(CellKind::Text, HashBytes(value.AsText()));
     case VariantType::DateTime:
       return ScalarHash(CellKind::DateTime,
                         static_cast<std::uint64_t>(value.AsDateTime().time_since_epoch().count()));
@@ -290,16 +288,16 @@ std::int64_t LocateIndex::Find(std::span<const Variant> values) const {
 std::size_t LocateIndex::KeyHash::operator()(std::int32_t row) const noexcept {
   std::uint64_t hash = 0;
   for (const int column : index->keyColumns_) {
-    hash = Combine(hash, CellHash(index->table_->columns[static_cast<std::size_t>(column)],
-                                  static_cast<std::size_t>(row)));
+    hash = HashCombine(hash, CellHash(index->table_->columns[static_cast<std::size_t>(column)],
+                                      static_cast<std::size_t>(row)));
   }
-  return hash;
+  return ToSizeHash(hash);
 }
 
 std::size_t LocateIndex::KeyHash::operator()(Probe values) const noexcept {
   std::uint64_t hash = 0;
-  for (const Variant& value : values) hash = Combine(hash, ValueHash(value));
-  return hash;
+  for (const Variant& value : values) hash = HashCombine(hash, ValueHash(value));
+  return ToSizeHash(hash);
 }
 
 bool LocateIndex::KeyEqual::operator()(std::int32_t left, std::int32_t right) const noexcept {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/exception.h"
+#include "runtime/hash.h"
 #include "runtime/port.h"
 
 namespace {
@@ -125,14 +126,9 @@ AmountLayout ParseLayout(std::string_view format) {
   return layout;
 }
 
-struct FormatHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-
 const AmountLayout& CachedLayout(std::string_view format) {
   constexpr std::size_t kCacheLimit = 64;
-  using Cache = std::unordered_map<std::string, AmountLayout, FormatHash, std::equal_to<>>;
+  using Cache = std::unordered_map<std::string, AmountLayout, zrw::runtime::TextHash, std::equal_to<>>;
   // A report formats every amount with one format: the last one used is compared before any hashing.
   // One thread-local object, so one look-up of the thread's storage per call.
   struct Layouts {

@@ -1,6 +1,8 @@
 // Case-insensitive names and field lists.
 #include "runtime/names.h"
 
+#include "runtime/hash.h"
+
 namespace zrw::runtime {
 namespace {
 
@@ -26,13 +28,7 @@ bool EqualsIgnoreCase(std::string_view left, std::string_view right) noexcept {
 }
 
 std::size_t IgnoreCaseHash::operator()(std::string_view name) const noexcept {
-  // FNV-1a over the folded bytes.
-  std::size_t hash = 14695981039346656037ull;
-  for (const char c : name) {
-    hash ^= FoldCase(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+  return ToSizeHash(HashBytes(name, FoldCase));
 }
 
 std::vector<std::string_view> SplitFieldList(std::string_view list) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/call_trace.h"
+#include "runtime/hash.h"
 #include "runtime/port.h"
 
 using namespace zrw::runtime;
@@ -17,13 +18,6 @@ using namespace zrw::runtime;
 namespace {
 
 constexpr std::size_t kMaxNameCharacters = 128;
-
-// FNV-1a: names are short, so a byte loop beats a block hash with its set-up.
-std::uint64_t NameHash(std::string_view name) noexcept {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (const char byte : name) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
-  return hash ^ (hash >> 29);  // the slot takes the low bits: fold the well-mixed high ones in
-}
 
 // Names and most values are a few bytes long: they are compared and copied here as one or two
 // fixed-size words (overlapping when the length is no multiple of the word), without a library call.
@@ -109,7 +103,7 @@ class TzpqPowerParam::Impl {
  private:
   // A new name, apart from the lookup so that the lookup stays small.
   ZRW_NOINLINE void Insert(std::string_view name, std::string_view value) {
-    const std::uint64_t hash = NameHash(name);
+    const std::uint64_t hash = HashBytes(name);
     const std::size_t slot = SlotOf(name, hash);
     entries_.push_back(Entry{std::string(name), std::string(value), hash});
     if (entries_.size() * 4 > slots_.size()) {
@@ -138,8 +132,7 @@ class TzpqPowerParam::Impl {
   static constexpr std::size_t kRecentNames = std::size_t{1} << kRecentNameBits;
 
   static std::size_t RecentIndex(const char* address) noexcept {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(address) * 0x9e3779b97f4a7c15ull) >>
-                                    (64 - kRecentNameBits));
+    return static_cast<std::size_t>(HashWord(reinterpret_cast<std::uintptr_t>(address)) >> (64 - kRecentNameBits));
   }
 
   // The entry named `name`, or null.
@@ -148,7 +141,7 @@ class TzpqPowerParam::Impl {
     if (recent.address == name.data() && recent.entry != nullptr && SameName(recent.entry->name, name)) {
       return recent.entry;
     }
-    Entry* entry = slots_[SlotOf(name, NameHash(name))];
+    Entry* entry = slots_[SlotOf(name, HashBytes(name))];
     if (entry != nullptr) recent = RecentName{name.data(), entry};
     return entry;
   }
