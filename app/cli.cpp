@@ -33,6 +33,7 @@ const std::map<std::string, OutputFormat> kFormats{
 struct PrintArguments {
   std::string definition;
   std::string database;
+  std::optional<int> statementTimeout;
   std::vector<std::string> parameters;
   std::string format = "text";
   std::string output;
@@ -45,6 +46,12 @@ struct PrintArguments {
     PrintOptions options;
     options.definition = definition;
     if (!database.empty()) options.database = database;
+    if (statementTimeout) {
+      if (*statementTimeout < 0) {
+        throw UsageError(Say("--statement-timeout {}: give a whole number of seconds, 0 for no limit.", *statementTimeout));
+      }
+      options.statementTimeout = std::chrono::seconds(*statementTimeout);
+    }
     for (const std::string& parameter : parameters)
       options.parameters.push_back(ParseParameterOverride(parameter));
     options.format = kFormats.at(format);
@@ -69,7 +76,13 @@ struct PrintArguments {
 void AddPrint(CLI::App& app, PrintArguments& arguments) {
   CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
   print->add_option("definition", arguments.definition, Tr("The report definition (TOML); 'zrw params REPORT.toml' lists the parameters it takes."))->required();
-  print->add_option("--db", arguments.database, Tr("The SQLite database (instead of the definition's)."));
+  print->add_option("--db", arguments.database,
+                    Tr("The SQLite database file or a PostgreSQL URI, postgresql://USER@HOST/NAME (instead of "
+                       "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
+  print
+      ->add_option("--statement-timeout", arguments.statementTimeout,
+                   Tr("Seconds the report's queries may take on a database server (default 300; 0: no limit)."))
+      ->type_name("SECONDS");
   print
       ->add_option("--param", arguments.parameters,
                    Tr("A report parameter, NAME=VALUE (repeatable; overrides the definition's default). "
@@ -130,7 +143,9 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
     described += fmt::format("\n  {}: {}", set.name, set.summary);
   }
   demo->add_option("example", arguments.example, described)->required()->check(CLI::IsMember(names));
-  demo->add_option("-o,--output", arguments.file, Tr("The database file to write (replaced when complete)."))
+  demo->add_option("-o,--output", arguments.file,
+                   Tr("The database file to write (replaced when complete), or a PostgreSQL URI "
+                      "(postgresql://USER@HOST/NAME) whose database gets the tables."))
       ->required();
   demo->add_option("--rows", arguments.options.rows, Tr("Rows of the report (default 300)."))
       ->check(CLI::Range(1LL, 100'000'000LL));
@@ -175,7 +190,7 @@ std::optional<std::string> UnknownCommand(int argc, char** argv, const CLI::App&
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
   UseMessageCatalog(ExecutableFolder().parent_path() / "share" / "locale");
-  CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database.")};
+  CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database or a PostgreSQL server.")};
   app.name("zrw");
   app.require_subcommand(1);
   TranslateHelp(app);

@@ -32,7 +32,9 @@ namespace {
 // The default database connection for the length of the run.
 class DatabaseSession {
  public:
-  explicit DatabaseSession(const std::filesystem::path& file) { runtime::OpenDefaultDatabase(file.string()); }
+  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout) {
+    runtime::OpenDefaultDatabase(location.string(), runtime::ConnectionOptions{statementTimeout});
+  }
   ~DatabaseSession() { runtime::CloseDefaultDatabase(); }
   DatabaseSession(const DatabaseSession&) = delete;
   DatabaseSession& operator=(const DatabaseSession&) = delete;
@@ -166,7 +168,8 @@ void RunPrint(PrintOptions options) {
   const std::filesystem::path database = DatabasePath(definition, options);
   CheckWritable(options);
   const ReportModule module(ModuleLocation(definition.module, definition.file.parent_path()));
-  const DatabaseSession session(database);
+  const DatabaseSession session(
+      database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)));
   const std::unique_ptr<TzClientDataSet> rows = RunReportQuery(definition, parameters);
   BindColumns(definition, *rows);
   const bool noRows = rows->RecordCount() == 0;

@@ -6,6 +6,7 @@
 // when asked); render the pages as text or PDF, or keep nothing.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -27,7 +28,8 @@ enum class OutputFormat { Text, Pdf, None };
 
 struct PrintOptions {
   std::filesystem::path definition;
-  std::optional<std::filesystem::path> database;
+  std::optional<std::filesystem::path> database;  // a SQLite file or a PostgreSQL URI
+  std::optional<std::chrono::seconds> statementTimeout;
   std::vector<std::pair<std::string, std::string>> parameters;  // overrides, in the given order
   OutputFormat format = OutputFormat::Text;
   std::optional<std::filesystem::path> output;  // standard output for text when absent

@@ -44,14 +44,6 @@ class TzSQLConnection {
 
 namespace zrw::runtime {
 
-// True for a location that names a PostgreSQL server ("postgresql://…" or "postgres://…") rather than
-// a SQLite file.
-bool IsPostgresUri(std::string_view location) noexcept;
-
-// `location` with a password it carries (in "user:password@" or "password=") replaced by "***", for
-// messages.
-std::string MaskedLocation(std::string_view location);
-
 // Opens a PostgreSQL URI or, for anything else, the existing SQLite file at that path.
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& location, const ConnectionOptions& options);
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "host/zrw_api.h"
 
@@ -28,6 +29,14 @@ struct ConnectionOptions {
 // reason, never the password. After a failed open there is no default connection.
 ZRW_API void OpenDefaultDatabase(const std::string& location, const ConnectionOptions& options = {});
 ZRW_API void CloseDefaultDatabase() noexcept;
+
+// True for a location that names a PostgreSQL server ("postgresql://…" or "postgres://…") rather than
+// a SQLite file.
+ZRW_API bool IsPostgresUri(std::string_view location) noexcept;
+
+// `location` with a password it carries (in "user:password@" or "password=") replaced by "***", for
+// messages.
+ZRW_API std::string MaskedLocation(std::string_view location);
 ZRW_API bool HasDefaultDatabase() noexcept;
 
 // The default connection; raises "Nenhum banco de dados aberto." when none is open.

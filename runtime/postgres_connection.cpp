@@ -59,7 +59,7 @@ PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionO
   if (PQstatus(connection_) != CONNECTION_OK) {
     const std::string reason = ServerMessage(PQerrorMessage(connection_), password_);
     PQfinish(connection_);
-    throw Exception("Não foi possível conectar ao " + where_ + ": " + reason + ".");
+    throw Exception("Não foi possível conectar ao " + where_ + ": " + reason);
   }
   try {
     SetUpSession(*this);

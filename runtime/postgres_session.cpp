@@ -16,13 +16,19 @@ std::string_view Field(const PGresult* result, int field) {
 
 }  // namespace
 
-std::string ServerMessage(std::string message, const std::string& password) {
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
+std::string ServerMessage(std::string_view text, const std::string& password) {
+  std::string message;
+  bool blank = false;
+  for (const char c : text) {
+    if (c == '\n' || c == '\t' || c == ' ') {
+      blank = !message.empty();
+    } else {
+      if (blank) message += ' ';
+      message += c;
+      blank = false;
+    }
   }
-  for (char& c : message) {
-    if (c == '\n') c = ' ';
-  }
+  if (message.empty() || (message.back() != '.' && message.back() != '?' && message.back() != '!')) message += '.';
   if (!password.empty()) {
     for (auto at = message.find(password); at != std::string::npos; at = message.find(password, at)) {
       message.replace(at, password.size(), "***");
@@ -35,7 +41,7 @@ void RaiseServerError(const PostgresConnection& connection, const PGresult* resu
   const std::string message = ServerMessage(
       result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection.Handle()), connection.Password());
   if (PQstatus(connection.Handle()) != CONNECTION_OK) {
-    throw Exception("A conexão com o " + connection.Where() + " foi perdida: " + message + ".");
+    throw Exception("A conexão com o " + connection.Where() + " foi perdida: " + message);
   }
   if (Field(result, PG_DIAG_SQLSTATE) == kQueryCanceled) {
     throw Exception("A consulta passou do tempo limite de " + std::to_string(connection.StatementTimeout().count()) +
@@ -43,7 +49,7 @@ void RaiseServerError(const PostgresConnection& connection, const PGresult* resu
   }
   const std::string_view primary = Field(result, PG_DIAG_MESSAGE_PRIMARY);
   throw Exception("Erro na consulta no " + connection.Where() + ": " +
-                  (primary.empty() ? message : ServerMessage(std::string(primary), connection.Password())) + ".");
+                  (primary.empty() ? message : ServerMessage(primary, connection.Password())));
 }
 
 void Execute(const PostgresConnection& connection, const char* sql) {

@@ -15,12 +15,14 @@
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "host/payroll.h"
+#include "runtime/default_database.h"
 
 namespace zrw::app {
 namespace {
 
 constexpr int kMaxSection = 999;
 constexpr int kMaxPageLines = 10'000;
+constexpr int kMaxStatementTimeout = 86'400;
 
 class Reader {
  public:
@@ -86,7 +88,17 @@ class Reader {
   }
 
   void ReadDatabase(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.database = file_.parent_path() / Text(node, name);
+    const std::string location = Text(node, name);
+    definition.database = runtime::IsPostgresUri(location) ? std::filesystem::path(location) : file_.parent_path() / location;
+  }
+
+  void ReadStatementTimeout(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* seconds = node.as_integer();
+    if (seconds == nullptr || seconds->get() < 0 || seconds->get() > kMaxStatementTimeout) {
+      Fail(node.source(), fmt::format("'{}' must be a whole number of seconds from 0 (no limit) to {}", name,
+                                      kMaxStatementTimeout));
+    }
+    definition.statementTimeout = std::chrono::seconds(seconds->get());
   }
 
   void ReadQuery(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
@@ -210,6 +222,7 @@ constexpr KeyEntry kKeys[] = {
     {"title", &Reader::ReadTitle},
     {"module", &Reader::ReadModule},
     {"database", &Reader::ReadDatabase},
+    {"statement_timeout", &Reader::ReadStatementTimeout},
     {"query", &Reader::ReadQuery},
     {"parameters", &Reader::ReadParameters},
     {"no_rows", &Reader::ReadNoRows},

@@ -18,6 +18,7 @@
 // placeholder of the query names a declared parameter.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,7 +45,10 @@ struct ReportDefinition {
   std::filesystem::path file;
   std::string title;
   std::string module;
-  std::filesystem::path database;  // resolved against the definition's folder; empty when not given
+  // A SQLite file resolved against the definition's folder, or a PostgreSQL URI as given; empty when
+  // not given.
+  std::filesystem::path database;
+  std::optional<std::chrono::seconds> statementTimeout;
   std::string query;
   int queryLine = 0;
   std::vector<ParameterDeclaration> parameters;  // sorted by name

@@ -1,24 +1,69 @@
-// Writing a demo database: fast (no journal, one transaction), and never half a file in place.
+// Writing a demo database: fast (no journal, one transaction), and never half a file in place nor half
+// the tables on a server.
 #include "app/demo/demo_db.h"
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/demo/postgres_copy.h"
 #include "app/output/output_file.h"
 #include "host/exception.h"
+#include "runtime/default_database.h"
 
 namespace zrw::app {
+
+namespace {
+
+void WriteSqlite(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
+                 ProgressBar& progress) {
+  SqliteWriter database(file);
+  database.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
+  data.write(database, options, [&progress](long long written, long long total) { progress.Update(written, total); });
+  database.Execute("COMMIT");
+}
+
+// A SQLite file of the process's own in the temporary folder, removed when the object goes.
+class ScratchDatabase {
+ public:
+  ScratchDatabase() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zrw-demo-XXXXXX.sqlite").string();
+    const int descriptor = mkstemps(pattern.data(), 7);
+    if (descriptor < 0) throw Exception("Cannot create a temporary file for the demo data.");
+    close(descriptor);
+    path_ = pattern;
+  }
+  ~ScratchDatabase() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  ScratchDatabase(const ScratchDatabase&) = delete;
+  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+  const std::filesystem::path& Path() const noexcept { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
 
 void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
                        ProgressBar& progress) {
   if (options.rows < 1)
     throw Exception(fmt::format("The number of rows must be at least 1, not {}.", options.rows));
-  OutputFile output(file);
-  {
-    SqliteWriter database(output.TemporaryPath());
-    database.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
-    data.write(database, options, [&progress](long long written, long long total) { progress.Update(written, total); });
-    database.Execute("COMMIT");
+  if (runtime::IsPostgresUri(file.string())) {
+    // The generator writes SQLite; the server gets that database's tables and rows through COPY.
+    const ScratchDatabase scratch;
+    WriteSqlite(data, scratch.Path(), options, progress);
+    CopySqliteToPostgres(scratch.Path(), file.string(),
+                         {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }});
+    return;
   }
+  OutputFile output(file);
+  WriteSqlite(data, output.TemporaryPath(), options, progress);
   output.Commit();
 }
 

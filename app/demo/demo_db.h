@@ -29,8 +29,9 @@ struct DemoDataSet {
   void (*write)(SqliteWriter& database, const DemoDataOptions& options, const DemoProgress& progress);
 };
 
-// Writes `data` to `file` (replacing it only once complete), reporting rows written to `progress`;
-// raises Exception on failure.
+// Writes `data` to `file` (replacing it only once complete), or, for a PostgreSQL URI, creates its
+// tables in that database and copies the rows there (all or nothing; tables of the same names already
+// there are an error), reporting rows written to `progress`; raises Exception on failure.
 void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
                        ProgressBar& progress);
 

@@ -1,0 +1,262 @@
+// Reading the SQLite tables with their declared types and streaming their rows to the server's COPY.
+#include "app/demo/postgres_copy.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/exception.h"
+#include "runtime/default_database.h"
+
+namespace zrw::app {
+namespace {
+
+constexpr std::size_t kCopyBuffer = 1 << 16;
+
+struct CloseSqlite {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+struct FinishConnection {
+  void operator()(PGconn* connection) const noexcept { PQfinish(connection); }
+};
+struct ClearResult {
+  void operator()(PGresult* result) const noexcept { PQclear(result); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using Result = std::unique_ptr<PGresult, ClearResult>;
+
+struct ColumnSpec {
+  std::string name;
+  std::string type;  // PostgreSQL's
+  int keyPosition = 0;  // in the primary key, from 1; 0 outside it
+};
+
+struct TableSpec {
+  std::string name;
+  std::vector<ColumnSpec> columns;
+};
+
+std::string Quoted(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// A SQLite name as PostgreSQL folds it when written without quotes, so that the queries that name it
+// so on SQLite (without regard to case) find it on the server.
+std::string ServerName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return Quoted(folded);
+}
+
+bool NameIs(std::string_view name, std::string_view candidate) {
+  return name.size() == candidate.size() &&
+         std::equal(name.begin(), name.end(), candidate.begin(),
+                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+std::string PostgresType(std::string_view declared) {
+  const std::size_t open = declared.find('(');
+  std::string_view name = declared.substr(0, open);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (NameIs(name, "INT") || NameIs(name, "INTEGER")) return "bigint";
+  if (NameIs(name, "REAL") || NameIs(name, "FLOAT") || NameIs(name, "DOUBLE")) return "double precision";
+  if (NameIs(name, "DECIMAL") || NameIs(name, "NUMERIC")) {
+    return open == std::string_view::npos ? "numeric" : "numeric" + std::string(declared.substr(open));
+  }
+  if (NameIs(name, "DATE")) return "date";
+  if (NameIs(name, "DATETIME") || NameIs(name, "TIMESTAMP")) return "timestamp";
+  return "text";
+}
+
+class SqliteSource {
+ public:
+  explicit SqliteSource(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db_.reset(db);
+    if (opened != SQLITE_OK) {
+      throw Exception(fmt::format("Cannot open the database '{}': {}.", file.string(), sqlite3_errmsg(db)));
+    }
+  }
+
+  Statement Prepare(const std::string& sql) const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      throw Exception(fmt::format("Cannot read the SQLite database: {}.", sqlite3_errmsg(db_.get())));
+    }
+    return Statement(statement);
+  }
+
+  long long RowCount(const TableSpec& table) const {
+    const Statement count = Prepare("SELECT count(*) FROM " + Quoted(table.name));
+    return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
+  }
+
+  std::vector<TableSpec> Tables() const {
+    std::vector<TableSpec> tables;
+    const Statement names =
+        Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    while (sqlite3_step(names.get()) == SQLITE_ROW) {
+      TableSpec table{reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)), {}};
+      const Statement columns = Prepare("SELECT name, type, pk FROM pragma_table_info(" + QuotedText(table.name) + ")");
+      while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        table.columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)),
+                                 PostgresType(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1))),
+                                 sqlite3_column_int(columns.get(), 2)});
+      }
+      tables.push_back(std::move(table));
+    }
+    return tables;
+  }
+
+ private:
+  static std::string QuotedText(std::string_view text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+  }
+
+  std::unique_ptr<sqlite3, CloseSqlite> db_;
+};
+
+// A cell in COPY's text format.
+void AppendCell(std::string& line, sqlite3_stmt* row, int index) {
+  switch (sqlite3_column_type(row, index)) {
+    case SQLITE_NULL:
+      line += "\\N";
+      return;
+    case SQLITE_INTEGER:
+      line += std::to_string(sqlite3_column_int64(row, index));
+      return;
+    case SQLITE_FLOAT: {
+      char buffer[32];
+      const auto written = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_double(row, index));
+      line.append(buffer, written.ptr);
+      return;
+    }
+    default:
+      break;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
+  const std::string_view value(text, static_cast<std::size_t>(sqlite3_column_bytes(row, index)));
+  for (const char c : value) {
+    switch (c) {
+      case '\\': line += "\\\\"; break;
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      case '\t': line += "\\t"; break;
+      default: line += c;
+    }
+  }
+}
+
+class PostgresTarget {
+ public:
+  explicit PostgresTarget(const std::string& uri) : where_(runtime::MaskedLocation(uri)) {
+    const char* const keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
+    const char* const values[] = {uri.c_str(), "UTF8", "zrw", nullptr};
+    connection_.reset(PQconnectdbParams(keywords, values, 1));
+    if (PQstatus(connection_.get()) != CONNECTION_OK) Fail("connect to");
+  }
+
+  [[noreturn]] void Fail(std::string_view what) const {
+    std::string reason = PQerrorMessage(connection_.get());
+    if (reason.starts_with("ERROR:")) reason.erase(0, reason.find_first_not_of(' ', 6));
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '.')) reason.pop_back();
+    throw Exception(fmt::format("Cannot {} the PostgreSQL database '{}': {}.", what, where_, reason));
+  }
+
+  void Execute(const std::string& sql) const {
+    const Result result(PQexec(connection_.get(), sql.c_str()));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("write");
+  }
+
+  void CreateTable(const TableSpec& table, bool keepRowIds) const {
+    std::vector<std::string> columns;
+    std::vector<std::pair<int, std::string>> key;
+    for (const ColumnSpec& column : table.columns) {
+      columns.push_back(ServerName(column.name) + " " + column.type);
+      if (column.keyPosition > 0) key.emplace_back(column.keyPosition, ServerName(column.name));
+    }
+    if (keepRowIds) columns.push_back("rowid bigint");
+    std::sort(key.begin(), key.end());
+    if (!key.empty()) {
+      std::vector<std::string> names;
+      for (const auto& [position, name] : key) names.push_back(name);
+      columns.push_back(fmt::format("PRIMARY KEY ({})", fmt::join(names, ", ")));
+    }
+    Execute(fmt::format("CREATE TABLE {} ({})", ServerName(table.name), fmt::join(columns, ", ")));
+  }
+
+  // Sends the rows of `rows` (one per step) to COPY of `table`.
+  long long Copy(const TableSpec& table, sqlite3_stmt* rows, const PostgresCopyOptions& options, long long copied,
+                 long long total) const {
+    const Result started(PQexec(connection_.get(), fmt::format("COPY {} FROM STDIN", ServerName(table.name)).c_str()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN) Fail("write");
+    const int count = sqlite3_column_count(rows);
+    std::string buffer;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(rows)) == SQLITE_ROW) {
+      for (int index = 0; index < count; ++index) {
+        if (index > 0) buffer += '\t';
+        AppendCell(buffer, rows, index);
+      }
+      buffer += '\n';
+      if (buffer.size() >= kCopyBuffer) Send(buffer);
+      if (++copied % 4096 == 0 && options.progress) options.progress(copied, total);
+    }
+    if (stepped != SQLITE_DONE) throw Exception(fmt::format("Cannot read the table {} of the SQLite database.", table.name));
+    Send(buffer);
+    if (PQputCopyEnd(connection_.get(), nullptr) != 1) Fail("write");
+    const Result result(PQgetResult(connection_.get()));
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("write");
+    while (PGresult* rest = PQgetResult(connection_.get())) PQclear(rest);
+    return copied;
+  }
+
+ private:
+  void Send(std::string& buffer) const {
+    if (!buffer.empty() && PQputCopyData(connection_.get(), buffer.data(), static_cast<int>(buffer.size())) != 1) {
+      Fail("write");
+    }
+    buffer.clear();
+  }
+
+  std::unique_ptr<PGconn, FinishConnection> connection_;
+  std::string where_;
+};
+
+}  // namespace
+
+void CopySqliteToPostgres(const std::filesystem::path& file, const std::string& uri, const PostgresCopyOptions& options) {
+  const SqliteSource source(file);
+  const std::vector<TableSpec> tables = source.Tables();
+  long long total = 0;
+  for (const TableSpec& table : tables) total += source.RowCount(table);
+  const PostgresTarget target(uri);
+  target.Execute("BEGIN");
+  long long copied = 0;
+  for (const TableSpec& table : tables) {
+    target.CreateTable(table, options.keepRowIds);
+    const Statement rows =
+        source.Prepare(fmt::format("SELECT *{} FROM {}", options.keepRowIds ? ", rowid" : "", Quoted(table.name)));
+    copied = target.Copy(table, rows.get(), options, copied, total);
+  }
+  target.Execute("COMMIT");
+  if (options.progress) options.progress(copied, total);
+}
+
+}  // namespace zrw::app
