@@ -1,6 +1,5 @@
-// The built module as the host loads it: libvelmaro.so opened with dlopen, its entry points resolved by
+// The built module as the host loads it: the library opened at run time, its entry points resolved by
 // name, a report run through them, and the run's error caught on the host side as the runtime's type.
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,28 +9,24 @@
 #include "host/exception.h"
 #include "host/zrw_base_dll.h"
 #include "tests/support/module_test_support.h"
+#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
 
 using ::testing::ElementsAre;
 
-struct CloseLibrary {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-
 class LoadedModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_.reset(dlopen(VELMARO_MODULE_PATH, RTLD_NOW | RTLD_LOCAL));
-    ASSERT_NE(library_, nullptr) << dlerror();
-    imprimir_ = reinterpret_cast<ImprimirProc>(dlsym(library_.get(), "Imprimir"));
-    classDll_ = reinterpret_cast<ClassDllProc>(dlsym(library_.get(), "ClassDll"));
+    library_ = std::make_unique<zrw::testing::LoadedLibrary>(VELMARO_MODULE_PATH);
+    imprimir_ = reinterpret_cast<ImprimirProc>(library_->Symbol("Imprimir"));
+    classDll_ = reinterpret_cast<ClassDllProc>(library_->Symbol("ClassDll"));
     ASSERT_NE(imprimir_, nullptr);
     ASSERT_NE(classDll_, nullptr);
   }
 
-  std::unique_ptr<void, CloseLibrary> library_;
+  std::unique_ptr<zrw::testing::LoadedLibrary> library_;
   ImprimirProc imprimir_ = nullptr;
   ClassDllProc classDll_ = nullptr;
 };
@@ -45,8 +40,8 @@ TEST_F(LoadedModule, RegistersTVelmaroWhenLoaded) {
 }
 
 TEST_F(LoadedModule, ExportsNothingButItsEntryPoints) {
-  EXPECT_EQ(dlsym(library_.get(), "FClassDll"), nullptr);
-  EXPECT_EQ(dlsym(library_.get(), "_ZN7velmaro8TVelmaro6VersaoB5cxx11Ev"), nullptr);
+  EXPECT_EQ(library_->Symbol("FClassDll"), nullptr);
+  EXPECT_EQ(library_->Symbol("_ZN7velmaro8TVelmaro6VersaoB5cxx11Ev"), nullptr);
 }
 
 TEST_F(LoadedModule, PrintsASmallReportThroughImprimir) {

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "runtime/host_call_observer.h"
 #include "runtime/run_query.h"
 #include "tests/runtime/error_of.h"
+#include "tests/support/platform.h"
 
 namespace {
 
@@ -29,11 +29,9 @@ using testing::ElementsAre;
 using testing::StartsWith;
 
 std::string TemporaryPath() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zrw-runtime-test-XXXXXX").string();
-  const int fd = mkstemp(pattern.data());
-  if (fd >= 0) close(fd);
-  std::filesystem::remove(pattern);
-  return pattern;
+  const std::string path = zrw::testing::NewTemporaryFile("zrw-runtime-test-", "");
+  std::filesystem::remove(path);
+  return path;
 }
 
 // A fresh database file, made with sqlite3 itself, open as the host's default connection.

@@ -2,14 +2,13 @@
 #include "tests/support/test_database.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "host/exception.h"
 #include "runtime/default_database.h"
+#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
@@ -46,19 +45,11 @@ void Check(sqlite3* db, int rc, std::string_view sql) {
   }
 }
 
-std::string NewTemporaryPath() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmaro-test-XXXXXX.sqlite").string();
-  const int fd = mkstemps(pattern.data(), 7);
-  if (fd < 0) throw Exception("Banco de teste: não foi possível criar um arquivo temporário.");
-  close(fd);
-  return pattern;
-}
-
 }  // namespace
 
 TestDatabase::TestDatabase() : TestDatabase(kSchema) {}
 
-TestDatabase::TestDatabase(std::string_view script) : path_(NewTemporaryPath()) {
+TestDatabase::TestDatabase(std::string_view script) : path_(zrw::testing::NewTemporaryFile("velmaro-test-", ".sqlite")) {
   Exec(script);
   zrw::runtime::OpenDefaultDatabase(path_);
 }

@@ -1,0 +1,6 @@
+# 32-bit Windows with Debian's MinGW-w64 (DWARF-2 exceptions); the tests run under 32-bit wine.
+#   cmake -S . -B build-win32 -G Ninja --toolchain cmake/toolchains/mingw-i686.cmake
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(ZRW_MINGW_TRIPLE i686-w64-mingw32)
+set(ZRW_WINE /usr/lib/wine/wine)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -1,0 +1,21 @@
+# Fails unless the PE file DLL exports by name exactly the names in EXPORTS (a ;-list), undecorated:
+#   cmake -DOBJDUMP=... -DDLL=velmaro.dll -DEXPORTS="ClassDll;Imprimir" -P check_exports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} could not read '${DLL}'.")
+endif()
+# The names follow the table's heading, one "[ordinal] name" a line, up to a blank line.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${table}")
+set(names "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^\\[ *[0-9]+\\] " "" name "${entry}")
+  list(APPEND names "${name}")
+endforeach()
+list(SORT names)
+set(expected ${EXPORTS})
+list(SORT expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "'${DLL}' exports [${names}], not exactly [${expected}].")
+endif()
+message(STATUS "'${DLL}' exports exactly [${names}].")
