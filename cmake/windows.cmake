@@ -1,7 +1,7 @@
 # The Windows build (MinGW-w64, see cmake/toolchains/): the runtime and the module as DLLs named as
 # the host loads them, with what Debian has no MinGW build of made here from source.
 #
-#   ZRW_SQLITE_SOURCE_DIR  the SQLite amalgamation (sqlite3.c, sqlite3.h) that scripts/setup-windows
+#   ZRW_SQLITE_SOURCE_DIR  the SQLite amalgamation (sqlite3.c, sqlite3.h) that scripts/setup --windows
 #                          fetches and checks; built as sqlite3.dll, shared by the runtime and the tests
 #   ZRW_GTEST_SOURCE_DIR   Debian's googletest source, built with the project's cross compiler
 
@@ -25,10 +25,10 @@ install(FILES ${ZRW_MINGW_RUNTIME_DLLS} DESTINATION bin)
 message(STATUS "MinGW runtime shipped beside the DLLs: ${ZRW_MINGW_RUNTIME_DLLS}")
 
 set(ZRW_SQLITE_SOURCE_DIR "${PROJECT_SOURCE_DIR}/build-deps/sqlite" CACHE PATH
-    "The SQLite amalgamation fetched by scripts/setup-windows")
+    "The SQLite amalgamation fetched by scripts/setup --windows")
 if(NOT EXISTS "${ZRW_SQLITE_SOURCE_DIR}/sqlite3.c" OR NOT EXISTS "${ZRW_SQLITE_SOURCE_DIR}/sqlite3.h")
   message(FATAL_ERROR "The SQLite amalgamation is not in '${ZRW_SQLITE_SOURCE_DIR}': run "
-                      "scripts/setup-windows, or set ZRW_SQLITE_SOURCE_DIR to the folder holding "
+                      "scripts/setup --windows, or set ZRW_SQLITE_SOURCE_DIR to the folder holding "
                       "sqlite3.c and sqlite3.h.")
 endif()
 file(STRINGS "${ZRW_SQLITE_SOURCE_DIR}/sqlite3.h" sqlite_version REGEX "^#define SQLITE_VERSION ")
@@ -65,7 +65,7 @@ if(ZRW_BUILD_TESTS)
   set(ZRW_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target")
   if(NOT EXISTS "${ZRW_GTEST_SOURCE_DIR}/CMakeLists.txt")
     message(FATAL_ERROR "GoogleTest's source is not in '${ZRW_GTEST_SOURCE_DIR}': install Debian's "
-                        "googletest package (scripts/setup-windows).")
+                        "googletest package (scripts/setup --windows).")
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   # It defines the GTest:: targets the tests link.
