@@ -4,7 +4,6 @@
 #include <regex>
 
 #include "host/exception.h"
-#include "runtime/postgres_connection.h"
 #include "runtime/sqlite_connection.h"
 
 namespace zrw::runtime {
@@ -21,7 +20,7 @@ std::string MaskedLocation(std::string_view location) {
 }
 
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& location, const ConnectionOptions& options) {
-  if (IsPostgresUri(location)) return std::make_unique<PostgresConnection>(location, options);
+  if (IsPostgresUri(location)) return OpenPostgresConnection(location, options);
   return std::make_unique<SqliteConnection>(location);
 }
 

@@ -44,6 +44,10 @@ class TzSQLConnection {
 
 namespace zrw::runtime {
 
+// A connection to the PostgreSQL server named by `uri` (postgres_connection.cpp; a build without libpq
+// raises that it has none, postgres_absent.cpp).
+std::unique_ptr<TzSQLConnection> OpenPostgresConnection(const std::string& uri, const ConnectionOptions& options);
+
 // Opens a PostgreSQL URI or, for anything else, the existing SQLite file at that path.
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& location, const ConnectionOptions& options);
 

@@ -70,3 +70,8 @@ PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionO
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
+
+std::unique_ptr<TzSQLConnection> zrw::runtime::OpenPostgresConnection(const std::string& uri,
+                                                                      const ConnectionOptions& options) {
+  return std::make_unique<PostgresConnection>(uri, options);
+}
