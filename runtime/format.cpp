@@ -162,9 +162,6 @@ constexpr std::array<std::uint64_t, kMaxDecimals + 1> kPowersOfTen = [] {
   return powers;
 }();
 
-// With up to this many decimals a 53-bit mantissa times 10^decimals stays below 2^63.
-constexpr int kMaxNarrowDecimals = 3;
-
 constexpr Wide kNarrowLimit = std::numeric_limits<std::uint64_t>::max();
 
 // Decimal digits of `value`, written to end at `end`; returns where they start. A 128-bit division is
@@ -192,25 +189,6 @@ struct ScaledDigits {
   bool zero = true;
 };
 
-// ScaleExactly for a value with a fraction (mantissa * 2^-shift) and few decimals, in 64 bits: the
-// same exact value, the same rounding. From a shift of 64 on the product is below half of 2^shift,
-// so the value cuts and rounds to zero.
-void ScaleNarrow(std::uint64_t mantissa, int shift, const AmountLayout& layout, ScaledDigits& out) {
-  const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
-  const std::uint64_t product = mantissa * scale;
-  std::uint64_t scaled = 0;
-  if (shift < 64) {
-    scaled = product >> shift;
-    const std::uint64_t remainder = product & ((std::uint64_t{1} << shift) - 1);
-    if (layout.round && remainder >= (std::uint64_t{1} << (shift - 1))) ++scaled;
-  }
-  out.zero = scaled == 0;
-  out.fraction = scaled % scale;
-  char* const end = out.buffer + sizeof out.buffer;
-  char* const start = WriteDigits(end, scaled / scale);
-  out.integerDigits = std::string_view(start, static_cast<std::size_t>(end - start));
-}
-
 void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& out) {
   char* const end = out.buffer + sizeof out.buffer;
   // The double's own fields: magnitude = mantissa * 2^exponent exactly (subnormals without the hidden
@@ -226,10 +204,6 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     const auto result = std::to_chars(out.buffer, end, magnitude, std::chars_format::fixed, 0);
     out.integerDigits = std::string_view(out.buffer, static_cast<std::size_t>(result.ptr - out.buffer));
     out.zero = false;
-    return;
-  }
-  if (exponent < 0 && layout.decimals <= kMaxNarrowDecimals) {
-    ScaleNarrow(mantissa, -exponent, layout, out);
     return;
   }
   const std::uint64_t scale = kPowersOfTen[static_cast<std::size_t>(layout.decimals)];
