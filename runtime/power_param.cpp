@@ -44,25 +44,6 @@ bool SameName(const std::string& stored, std::string_view name) noexcept {
   return stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size());
 }
 
-// Copies `size` bytes; every byte is read before any is written, so `from` may be `to` itself.
-void CopyBytes(char* to, const char* from, std::size_t size) noexcept {
-  if (size > 16) {
-    std::memmove(to, from, size);
-  } else if (size >= 8) {
-    const std::uint64_t head = Word<8>(from);
-    const std::uint64_t tail = Word<8>(from + size - 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
-  } else if (size >= 4) {
-    const auto head = static_cast<std::uint32_t>(Word<4>(from));
-    const auto tail = static_cast<std::uint32_t>(Word<4>(from + size - 4));
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
-  } else {
-    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
-  }
-}
-
 // UTF-8 characters: every byte that does not continue a character starts one.
 std::size_t CharacterCount(std::string_view text) noexcept {
   std::size_t count = 0;
@@ -156,13 +137,13 @@ class TzpqPowerParam::Impl {
   }
 
   // Most texts are set again with a text of the same length ("0,00" row after row): copied over in
-  // place. `value` may be the stored text itself.
+  // place, without assign's out-of-line call. `value` may be the stored text itself.
   static void Assign(std::string& stored, std::string_view value) {
-    if (stored.size() != value.size()) {
+    if (stored.size() == value.size()) {
+      std::memmove(stored.data(), value.data(), value.size());
+    } else {
       stored.assign(value);
-      return;
     }
-    CopyBytes(stored.data(), value.data(), value.size());
   }
 
   // Doubles the slots and places every entry again.
