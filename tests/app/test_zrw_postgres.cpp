@@ -1,0 +1,160 @@
+// `zrw print` on a PostgreSQL server: the same report on the same data prints byte for byte the same
+// text and makes the same calls as on SQLite (the worked example, the demo database under several
+// parameters, the cases where the two databases store or compare differently, an empty result), and
+// the failures (no server, a refused password, no such table, a write, the timeout) end with status 1,
+// a message naming the server and nothing written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/demo/postgres_copy.h"
+#include "tests/app/app_test_support.h"
+#include "tests/support/postgres_schema.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using zrw::testing::PostgresSchema;
+
+struct Printed {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> trace;  // without the Locate lines, which the databases need not share
+};
+
+class ZrwPostgresTest : public ::testing::Test {
+ protected:
+  Printed Print(const std::string& database, std::vector<std::string> options) {
+    std::vector<std::string> arguments{"print", definition_.string(), "--db", database, "--trace", "trace.jsonl"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ZrwRun run = RunZrw(arguments, folder_.Path());
+    Printed printed{run.status, run.out, run.err, Lines(ReadFile(folder_ / "trace.jsonl"))};
+    std::erase_if(printed.trace, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
+    return printed;
+  }
+
+  // Runs the report with `options` on the SQLite file and on the server, and expects the same run.
+  void ExpectTheSameOnBoth(const std::vector<std::string>& options) {
+    const Printed onSqlite = Print("db.sqlite", options);
+    const Printed onServer = Print(schema_.Uri(), options);
+    ASSERT_EQ(onSqlite.status, 0) << onSqlite.err;
+    EXPECT_EQ(onServer.status, 0) << onServer.err;
+    EXPECT_EQ(onServer.err, onSqlite.err);
+    EXPECT_EQ(onServer.out, onSqlite.out);
+    ASSERT_EQ(onServer.trace.size(), onSqlite.trace.size());
+    for (std::size_t i = 0; i < onSqlite.trace.size(); ++i)
+      EXPECT_EQ(onServer.trace[i], onSqlite.trace[i]) << "trace line " << i + 1;
+  }
+
+  // The example's demo database with `rows` rows, the script `changes` run on it, in both databases.
+  void UseDemoDatabase(int rows, const std::filesystem::path& changes = {}) {
+    definition_ = Example("provisao-ferias/report.toml");
+    const ZrwRun written = RunZrw({"demo-db", "provisao-ferias", "-o", "db.sqlite", "--rows", std::to_string(rows), "-q"},
+                                  folder_.Path());
+    ASSERT_EQ(written.status, 0) << written.err;
+    if (!changes.empty()) BuildDatabase(changes, folder_ / "db.sqlite");
+    CopySqliteToPostgres(folder_ / "db.sqlite", schema_.Uri(), {});
+  }
+
+  ScratchFolder folder_;
+  PostgresSchema schema_;
+  std::filesystem::path definition_;
+};
+
+TEST_F(ZrwPostgresTest, TheWorkedExampleRunsTheSameAndGivesItsExpectedTrace) {
+  definition_ = SharedTestData("typical-road/report.toml");
+  BuildDatabase(SharedTestData("typical-road/db.sql"), folder_ / "db.sqlite");
+  // The example orders its rows by SQLite's row ids: the copy keeps them in a column of that name.
+  CopySqliteToPostgres(folder_ / "db.sqlite", schema_.Uri(), {true, {}});
+  ExpectTheSameOnBoth({});
+  std::vector<std::string> expected = Lines(ReadFile(SharedTestData("typical-road/expected-trace.jsonl")));
+  std::erase_if(expected, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
+  EXPECT_EQ(Print(schema_.Uri(), {"--format", "none"}).trace, expected);
+}
+
+TEST_F(ZrwPostgresTest, TheDemoDatabaseRunsTheSameUnderEachBreakAndPageBreak) {
+  UseDemoDatabase(1500);
+  for (const char* breaks : {"1", "2"}) {
+    for (const char* pageBreak : {"1", "2", "3", "4", "5"}) {
+      SCOPED_TRACE(std::string("pQuebra ") + breaks + ", pQuebraPagina " + pageBreak);
+      ExpectTheSameOnBoth({"--param", std::string("pQuebra=") + breaks, "--param",
+                           std::string("pQuebraPagina=") + pageBreak});
+    }
+  }
+  ExpectTheSameOnBoth({"--param", "poStepFuncionario=1", "--param", "pTipo=0"});
+}
+
+TEST_F(ZrwPostgresTest, DecimalsQuotesNullsAndTheMonthsLastMomentRunTheSame) {
+  UseDemoDatabase(60, TestData("edge-cases/changes.sql"));
+  ExpectTheSameOnBoth({});
+  ExpectTheSameOnBoth({"--param", "pQuebra=2"});
+  const Printed printed = Print(schema_.Uri(), {});
+  EXPECT_THAT(printed.out, AllOf(HasSubstr("D'Ávila: \"Zé\" :pCompet"), HasSubstr("O'Neil: -- não é comentário")));
+}
+
+TEST_F(ZrwPostgresTest, AMonthWithoutRowsRunsTheSame) {
+  UseDemoDatabase(60);
+  ExpectTheSameOnBoth({"--param", "pCompet=10/2026"});
+  EXPECT_THAT(Print(schema_.Uri(), {"--param", "pCompet=10/2026"}).err, HasSubstr("10/2026"));
+}
+
+TEST_F(ZrwPostgresTest, ADemoDatabaseWrittenOnTheServerGivesTheReportOfTheFile) {
+  definition_ = Example("provisao-ferias/report.toml");
+  ASSERT_EQ(RunZrw({"demo-db", "provisao-ferias", "-o", "db.sqlite", "--rows", "400", "-q"}, folder_.Path()).status, 0);
+  const ZrwRun written = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "400", "-q"}, folder_.Path());
+  ASSERT_EQ(written.status, 0) << written.err;
+  ExpectTheSameOnBoth({});
+  // Writing again over the same tables is refused, and what is there stays.
+  const ZrwRun again = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "10", "-q"}, folder_.Path());
+  EXPECT_EQ(again.status, 1);
+  EXPECT_THAT(again.err, HasSubstr("already exists"));
+  ExpectTheSameOnBoth({});
+}
+
+TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) {
+  UseDemoDatabase(60);
+  const std::string socket = schema_.Uri().substr(schema_.Uri().find("host=") + 5,
+                                                  schema_.Uri().find('&') - schema_.Uri().find("host=") - 5);
+  WriteFile(folder_ / "missing.toml", "module = \"velmaro\"\nquery = \"select * from Ausente\"\n");
+  WriteFile(folder_ / "writes.toml",
+            "module = \"velmaro\"\nquery = \"with x as (delete from ProvisaoFerias returning *) select * from x\"\n");
+  WriteFile(folder_ / "slow.toml",
+            "module = \"velmaro\"\nstatement_timeout = 1\nquery = \"select *, pg_sleep(0.1) from ProvisaoFerias\"\n");
+  struct Case {
+    std::string definition;
+    std::string database;
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {Example("provisao-ferias/report.toml").string(), "postgresql://zrw@127.0.0.1:1/folha", {},
+       "zrw: Não foi possível conectar ao servidor PostgreSQL 127.0.0.1:1, banco de dados folha: "},
+      {Example("provisao-ferias/report.toml").string(),
+       "postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket, {},
+       "zrw: Não foi possível conectar ao servidor PostgreSQL " + socket + ":5432, banco de dados zrw_test: "},
+      {"missing.toml", schema_.Uri(), {}, "zrw: Erro na consulta no servidor PostgreSQL " + socket + ":5432, "},
+      {"writes.toml", schema_.Uri(), {}, "zrw: Erro na consulta no servidor PostgreSQL " + socket + ":5432, "},
+      {"slow.toml", schema_.Uri(), {}, "zrw: A consulta passou do tempo limite de 1 s no servidor PostgreSQL "},
+      {"missing.toml", schema_.Uri(), {"--statement-timeout=-1"}, "zrw: --statement-timeout"},
+  };
+  for (const Case& failing : cases) {
+    SCOPED_TRACE(failing.definition + " on " + failing.database);
+    std::vector<std::string> arguments{"print", failing.definition, "--db", failing.database, "-o", "out.txt"};
+    arguments.insert(arguments.end(), failing.options.begin(), failing.options.end());
+    const ZrwRun run = RunZrw(arguments, folder_.Path());
+    EXPECT_EQ(run.status, failing.options.empty() ? 1 : 2);
+    EXPECT_THAT(run.err, AllOf(StartsWith(failing.message), Not(HasSubstr("not-the-secret"))));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.txt"));
+  }
+  // The statement that would have deleted the rows ran in a READ ONLY transaction.
+  ExpectTheSameOnBoth({});
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
