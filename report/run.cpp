@@ -1,17 +1,11 @@
 // The run's spine: set-up (dataset, options, input columns, row order), the main loop over the rows
 // with its progress calls, and the clean-up of what the transfer notice opened.
-#include "host/sql.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {
 
 VelmaroRun::VelmaroRun(TzrwBaseDll& plugin)
     : plugin_(plugin), report_(plugin.Report()), params_(report_.GetParams()) {}
-
-// Reached with a notice still open only when an error left the run before its clean-up.
-VelmaroRun::~VelmaroRun() {
-  if (run_.notice.query) DestruirSQL(run_.notice.query);
-}
 
 void VelmaroRun::Execute() {
   if (!SetUp()) return;
@@ -55,9 +49,6 @@ void VelmaroRun::MainLoop() {
   }
 }
 
-void VelmaroRun::CleanUp() {
-  DestruirSQL(run_.notice.query);
-  run_.notice.params.reset();
-}
+void VelmaroRun::CleanUp() { run_.notice.Release(); }
 
 }  // namespace velmaro

@@ -1,6 +1,6 @@
-// PrintTransferNotice: after a company's footer, the employees transferred out of that company in the
-// competence month, under the notice that their provisions must be moved between branches by hand.
-// The query and its parameter list are made by the first notice of a run and re-run by the later ones.
+// The transferred-employee notice and the run's step that prints it.
+#include "report/transfer_notice.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,51 +27,61 @@ constexpr std::string_view kNoticeText =
 
 TDateTime Competence(TzpqPowerParam& params) { return VarToDateTime(Variant(params.GetValues("pCompet"))); }
 
-// The first notice creates the list with dates; the later ones set the same entries by position.
-void SetNoticeParams(TransferNotice& notice, std::int32_t company, TDateTime start, TDateTime end) {
-  if (!notice.params) {
-    notice.params = std::make_unique<TParams>();
-    TParams& params = *notice.params;
-    params.CreateParam(TFieldType::ftInteger, "pCodigoEmpresa", TParamType::ptInput).SetAsInteger(company);
-    params.CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput).SetAsDate(start);
-    params.CreateParam(TFieldType::ftDate, "pDataFin", TParamType::ptInput).SetAsDate(end);
-    return;
-  }
-  TParams& params = *notice.params;
-  params.Items(0).SetAsInteger(company);
-  params.Items(1).SetAsDateTime(start);
-  params.Items(2).SetAsDateTime(end);
-}
-
-void RunNoticeQuery(TransferNotice& notice) {
-  if (!notice.query) {
-    notice.query = CDS(ExecutarSQL(kNoticeQuery, notice.params.get(), true, true, -1, "", nullptr, true));
-    return;
-  }
-  RefreshSQL(*notice.query, notice.params.get(), true);
-}
-
 }  // namespace
 
-void VelmaroRun::PrintTransferNotice() {
-  const TDateTime start = StartOfTheMonth(Competence(params_));
-  const TDateTime end = StartOfTheNextMonth(Competence(params_));
-  SetNoticeParams(run_.notice, run_.previousKeys.company, start, end);
-  RunNoticeQuery(run_.notice);
+TransferNotice::~TransferNotice() {
+  if (query_) DestruirSQL(query_);
+}
 
-  TzClientDataSet& transfers = *run_.notice.query;
+void TransferNotice::Print(TzrwBaseDll& plugin, TzpqPowerParam& params, std::int32_t company) {
+  const TDateTime start = StartOfTheMonth(Competence(params));
+  const TDateTime end = StartOfTheNextMonth(Competence(params));
+  SetParams(company, start, end);
+  RunQuery();
+
+  TzClientDataSet& transfers = *query_;
   if (transfers.RecordCount() > 0) {
-    params_.SetValues("pTransfFunc", "");
-    plugin_.RepPrintSection(kNoticeSection);
-    params_.SetValues("pTransfFunc", kNoticeText);
-    plugin_.RepPrintSection(kNoticeSection);
+    params.SetValues("pTransfFunc", "");
+    plugin.RepPrintSection(kNoticeSection);
+    params.SetValues("pTransfFunc", kNoticeText);
+    plugin.RepPrintSection(kNoticeSection);
   }
   // The loop starts where the query left its result: on its first row.
   for (; !transfers.Eof(); transfers.Next()) {
-    params_.SetValues("pTransfFunc", "   " + transfers.FieldByName("CodigoFuncContr").AsString() + " - " +
-                                         transfers.FieldByName("NomeFunc").AsString());
-    plugin_.RepPrintSection(kNoticeSection);
+    params.SetValues("pTransfFunc", "   " + transfers.FieldByName("CodigoFuncContr").AsString() + " - " +
+                                        transfers.FieldByName("NomeFunc").AsString());
+    plugin.RepPrintSection(kNoticeSection);
   }
 }
+
+void TransferNotice::Release() {
+  DestruirSQL(query_);
+  params_.reset();
+}
+
+// The first notice creates the list with dates; the later ones set the same entries by position.
+void TransferNotice::SetParams(std::int32_t company, TDateTime start, TDateTime end) {
+  if (!params_) {
+    params_ = std::make_unique<TParams>();
+    params_->CreateParam(TFieldType::ftInteger, "pCodigoEmpresa", TParamType::ptInput).SetAsInteger(company);
+    params_->CreateParam(TFieldType::ftDate, "pDataIni", TParamType::ptInput).SetAsDate(start);
+    params_->CreateParam(TFieldType::ftDate, "pDataFin", TParamType::ptInput).SetAsDate(end);
+    return;
+  }
+  params_->Items(0).SetAsInteger(company);
+  params_->Items(1).SetAsDateTime(start);
+  params_->Items(2).SetAsDateTime(end);
+}
+
+void TransferNotice::RunQuery() {
+  if (!query_) {
+    query_ = CDS(ExecutarSQL(kNoticeQuery, params_.get(), true, true, -1, "", nullptr, true));
+    return;
+  }
+  RefreshSQL(*query_, params_.get(), true);
+}
+
+// The notice of the company that has just ended, not of the row now current.
+void VelmaroRun::PrintTransferNotice() { run_.notice.Print(plugin_, params_, run_.previousKeys.company); }
 
 }  // namespace velmaro

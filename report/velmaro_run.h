@@ -18,8 +18,6 @@ namespace velmaro {
 class VelmaroRun {
  public:
   explicit VelmaroRun(TzrwBaseDll& plugin);
-  // Releases what the notice opened when an error ended the run before the clean-up.
-  ~VelmaroRun();
   VelmaroRun(const VelmaroRun&) = delete;
   VelmaroRun& operator=(const VelmaroRun&) = delete;
 
