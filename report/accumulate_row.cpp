@@ -34,7 +34,7 @@ void VelmaroRun::AccumulateRow() {
   }
 
   // An employee counts on a level when it has no row yet in the level's current group.
-  const std::int32_t row = run_.order.rowsVisited + 1;
+  const std::int32_t row = run_.rowsVisited + 1;
   const LevelTotals::Employee employee{run_.currentKeys.company,
                                        Field(InputColumn::CodigoFuncContr).AsInteger()};
   const bool sameEmployee = totals.lastRowOfCountKey != nullptr && employee == totals.countKey;

@@ -37,7 +37,7 @@ std::string GroupHeaderText(TDataSet& rows, Level level) {
 }  // namespace
 
 void VelmaroRun::PrintGroupHeader(Level level) {
-  if (!run_.order.moreRows) return;
+  if (!run_.moreRows) return;
   params_.SetValues("pCabecalho", GroupHeaderText(*run_.dataset, level));
   PrintSectionWithRetry(kGroupHeaderSection);
 }
@@ -48,7 +48,7 @@ void VelmaroRun::PrintPageHeader() {
 }
 
 void VelmaroRun::PrintBreakHeaders() {
-  if (!run_.order.moreRows) return;
+  if (!run_.moreRows) return;
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
   if (run_.change.pageEnds) return;
   if ((run_.change.keys & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);

@@ -33,7 +33,7 @@ void VelmaroRun::PublishLevelTotals(Level level) {
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   totals = LevelTotals::Sums{};
-  run_.totals.firstRow[level] = run_.order.rowsVisited + 1;
+  run_.totals.firstRow[level] = run_.rowsVisited + 1;
   if (level == kCompany) ForgetCompanyEmployees();
 }
 

@@ -1,9 +1,12 @@
 // The state of one report run: the record its steps share.
 //
 // `ReportRun` starts zeroed and lives exactly as long as the `ImprimirInterno` call. It holds what the
-// steps hand each other (the current and the previous row's keys, the row's amounts, the levels the
-// last break closed) beside each step's own small state.
+// steps hand each other (whether a row follows, the rows processed, the current and the previous row's
+// keys and what changed between them, the row's amounts, the levels the last break closed) beside each
+// step's own small state.
 #pragma once
+
+#include <cstdint>
 
 #include "host/dataset.h"
 #include "report/group_keys.h"
@@ -24,6 +27,10 @@ struct ReportRun {
   Hierarchy hierarchy;
   ColumnPositions columns;
   RowOrder order;
+  // `MoreRows`: a further row is current and still to be processed.
+  bool moreRows = false;
+  // The rows processed so far; rows are numbered from 1 in the order processed.
+  std::int32_t rowsVisited = 0;
 
   // The key values of the current row, read once each time a row becomes current.
   GroupKeys currentKeys;

@@ -1,10 +1,7 @@
-// The row order: the sort the options choose, and the stepping from one row to the next, in sequence
-// (pQuebra 1) or through the table of row keys taken right after the sort (pQuebra 2).
-#include <array>
+// The row order and the run's steps that prepare it and advance along it.
+#include "report/row_order.h"
+
 #include <bit>
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "host/exception.h"
 #include "report/velmaro_run.h"
@@ -13,6 +10,9 @@ namespace velmaro {
 
 namespace {
 
+constexpr std::array<InputColumn, 4> kRowKeyColumns = {InputColumn::CodigoEmpresa, InputColumn::DataInicial,
+                                                       InputColumn::Seq, InputColumn::CodigoFuncContr};
+
 // The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL.
 std::string SortFields(std::string_view groupFields, std::int32_t poStepFuncionario) {
   std::string fields(groupFields);
@@ -20,11 +20,6 @@ std::string SortFields(std::string_view groupFields, std::int32_t poStepFunciona
   fields += ";DATAINICIAL";
   return fields;
 }
-
-using KeyLine = RowOrder::KeyLine;
-
-constexpr std::array<InputColumn, KeyLine::kValueCount> kRowKeyColumns = {
-    InputColumn::CodigoEmpresa, InputColumn::DataInicial, InputColumn::Seq, InputColumn::CodigoFuncContr};
 
 // The 64 bits of a value that is no text: the integer, the double's bits, the decimal's units or the
 // milliseconds; 0 for null.
@@ -59,80 +54,88 @@ bool Holds(VariantType kind, std::uint64_t bits, const Variant& value,
   }
 }
 
-// The current row's key and the bookmark that comes back to it. Rows may share a key, so the bookmark,
-// not the key, tells them apart.
-KeyLine CurrentRowKey(ReportRun& run) {
-  KeyLine line;
-  for (int i = 0; i < KeyLine::kValueCount; ++i) {
-    const Variant value = run.columns.Field(kRowKeyColumns[i]).Value();
+// The current row's key and the bookmark that comes back to it; a text value goes into `texts`.
+RowOrder::KeyLine CurrentRowKey(TDataSet& rows, const ColumnPositions& columns,
+                                std::vector<std::string>& texts) {
+  RowOrder::KeyLine line;
+  for (int i = 0; i < RowOrder::KeyLine::kValueCount; ++i) {
+    const Variant value = columns.Field(kRowKeyColumns[i]).Value();
     line.kinds[i] = value.Type();
     if (value.Type() == VariantType::Text) {
-      line.bits[i] = run.order.keyTexts.size();
-      run.order.keyTexts.push_back(value.AsText());
+      line.bits[i] = texts.size();
+      texts.push_back(value.AsText());
     } else {
       line.bits[i] = ScalarBits(value);
     }
   }
-  line.bookmark = run.dataset->GetBookmark();
+  line.bookmark = rows.GetBookmark();
   return line;
 }
 
-bool CurrentRowHoldsKey(const ReportRun& run, const KeyLine& line) {
-  for (int i = 0; i < KeyLine::kValueCount; ++i) {
-    if (!Holds(line.kinds[i], line.bits[i], run.columns.Field(kRowKeyColumns[i]).Value(),
-               run.order.keyTexts)) {
-      return false;
-    }
+bool CurrentRowHolds(const ColumnPositions& columns, const RowOrder::KeyLine& line,
+                     const std::vector<std::string>& texts) {
+  for (int i = 0; i < RowOrder::KeyLine::kValueCount; ++i) {
+    if (!Holds(line.kinds[i], line.bits[i], columns.Field(kRowKeyColumns[i]).Value(), texts)) return false;
   }
   return true;
 }
 
-// Makes the row of line `keyLine` current; a line whose row cannot be reached, or whose row no longer
-// holds the line's key, ends the run rather than the report looking complete.
-void PositionOnKeyLine(ReportRun& run) {
-  const KeyLine& line = run.order.keyTable[run.order.keyLine];
-  if (!run.dataset->GotoBookmark(line.bookmark) || !CurrentRowHoldsKey(run, line)) {
-    throw Exception("Linha " + std::to_string(run.order.keyLine + 1) +
-                    " da ordem de impressão não encontrada.");
+}  // namespace
+
+void RowOrder::Sort(TDataSet& rows, const ColumnPositions& columns, const std::string& sortFields) {
+  rows_ = &rows;
+  columns_ = &columns;
+  rowCount_ = rows.RecordCount();
+  CDS(rows).SetIndexFieldNames(sortFields);
+  rows.First();
+}
+
+void RowOrder::Start(Stepping stepping) {
+  stepping_ = stepping;
+  if (stepping_ != Stepping::Keyed) return;
+  keyTable_.reserve(rowCount_);
+  for (; !rows_->Eof(); rows_->Next()) keyTable_.push_back(CurrentRowKey(*rows_, *columns_, keyTexts_));
+  keyLine_ = 0;
+  PositionOnKeyLine();
+}
+
+bool RowOrder::Advance() {
+  if (stepping_ == Stepping::Sequential) {
+    rows_->Next();
+    return !rows_->Eof();
+  }
+  ++keyLine_;
+  if (keyLine_ >= rowCount_) return false;
+  PositionOnKeyLine();
+  return true;
+}
+
+// A line whose row cannot be reached, or whose row no longer holds the line's key, ends the run rather
+// than the report looking complete.
+void RowOrder::PositionOnKeyLine() {
+  const KeyLine& line = keyTable_[keyLine_];
+  if (!rows_->GotoBookmark(line.bookmark) || !CurrentRowHolds(*columns_, line, keyTexts_)) {
+    throw Exception("Linha " + std::to_string(keyLine_ + 1) + " da ordem de impressão não encontrada.");
   }
 }
 
-// Copies the key of every row, in sort order, into the table and comes back to the first row.
-void TakeRowKeys(ReportRun& run) {
-  run.order.keyTable.reserve(run.order.rowCount);
-  for (; !run.dataset->Eof(); run.dataset->Next()) run.order.keyTable.push_back(CurrentRowKey(run));
-  run.order.keyLine = 0;
-  PositionOnKeyLine(run);
-}
-
-}  // namespace
-
+// The error for a pQuebra without a hierarchy comes once the rows are sorted, before anything is read.
 void VelmaroRun::PrepareRowOrder() {
-  run_.order.rowCount = run_.dataset->RecordCount();
-  CDS(*run_.dataset)
-      .SetIndexFieldNames(SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
-  run_.dataset->First();
-
+  run_.order.Sort(*run_.dataset, run_.columns,
+                  SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
   if (!run_.hierarchy.stepping) {
     throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
-  if (run_.hierarchy.stepping == Stepping::Keyed) TakeRowKeys(run_);
+  run_.order.Start(*run_.hierarchy.stepping);
   ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 void VelmaroRun::AdvanceRow() {
-  if (run_.hierarchy.stepping == Stepping::Sequential) {
-    run_.dataset->Next();
-    run_.order.moreRows = !run_.dataset->Eof();
-  } else {
-    ++run_.order.keyLine;
-    run_.order.moreRows = run_.order.keyLine < run_.order.rowCount;
-    if (run_.order.moreRows) PositionOnKeyLine(run_);
-  }
+  run_.moreRows = run_.order.Advance();
   // Without a further row the run stays on the row just processed, whose keys are still current.
-  if (run_.order.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
-  run_.change = RowChange::Between(run_.currentKeys, run_.previousKeys, run_.order.moreRows,
-                                   run_.hierarchy.pageEndKeys);
+  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
+  run_.change =
+      RowChange::Between(run_.currentKeys, run_.previousKeys, run_.moreRows, run_.hierarchy.pageEndKeys);
 }
 
 }  // namespace velmaro

@@ -19,8 +19,8 @@ void VelmaroRun::Execute() {
 bool VelmaroRun::SetUp() {
   run_.dataset = &report_.GetQueries(0).GetDataQuery();
   run_.dataset->First();
-  run_.order.moreRows = !run_.dataset->Eof();
-  if (!run_.order.moreRows) return false;
+  run_.moreRows = !run_.dataset->Eof();
+  if (!run_.moreRows) return false;
 
   run_.options = ReadRunOptions(params_);
   run_.hierarchy = ChooseHierarchy(run_.options);
@@ -38,12 +38,12 @@ void VelmaroRun::ResolveColumns() {
 }
 
 void VelmaroRun::MainLoop() {
-  while (run_.order.moreRows) {
+  while (run_.moreRows) {
     PrintDetailLine();
     AccumulateRow();
     AdvanceRow();
-    ++run_.order.rowsVisited;
-    if (report_.CSLShowProgress(run_.order.rowsVisited, run_.order.rowCount)) return;
+    ++run_.rowsVisited;
+    if (report_.CSLShowProgress(run_.rowsVisited, run_.order.RowCount())) return;
     HandleControlBreaks();
     HandlePageBreak();
   }
