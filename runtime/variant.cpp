@@ -137,10 +137,6 @@ std::string Variant::ToString() const {
 }
 
 Variant operator+(const Variant& left, const Variant& right) {
-  // Amounts are doubles nearly always: add them without copying the operands.
-  if (left.Type() == VariantType::Double && right.Type() == VariantType::Double) {
-    return Variant(left.AsDouble() + right.AsDouble());
-  }
   if (left.IsNull() || right.IsNull()) return {};
   const Variant a = NumericOperand(left);
   const Variant b = NumericOperand(right);
