@@ -163,9 +163,13 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
 // CLI11's own words in help texts, in the user's language.
 void TranslateHelp(CLI::App& app) {
   const auto formatter = app.get_formatter();
-  for (const char* label : {"Usage", "OPTIONS", "SUBCOMMAND", "Positionals", "REQUIRED", "TEXT", "INT"}) {
-    formatter->label(label, Tr(label));
-  }
+  formatter->label("Usage", Tr("Usage"));
+  formatter->label("OPTIONS", Tr("OPTIONS"));
+  formatter->label("SUBCOMMAND", Tr("SUBCOMMAND"));
+  formatter->label("Positionals", Tr("Positionals"));
+  formatter->label("REQUIRED", Tr("REQUIRED"));
+  formatter->label("TEXT", Tr("TEXT"));
+  formatter->label("INT", Tr("INT"));
   app.option_defaults()->group(Tr("Options"));
   app.set_help_flag("-h,--help", Tr("Print this help message and exit."));
   app.set_version_flag("--version", "zrw " ZRW_VERSION, Tr("Print zrw's version and exit."));
@@ -202,7 +206,10 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   AddParams(app, definition);
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);
-  for (CLI::App* command : app.get_subcommands({})) command->group(Tr("Commands"));
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->group(Tr("Commands"));
+    command->get_help_ptr()->group(Tr("Options"));
+  }
   const bool asksForHelpOrVersion =
       argc >= 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]).starts_with("-h") ||
                     std::string_view(argv[1]) == "--help");

@@ -101,14 +101,14 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
         return rows.FieldByName(column).Index();
       } catch (const Exception&) {
         throw Exception(
-            fmt::format("{}:{}: the {} shows the column '{}', which the report's query does not return.",
+            Say("{}:{}: the {} shows the column '{}', which the report's query does not return.",
                         definition.file.string(), line, where, column));
       }
     };
   };
-  definition.pageHeader.BindColumns(binder("page header", definition.pageHeaderLine));
+  definition.pageHeader.BindColumns(binder(Tr("page header"), definition.pageHeaderLine));
   for (auto& [number, layout] : definition.sections) {
-    const std::string where = fmt::format("section {}", number);
+    const std::string where = Say("section {}", number);
     layout.BindColumns(binder(where, definition.sectionLines.at(number)));
   }
 }
@@ -134,7 +134,7 @@ void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definit
   if (options.format == OutputFormat::Text && !options.output) {
     WriteTextPages(pages, std::cout);
     std::cout.flush();
-    if (!std::cout) throw Exception("Cannot write the report to standard output.");
+    if (!std::cout) throw Exception(Tr("Cannot write the report to standard output."));
     return;
   }
   OutputFile output(*options.output);
@@ -145,7 +145,7 @@ void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definit
     std::ofstream out(output.TemporaryPath(), std::ios::binary | std::ios::trunc);
     WriteTextPages(pages, out);
     out.close();
-    if (!out) throw Exception(fmt::format("Cannot write the output file '{}'.", options.output->string()));
+    if (!out) throw Exception(Say("Cannot write the output file '{}'.", options.output->string()));
   }
   output.Commit();
 }

@@ -34,7 +34,7 @@ class Reader {
 
   std::string Text(const toml::node& node, std::string_view key) const {
     const auto* text = node.as_string();
-    if (text == nullptr) Fail(node.source(), fmt::format("'{}' must be a text", key));
+    if (text == nullptr) Fail(node.source(), Say("'{}' must be a text", key));
     return text->get();
   }
 
@@ -43,7 +43,7 @@ class Reader {
     try {
       return Template::Parse(text);
     } catch (const TemplateError& error) {
-      Fail(node.source(), fmt::format("template '{}': {}", key, error.what()));
+      Fail(node.source(), Say("template '{}': {}", key, error.what()));
     }
   }
 
@@ -52,25 +52,25 @@ class Reader {
     const std::string_view text = key.str();
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > kMaxSection) {
-      Fail(key.source(), fmt::format("section '{}' must be a number from 1 to {}", text, kMaxSection));
+      Fail(key.source(), Say("section '{}' must be a number from 1 to {}", text, kMaxSection));
     }
     return number;
   }
 
   const toml::table& Table(const toml::node& node, std::string_view key) const {
     const auto* table = node.as_table();
-    if (table == nullptr) Fail(node.source(), fmt::format("'{}' must be a table", key));
+    if (table == nullptr) Fail(node.source(), Say("'{}' must be a table", key));
     return *table;
   }
 
   std::set<int> SectionList(const toml::node& node, std::string_view key) const {
     const auto* array = node.as_array();
-    if (array == nullptr) Fail(node.source(), fmt::format("'{}' must be a list of section numbers", key));
+    if (array == nullptr) Fail(node.source(), Say("'{}' must be a list of section numbers", key));
     std::set<int> sections;
     for (const toml::node& item : *array) {
       const auto* number = item.as_integer();
       if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
-        Fail(item.source(), fmt::format("'{}' must list section numbers from 1 to {}", key, kMaxSection));
+        Fail(item.source(), Say("'{}' must list section numbers from 1 to {}", key, kMaxSection));
       }
       sections.insert(static_cast<int>(number->get()));
     }
@@ -139,7 +139,7 @@ class Reader {
   void ReadPageLines(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     const auto* lines = node.as_integer();
     if (lines == nullptr || lines->get() < 1 || lines->get() > kMaxPageLines) {
-      Fail(node.source(), fmt::format("'{}' must be a whole number from 1 to {}", name, kMaxPageLines));
+      Fail(node.source(), Say("'{}' must be a whole number from 1 to {}", name, kMaxPageLines));
     }
     definition.pageLines = static_cast<int>(lines->get());
   }
@@ -161,7 +161,7 @@ class Reader {
     } catch (const Exception& error) {
       std::string_view reason = error.Message();
       if (reason.ends_with('.')) reason.remove_suffix(1);
-      Fail(node.source(), fmt::format("'{}' is no amount format: {}", name, reason));
+      Fail(node.source(), Say("'{}' is no amount format: {}", name, reason));
     }
     definition.amountFormat = std::move(format);
   }
@@ -201,7 +201,7 @@ class Reader {
 
   void RequireText(const std::string& value, std::string_view key) const {
     if (value.empty()) {
-      throw DefinitionError(fmt::format("{}: '{}' is missing or empty: the report definition must give it.",
+      throw DefinitionError(Say("{}: '{}' is missing or empty: the report definition must give it.",
                                         file_.string(), key));
     }
   }
@@ -243,7 +243,7 @@ void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportD
     const std::string name = prefix.empty() ? std::string(key.str()) : fmt::format("{}.{}", prefix, key.str());
     const auto entry = std::find_if(std::begin(kKeys), std::end(kKeys),
                                     [&](const KeyEntry& known) { return known.name == name; });
-    if (entry == std::end(kKeys)) Fail(key.source(), fmt::format("unknown key '{}'", name));
+    if (entry == std::end(kKeys)) Fail(key.source(), Say("unknown key '{}'", name));
     (this->*entry->read)(name, node, definition);
   }
 }
@@ -271,7 +271,7 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
   const Reader reader(file);
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) {
-    throw DefinitionError(fmt::format("{}: cannot read the report definition: no such file.", file.string()));
+    throw DefinitionError(Say("{}: cannot read the report definition: no such file.", file.string()));
   }
   toml::table root;
   try {
@@ -279,7 +279,7 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
   } catch (const toml::parse_error& failure) {
     if (failure.source().begin.line == 0) {
       throw DefinitionError(
-          fmt::format("{}: cannot read the report definition: {}.", file.string(), failure.description()));
+          Say("{}: cannot read the report definition: {}.", file.string(), failure.description()));
     }
     std::string_view reason = failure.description();
     if (reason.ends_with('.')) reason.remove_suffix(1);

@@ -13,9 +13,12 @@ namespace {
 
 constexpr const char* kDomain = "zrw";
 
-// The user's thousands separator, read from a locale object of its own.
-std::string ThousandsSeparator() {
-  const locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+// Until the catalog is in use, English and its ','.
+std::string thousandsSeparator = ",";
+
+// The thousands separator of the locale `name`, read from a locale object of its own.
+std::string ThousandsSeparator(const char* name) {
+  const locale_t numeric = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
   if (numeric == static_cast<locale_t>(nullptr)) return ",";
   const std::string separator = nl_langinfo_l(THOUSEP, numeric);
   freelocale(numeric);
@@ -25,7 +28,9 @@ std::string ThousandsSeparator() {
 }  // namespace
 
 void UseMessageCatalog(const std::filesystem::path& localeFolder) {
-  setlocale(LC_MESSAGES, "");
+  const char* language = setlocale(LC_MESSAGES, "");
+  // Numbers are grouped as the messages' language groups them, whatever LC_NUMERIC says.
+  thousandsSeparator = ThousandsSeparator(language != nullptr ? language : "C");
   bindtextdomain(kDomain, localeFolder.c_str());
   // The catalog is UTF-8 and so is everything else zrw writes, whatever the locale's character set.
   bind_textdomain_codeset(kDomain, "UTF-8");
@@ -34,7 +39,7 @@ void UseMessageCatalog(const std::filesystem::path& localeFolder) {
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
 
 std::string GroupedNumber(long long value) {
-  static const std::string separator = ThousandsSeparator();
+  const std::string& separator = thousandsSeparator;
   const std::string digits = std::to_string(value < 0 ? -value : value);
   std::string grouped = value < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {

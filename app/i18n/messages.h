@@ -1,7 +1,7 @@
 // zrw's own words in the user's language: the messages, help texts and progress line go through the
-// "zrw" gettext catalog, and whole numbers are grouped as the user's locale groups them. Only the
-// messages' category of the locale is taken from the environment: numbers, dates and texts of the
-// runtime and the module read and print the same in every locale.
+// "zrw" gettext catalog, and whole numbers are grouped as that language groups them. Only the
+// messages' category of the locale is taken from the environment (never LC_ALL or LC_NUMERIC):
+// numbers, dates and texts of the runtime and the module read and print the same in every locale.
 #pragma once
 
 #include <fmt/format.h>
@@ -26,8 +26,8 @@ std::string Say(const char* english, Arguments&&... arguments) {
   return fmt::format(fmt::runtime(Tr(english)), std::forward<Arguments>(arguments)...);
 }
 
-// A whole number grouped in threes with the thousands separator of the user's locale ("1.234" under
-// pt_BR), or ',' when the locale has none (C, POSIX).
+// A whole number grouped in threes as the messages' language groups them ("1.234" under pt_BR), with
+// ',' when that locale has no separator (C, POSIX) or before UseMessageCatalog.
 std::string GroupedNumber(long long value);
 
 }  // namespace zrw::app

@@ -8,23 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/i18n/messages.h"
+#include "app/layout/template.h"
+
 namespace zrw::app {
 namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kDefaultWidth = 80;
 constexpr int kMinBarWidth = 10;
-
-// Whole numbers grouped by ',' in threes.
-std::string Grouped(long long value) {
-  const std::string digits = std::to_string(value < 0 ? -value : value);
-  std::string grouped = value < 0 ? "-" : "";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
 
 std::string Clock(double seconds) {
   const long long whole = std::llround(seconds);
@@ -46,13 +38,12 @@ std::string ProgressLine(std::string_view label, long long done, long long total
   const double seconds = elapsed.count();
   const double rate = seconds > 0 ? done / seconds : 0.0;
   std::string tail =
-      fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), Grouped(done), Grouped(total));
+      fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), GroupedNumber(done), GroupedNumber(total));
   if (rate > 0) {
-    tail += fmt::format("  {} rows/s", Grouped(std::llround(rate)));
-    tail += done < total ? fmt::format("  {} left", Clock((total - done) / rate))
-                         : fmt::format("  {} in all", Clock(seconds));
+    tail += "  " + Say("{} rows/s", GroupedNumber(std::llround(rate)));
+    tail += "  " + (done < total ? Say("{} left", Clock((total - done) / rate)) : Say("{} in all", Clock(seconds)));
   }
-  const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(label.size() + tail.size()) - 4);
+  const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(DisplayWidth(label) + DisplayWidth(tail)) - 4);
   const int filled = static_cast<int>(fraction * barWidth);
   return fmt::format("{} [{}{}]{}", label, std::string(filled, '#'), std::string(barWidth - filled, '.'),
                      tail);

@@ -78,7 +78,8 @@ std::filesystem::path Example(std::string_view relative) {
   return std::filesystem::path(ZRW_EXAMPLES) / relative;
 }
 
-ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+              const std::string& language) {
   const std::filesystem::path outFile = folder / ".zrw-stdout";
   const std::filesystem::path errFile = folder / ".zrw-stderr";
   std::vector<std::string> argv{ZRW_BINARY};
@@ -98,6 +99,8 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS, 1);
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) unsetenv(variable);
+    setenv("LANG", language.c_str(), 1);
     execv(pointers[0], pointers.data());
     _exit(127);
   }

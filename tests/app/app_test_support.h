@@ -47,8 +47,10 @@ struct ZrwRun {
   std::string err;  // standard error
 };
 
-// Runs the built zrw with `arguments` in `folder`, standard input empty (under LeakSanitizer with the
-// suppressions of the libraries' own caches).
-ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+// Runs the built zrw with `arguments` in `folder`, standard input empty, under the locale `language`
+// (LANG; the other locale variables unset), so that its messages are English unless a test asks for
+// another language (and under LeakSanitizer with the suppressions of the libraries' own caches).
+ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+              const std::string& language = "C");
 
 }  // namespace zrw::app::testing

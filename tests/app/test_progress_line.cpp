@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/run/progress_bar.h"
+#include <cstdlib>
+
+#include "app/i18n/messages.h"
 #include "app/layout/template.h"
+#include "app/run/progress_bar.h"
+#include "tests/app/app_test_support.h"
 
 namespace zrw::app::testing {
 namespace {
@@ -58,6 +62,38 @@ TEST(ProgressBar, ThatIsEnabledDrawsOneLineAndEndsIt) {
   EXPECT_THAT(text, ::testing::HasSubstr(" 100% 2/2"));
   EXPECT_THAT(text, ::testing::EndsWith("\n"));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+// The catalog of the messages in use under LANG=`language` for the length of the object, as zrw sets
+// it up; English again afterwards.
+class MessagesIn {
+ public:
+  explicit MessagesIn(const char* language) { Use(language); }
+  ~MessagesIn() { Use("C"); }
+  MessagesIn(const MessagesIn&) = delete;
+  MessagesIn& operator=(const MessagesIn&) = delete;
+
+ private:
+  static void Use(const char* language) {
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(variable);
+    setenv("LANG", language, 1);
+    UseMessageCatalog(std::filesystem::path(ZRW_BINARY).parent_path().parent_path() / "share" / "locale");
+  }
+};
+
+TEST(ProgressLine, InPortugueseGroupsTheNumbersWithPoints) {
+  const MessagesIn portuguese("pt_BR.UTF-8");
+  const std::string line = ProgressLine(Tr("Printing"), 450'000, 1'000'000, 1.5s, 100);
+  EXPECT_THAT(line, ::testing::StartsWith("Imprimindo [###"));
+  EXPECT_THAT(line, ::testing::EndsWith("]  45% 450.000/1.000.000  300.000 linhas/s  faltam 00:02"));
+  EXPECT_EQ(DisplayWidth(line), 100U - 1);
+  EXPECT_THAT(ProgressLine("", 300, 300, 75s, 80), ::testing::EndsWith("100% 300/300  4 linhas/s  01:15 no total"));
+}
+
+TEST(ProgressLine, UnderTheCLocaleIsEnglishWithCommas) {
+  const MessagesIn english("C");
+  EXPECT_THAT(ProgressLine(Tr("Printing"), 1'234, 5'000, 1s, 100),
+              ::testing::EndsWith("]  24% 1,234/5,000  1,234 rows/s  00:03 left"));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class ZrwCommandsTest : public ::testing::Test {
 };
 
 TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
-  for (const char* command : {"print", "inspect", "demo-db"}) {
+  for (const char* command : {"print", "params", "inspect", "demo-db"}) {
     const ZrwRun run = Zrw({command, "--help"});
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_THAT(run.out, HasSubstr(std::string("Usage: zrw ") + command)) << command;
@@ -34,7 +34,39 @@ TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
        {"--db", "--param", "--format", "--output", "--trace", "--stop-at", "--section-false"}) {
     EXPECT_THAT(print.out, HasSubstr(option));
   }
+  EXPECT_THAT(print.out, HasSubstr("'zrw params REPORT.toml' lists the parameters"));
   EXPECT_EQ(Zrw({"--help"}).status, 0);
+}
+
+TEST_F(ZrwCommandsTest, VersionIsTheProjectsOnStandardOutput) {
+  const ZrwRun run = Zrw({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, ::testing::MatchesRegex("zrw [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ZrwCommandsTest, ParamsListsTheExamplesParametersWithTypesLabelsAndValues) {
+  const ZrwRun run = Zrw({"params", Example("provisao-ferias/report.toml").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> headings;
+  for (const std::string& line : Lines(run.out)) {
+    if (line.starts_with("p")) headings.push_back(line);
+  }
+  EXPECT_THAT(headings, ::testing::ElementsAre("pCompet - Competência", "pQuebra - Quebra dos totais",
+                                               "pQuebraPagina - Quebra de página", "pTipo - Tipo do relatório",
+                                               "poStepFuncionario - Ordem dos funcionários"));
+  EXPECT_THAT(run.out, HasSubstr("pCompet - Competência\n  type:     month (a month as mm/yyyy)\n  default:  11/2026\n"));
+  EXPECT_THAT(run.out, HasSubstr("  type:     choice\n  default:  1\n  values:   1  empresa, filial, organograma,"));
+  EXPECT_THAT(run.out, HasSubstr("\n            2  empresa, local contábil, outra empresa e centro de custo\n"));
+}
+
+TEST_F(ZrwCommandsTest, ParamsOfAShortFormDefinitionListsTextsWithTheirDefaults) {
+  const ZrwRun run = Zrw({"params", "report.toml"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("pCompet\n  type:     text\n  default:  15/11/2026\n"));
+  const ZrwRun none = Zrw({"params", "absent.toml"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "zrw: absent.toml: cannot read the report definition: no such file.\n");
 }
 
 struct FailureCase {

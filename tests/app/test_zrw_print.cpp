@@ -33,11 +33,15 @@ class ZrwPrintTest : public ::testing::Test {
 
 std::size_t PageCount(const std::string& text) { return std::count(text.begin(), text.end(), '\f') + 1; }
 
-TEST_F(ZrwPrintTest, TheDemoReportPrintsTheStoredPages) {
-  const ZrwRun run = Print({});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, ReadFile(TestData("tiny/expected.txt")));
+// The report is the module's and the runtime's: the same bytes whatever the user's language.
+TEST_F(ZrwPrintTest, TheDemoReportPrintsTheStoredPagesInEveryLanguage) {
+  for (const char* language : {"C", "pt_BR.UTF-8", "en_US.UTF-8"}) {
+    const ZrwRun run = RunZrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "tiny.sqlite"},
+                              folder_.Path(), language);
+    EXPECT_EQ(run.status, 0) << language;
+    EXPECT_EQ(run.err, "") << language;
+    EXPECT_EQ(run.out, ReadFile(TestData("tiny/expected.txt"))) << language;
+  }
 }
 
 TEST_F(ZrwPrintTest, TextWrittenToAFileIsTheSameAsOnStandardOutput) {

@@ -1,0 +1,198 @@
+// Mistakes an operator makes on the command line of `zrw print`, through the built zrw on the example
+// report and a tiny database: each ends with exit status 2 and one message that names what was typed
+// and says what to type instead, in English (LANG=C) and in Portuguese (LANG=pt_BR.UTF-8), before
+// anything runs: nothing on standard output, no report, no trace, no other file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+constexpr const char* kPortuguese = "pt_BR.UTF-8";
+
+struct BadUsage {
+  const char* name;
+  std::vector<std::string> arguments;  // "print report.toml --db tiny.sqlite -q" precedes them unless
+                                       // `command` replaces the whole line
+  std::string english;                 // standard error, after "zrw: "
+  std::string portuguese;
+  std::pair<std::string, std::string> edit = {};  // a text of report.toml and what replaces it
+  bool command = false;
+};
+
+void PrintTo(const BadUsage& bad, std::ostream* out) { *out << bad.name; }
+
+const std::string kList = "('zrw params report.toml' lists the parameters).";
+const std::string kLista = "('zrw params report.toml' lista os parâmetros).";
+const std::string kQuebra =
+    "1 (empresa, filial, organograma, outra empresa e centro de custo) or 2 (empresa, local contábil, outra "
+    "empresa e centro de custo)";
+const std::string kQuebraPt =
+    "1 (empresa, filial, organograma, outra empresa e centro de custo) ou 2 (empresa, local contábil, outra "
+    "empresa e centro de custo)";
+
+BadUsage BadQuebra(const char* name, const std::string& value) {
+  return {name,
+          {"--param", "pQuebra=" + value},
+          "--param pQuebra=" + value + ": '" + value + "' is not one of " + kQuebra +
+              ". Type, for example, --param pQuebra=1.",
+          "--param pQuebra=" + value + ": '" + value + "' não é um destes: " + kQuebraPt +
+              ". Digite, por exemplo, --param pQuebra=1."};
+}
+
+BadUsage BadMonth(const char* name, const std::string& value) {
+  return {name,
+          {"--param", "pCompet=" + value},
+          "--param pCompet=" + value + ": '" + value +
+              "' is not a month as mm/yyyy. Type, for example, --param pCompet=11/2026.",
+          "--param pCompet=" + value + ": '" + value +
+              "' não é um mês no formato mm/aaaa. Digite, por exemplo, --param pCompet=11/2026."};
+}
+
+const std::vector<BadUsage>& Cases() {
+  static const std::vector<BadUsage> cases = {
+      {"MisspeltName",
+       {"--param", "pQuebr=2"},
+       "--param pQuebr=2: the report has no parameter 'pQuebr'; did you mean 'pQuebra'? Type --param "
+       "pQuebra=2 " + kList,
+       "--param pQuebr=2: o relatório não tem o parâmetro 'pQuebr'; você quis dizer 'pQuebra'? Digite "
+       "--param pQuebra=2 " + kLista},
+      {"NameInAnotherCase",
+       {"--param", "pquebra=2"},
+       "--param pquebra=2: the report has no parameter 'pquebra'; did you mean 'pQuebra'? Type --param "
+       "pQuebra=2 " + kList,
+       "--param pquebra=2: o relatório não tem o parâmetro 'pquebra'; você quis dizer 'pQuebra'? Digite "
+       "--param pQuebra=2 " + kLista},
+      {"NameNearNone",
+       {"--param", "pNada=1"},
+       "--param pNada=1: the report has no parameter 'pNada'; it takes pCompet, pQuebra, pQuebraPagina, pTipo, "
+       "poStepFuncionario ('zrw params report.toml' lists them).",
+       "--param pNada=1: o relatório não tem o parâmetro 'pNada'; ele aceita pCompet, pQuebra, pQuebraPagina, "
+       "pTipo, poStepFuncionario ('zrw params report.toml' os lista)."},
+      BadQuebra("QuebraText", "abc"),
+      BadQuebra("QuebraEmpty", ""),
+      BadQuebra("QuebraDecimal", "2.0"),
+      {"PageBreakText",
+       {"--param", "pQuebraPagina=x"},
+       "--param pQuebraPagina=x: 'x' is not one of 0 (nenhuma: a página só termina cheia), 1 (empresa), "
+       "2 (filial), 3 (organograma), 4 (outra empresa e centro de custo) or 5 (local contábil). Type, for "
+       "example, --param pQuebraPagina=1.",
+       "--param pQuebraPagina=x: 'x' não é um destes: 0 (nenhuma: a página só termina cheia), 1 (empresa), "
+       "2 (filial), 3 (organograma), 4 (outra empresa e centro de custo) ou 5 (local contábil). Digite, por "
+       "exemplo, --param pQuebraPagina=1."},
+      BadMonth("MonthAsIso", "2026-11"),
+      BadMonth("MonthWithShortYear", "11/26"),
+      BadMonth("MonthAsADate", "01/11/2026"),
+      BadMonth("MonthThirteen", "13/2026"),
+      BadMonth("MonthEmpty", ""),
+      {"StopAtZero",
+       {"--stop-at", "0"},
+       "--stop-at 0: the rows are counted from 1; give, for example, --stop-at 1.",
+       "--stop-at 0: as linhas são contadas a partir de 1; informe, por exemplo, --stop-at 1."},
+      {"StopAtNegative",
+       {"--stop-at", "-3"},
+       "--stop-at -3: the rows are counted from 1; give, for example, --stop-at 1.",
+       "--stop-at -3: as linhas são contadas a partir de 1; informe, por exemplo, --stop-at 1."},
+      {"SectionFalseUndeclared",
+       {"--section-false", "99=1"},
+       "--section-false 99=...: the definition has no section 99; give one it has: 8, 9, 10, 11, 12, 13, 14, "
+       "15.",
+       "--section-false 99=...: a definição não tem a seção 99; informe uma que ela tem: 8, 9, 10, 11, 12, 13, "
+       "14, 15."},
+      {"SectionFalseNoCalls",
+       {"--section-false", "8=0"},
+       "--section-false '8=0' is not N=K or N=always (a section number and a number of calls, both from 1); "
+       "type, for example, --section-false 8=1.",
+       "--section-false '8=0' não é N=K nem N=always (um número de seção e um número de chamadas, ambos a "
+       "partir de 1); digite, por exemplo, --section-false 8=1."},
+      {"MisspeltPlaceholder",
+       {},
+       "report.toml:16: the query uses ':pCompte', which no parameter declares; did you mean ':pCompet'? "
+       "Correct the query or declare 'pCompte' under [parameters].",
+       "report.toml:16: a consulta usa ':pCompte', que nenhum parâmetro declara; você quis dizer ':pCompet'? "
+       "Corrija a consulta ou declare 'pCompte' em [parameters].",
+       {"substr(:pCompet, 4, 4)", "substr(:pCompte, 4, 4)"}},
+      {"MisspeltCommand",
+       {"prnt", "report.toml"},
+       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, params, inspect, demo-db.",
+       "'prnt' não é um comando do zrw; você quis dizer 'print'? Os comandos são print, params, inspect, "
+       "demo-db.",
+       {},
+       true},
+      {"OutputInAMissingFolder",
+       {"--format", "pdf", "-o", "nodir/r.pdf"},
+       "Cannot write the output file 'nodir/r.pdf': the folder 'nodir' does not exist. Give -o a file in a "
+       "folder you can write.",
+       "Não é possível gravar o arquivo de saída 'nodir/r.pdf': a pasta 'nodir' não existe. Informe em -o um "
+       "arquivo numa pasta em que você possa gravar."},
+      {"TraceInAMissingFolder",
+       {"--trace", "nodir/t.jsonl"},
+       "Cannot write the trace file 'nodir/t.jsonl': the folder 'nodir' does not exist. Give --trace a file in "
+       "a folder you can write.",
+       "Não é possível gravar o arquivo de rastreamento 'nodir/t.jsonl': a pasta 'nodir' não existe. Informe "
+       "em --trace um arquivo numa pasta em que você possa gravar."},
+  };
+  return cases;
+}
+
+class BadUsages : public ::testing::TestWithParam<std::tuple<BadUsage, std::string>> {
+ protected:
+  void SetUp() override {
+    BuildDatabase(TestData("tiny/db.sql"), folder_ / "tiny.sqlite");
+    std::string definition = ReadFile(Example("provisao-ferias/report.toml"));
+    const auto& [from, to] = std::get<0>(GetParam()).edit;
+    if (!from.empty()) {
+      const auto at = definition.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      definition.replace(at, from.size(), to);
+    }
+    WriteFile(folder_ / "report.toml", definition);
+  }
+
+  ScratchFolder folder_;
+};
+
+// The Portuguese runs need the locale that scripts/setup generates.
+bool HasLocale(const char* name) {
+  const std::string previous = std::setlocale(LC_MESSAGES, nullptr);
+  const bool found = std::setlocale(LC_MESSAGES, name) != nullptr;
+  std::setlocale(LC_MESSAGES, previous.c_str());
+  return found;
+}
+
+TEST_P(BadUsages, EndWithStatusTwoAndWhatToTypeInTheUsersLanguage) {
+  const auto& [bad, language] = GetParam();
+  ASSERT_TRUE(language == "C" || HasLocale(language.c_str()))
+      << "the locale " << language << " is missing: run scripts/setup";
+  std::vector<std::string> arguments{"print", "report.toml", "--db", "tiny.sqlite", "-q"};
+  if (bad.command) arguments.clear();
+  arguments.insert(arguments.end(), bad.arguments.begin(), bad.arguments.end());
+  const std::vector<std::string> filesBefore = folder_.FileNames();
+
+  const ZrwRun run = RunZrw(arguments, folder_.Path(), language);
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "zrw: " + (language == "C" ? bad.english : bad.portuguese) + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folder_.FileNames(), filesBefore);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<BadUsages::ParamType>& info) {
+  const std::string& language = std::get<1>(info.param);
+  return std::string(std::get<0>(info.param).name) + (language == "C" ? "_English" : "_Portuguese");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadUsages,
+                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values("C", kPortuguese)),
+                         CaseName);
+
+}  // namespace
+}  // namespace zrw::app::testing
