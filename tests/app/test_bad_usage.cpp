@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <ostream>
 #include <string>
@@ -22,7 +23,7 @@ struct BadUsage {
   const char* name;
   std::vector<std::string> arguments;  // "print report.toml --db tiny.sqlite -q" precedes them unless
                                        // `command` replaces the whole line
-  std::string english;                 // standard error, after "zrw: "
+  std::string english;                 // standard error, after "zrw: "; "{query}" is the query's line
   std::string portuguese;
   std::pair<std::string, std::string> edit = {};  // a text of report.toml and what replaces it
   bool command = false;
@@ -115,9 +116,9 @@ const std::vector<BadUsage>& Cases() {
        "partir de 1); digite, por exemplo, --section-false 8=1."},
       {"MisspeltPlaceholder",
        {},
-       "report.toml:16: the query uses ':pCompte', which no parameter declares; did you mean ':pCompet'? "
+       "report.toml:{query}: the query uses ':pCompte', which no parameter declares; did you mean ':pCompet'? "
        "Correct the query or declare 'pCompte' under [parameters].",
-       "report.toml:16: a consulta usa ':pCompte', que nenhum parâmetro declara; você quis dizer ':pCompet'? "
+       "report.toml:{query}: a consulta usa ':pCompte', que nenhum parâmetro declara; você quis dizer ':pCompet'? "
        "Corrija a consulta ou declare 'pCompte' em [parameters].",
        {"substr(:pCompet, 4, 4)", "substr(:pCompte, 4, 4)"}},
       {"MisspeltCommand",
@@ -155,9 +156,19 @@ class BadUsages : public ::testing::TestWithParam<std::tuple<BadUsage, std::stri
       definition.replace(at, from.size(), to);
     }
     WriteFile(folder_ / "report.toml", definition);
+    const auto query = definition.find("\nquery = ");
+    ASSERT_NE(query, std::string::npos);
+    queryLine_ = std::to_string(std::count(definition.begin(), definition.begin() + query + 1, '\n') + 1);
+  }
+
+  // `message` with the query's line in place of "{query}".
+  std::string Expected(std::string message) const {
+    if (const auto at = message.find("{query}"); at != std::string::npos) message.replace(at, 7, queryLine_);
+    return "zrw: " + message + "\n";
   }
 
   ScratchFolder folder_;
+  std::string queryLine_;
 };
 
 // The Portuguese runs need the locale that scripts/setup generates.
@@ -180,7 +191,7 @@ TEST_P(BadUsages, EndWithStatusTwoAndWhatToTypeInTheUsersLanguage) {
   const ZrwRun run = RunZrw(arguments, folder_.Path(), language);
 
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "zrw: " + (language == "C" ? bad.english : bad.portuguese) + "\n");
+  EXPECT_EQ(run.err, Expected(language == "C" ? bad.english : bad.portuguese));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder_.FileNames(), filesBefore);
 }
