@@ -6,6 +6,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/i18n/messages.h"
+
 namespace zrw::app {
 namespace {
 
@@ -21,11 +23,11 @@ bool IsIdentifier(std::string_view name) {
 
 TemplateField FieldNamed(std::string_view name, std::size_t column) {
   TemplateField field;
-  if (name.empty()) throw TemplateError(fmt::format("empty field name at column {}", column));
+  if (name.empty()) throw TemplateError(Say("empty field name at column {}", column));
   const auto dot = name.find('.');
   if (dot == std::string_view::npos) {
     if (!IsIdentifier(name))
-      throw TemplateError(fmt::format("invalid field name '{}' at column {}", name, column));
+      throw TemplateError(Say("invalid field name '{}' at column {}", name, column));
     field.kind = FieldSourceKind::Parameter;
     field.name = name;
     return field;
@@ -42,7 +44,7 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
   } else if (name == "page.count") {
     field.kind = FieldSourceKind::PageCount;
   } else {
-    throw TemplateError(fmt::format("unknown field '{}' at column {}", name, column));
+    throw TemplateError(Say("unknown field '{}' at column {}", name, column));
   }
   return field;
 }
@@ -50,7 +52,7 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
 void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField& field) {
   const auto invalid = [&] {
     return TemplateError(
-        fmt::format("invalid alignment ':{}' (expected <W, >W or ^W) at column {}", alignment, column));
+        Say("invalid alignment ':{}' (expected <W, >W or ^W) at column {}", alignment, column));
   };
   if (alignment.size() < 2) throw invalid();
   switch (alignment.front()) {
@@ -119,7 +121,7 @@ Template Template::Parse(std::string_view text) {
   const auto where = [&](std::size_t i) { return i - lineStart + 1; };
   const auto located = [&](const TemplateError& error) {
     return lineNumber == 1 ? TemplateError(error.what())
-                           : TemplateError(fmt::format("{} of line {}", error.what(), lineNumber));
+                           : TemplateError(Say("{} of line {}", error.what(), lineNumber));
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -135,11 +137,11 @@ Template Template::Parse(std::string_view text) {
       AppendLiteral(line, '}');
       ++i;
     } else if (c == '}') {
-      throw located(TemplateError(fmt::format("'}}' without '{{' at column {}", where(i))));
+      throw located(TemplateError(Say("'}}' without '{{' at column {}", where(i))));
     } else if (c == '{') {
       const auto close = text.find_first_of("}{\n", i + 1);
       if (close == std::string_view::npos || text[close] != '}') {
-        throw located(TemplateError(fmt::format("unclosed '{{' at column {}", where(i))));
+        throw located(TemplateError(Say("unclosed '{{' at column {}", where(i))));
       }
       try {
         TemplateField field = ParseField(text.substr(i + 1, close - i - 1), where(i));

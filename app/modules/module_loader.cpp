@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fmt/format.h>
 
+#include "app/i18n/messages.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -13,7 +14,7 @@ void* Symbol(void* handle, const char* name, const std::filesystem::path& path) 
   dlerror();
   void* address = dlsym(handle, name);
   if (address == nullptr) {
-    throw Exception(fmt::format("The module '{}' does not export '{}'.", path.string(), name));
+    throw Exception(Say("The module '{}' does not export '{}'.", path.string(), name));
   }
   return address;
 }
@@ -24,7 +25,7 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    throw Exception(fmt::format("Cannot load the module '{}': {}.", path.string(),
+    throw Exception(Say("Cannot load the module '{}': {}.", path.string(),
                                 reason != nullptr ? reason : "unknown error"));
   }
   try {
