@@ -53,7 +53,8 @@ inline bool AddOverflows(std::int64_t left, std::int64_t right, std::int64_t& su
 // the operations the runtime uses; every result is taken modulo 2^128, as with the built-in type.
 class PortableUInt128 {
  public:
-  constexpr PortableUInt128(std::uint64_t low = 0) noexcept : low_(low) {}  // NOLINT: as the built-in converts
+  // Implicit, as the built-in type converts from a 64-bit number.
+  constexpr PortableUInt128(std::uint64_t low = 0) noexcept : low_(low) {}  // NOLINT(*-explicit-*)
   constexpr PortableUInt128(std::uint64_t high, std::uint64_t low) noexcept : high_(high), low_(low) {}
 
   constexpr std::uint64_t High() const noexcept { return high_; }
@@ -133,7 +134,8 @@ constexpr PortableUInt128 DivideWithRemainder(PortableUInt128 value, std::uint64
 using UInt128 = unsigned __int128;
 
 // 64-bit division whenever the value fits: a 128-bit division is a library call.
-constexpr UInt128 DivideWithRemainder(UInt128 value, std::uint64_t divisor, std::uint64_t& remainder) noexcept {
+constexpr UInt128 DivideWithRemainder(UInt128 value, std::uint64_t divisor,
+                                      std::uint64_t& remainder) noexcept {
   if (value <= UINT64_MAX) {
     const auto narrow = static_cast<std::uint64_t>(value);
     remainder = narrow % divisor;

@@ -26,6 +26,13 @@ const char* KindName(VariantType type) {
   throw Exception("Valor " + shown + " não é do tipo " + KindName(wanted) + ".");
 }
 
+// The value a typed accessor found, or the error naming the kind it wanted.
+template <class T>
+const T& Held(const T* value, const Variant& variant, VariantType wanted) {
+  if (value == nullptr) RaiseWrongKind(variant, wanted);
+  return *value;
+}
+
 // The operand as it takes part in addition: numbers as they are, numeric text as its number.
 Variant NumericOperand(const Variant& value) {
   switch (value.Type()) {
@@ -84,28 +91,17 @@ std::string Decimal::ToString() const {
 }
 
 std::int64_t Variant::AsInteger() const {
-  if (const auto* value = std::get_if<std::int64_t>(&value_)) return *value;
-  RaiseWrongKind(*this, VariantType::Integer);
+  return Held(std::get_if<std::int64_t>(&value_), *this, VariantType::Integer);
 }
-
-double Variant::AsDouble() const {
-  if (const auto* value = std::get_if<double>(&value_)) return *value;
-  RaiseWrongKind(*this, VariantType::Double);
-}
-
+double Variant::AsDouble() const { return Held(std::get_if<double>(&value_), *this, VariantType::Double); }
 Decimal Variant::AsDecimal() const {
-  if (const auto* value = std::get_if<Decimal>(&value_)) return *value;
-  RaiseWrongKind(*this, VariantType::Decimal);
+  return Held(std::get_if<Decimal>(&value_), *this, VariantType::Decimal);
 }
-
 const std::string& Variant::AsText() const {
-  if (const auto* value = std::get_if<std::string>(&value_)) return *value;
-  RaiseWrongKind(*this, VariantType::Text);
+  return Held(std::get_if<std::string>(&value_), *this, VariantType::Text);
 }
-
 TDateTime Variant::AsDateTime() const {
-  if (const auto* value = std::get_if<TDateTime>(&value_)) return *value;
-  RaiseWrongKind(*this, VariantType::DateTime);
+  return Held(std::get_if<TDateTime>(&value_), *this, VariantType::DateTime);
 }
 
 double Variant::ToDouble() const {

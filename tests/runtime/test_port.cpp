@@ -84,7 +84,9 @@ TEST(PortableUInt128Test, AgreesWithTheCompilersOwnType) {
   if constexpr (std::is_same_v<UInt128, PortableUInt128>) {
     GTEST_SKIP() << "This compiler has no 128-bit integer of its own.";
   } else {
-    const auto native = [](PortableUInt128 value) { return (UInt128(value.High()) << 64) + UInt128(value.Low()); };
+    const auto native = [](PortableUInt128 value) {
+      return (UInt128(value.High()) << 64) + UInt128(value.Low());
+    };
     std::uint64_t state = 0x9e3779b97f4a7c15u;
     const auto next = [&state] {
       state = state * 6364136223846793005u + 1442695040888963407u;
@@ -103,7 +105,8 @@ TEST(PortableUInt128Test, AgreesWithTheCompilersOwnType) {
       if (b != 0) {
         std::uint64_t remainder = 0;
         std::uint64_t nativeRemainder = 0;
-        ASSERT_EQ(native(DivideWithRemainder(a, b, remainder)), DivideWithRemainder(native(a), b, nativeRemainder));
+        ASSERT_EQ(native(DivideWithRemainder(a, b, remainder)),
+                  DivideWithRemainder(native(a), b, nativeRemainder));
         ASSERT_EQ(remainder, nativeRemainder);
       }
     }
@@ -118,8 +121,14 @@ TEST(AddOverflowsTest, BothFormsTellSumsOutsideTheRangeOf64Bits) {
     bool overflows;
   };
   const Case cases[] = {
-      {1, 2, false},           {kLargest, 0, false},         {kLargest, 1, true},        {kSmallest, -1, true},
-      {kSmallest, kLargest, false}, {kLargest, kLargest, true}, {kSmallest, kSmallest, true}, {-5, 3, false},
+      {1, 2, false},
+      {kLargest, 0, false},
+      {kLargest, 1, true},
+      {kSmallest, -1, true},
+      {kSmallest, kLargest, false},
+      {kLargest, kLargest, true},
+      {kSmallest, kSmallest, true},
+      {-5, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.left << " + " << c.right);
