@@ -8,6 +8,7 @@
 #include "app/definition/query_placeholders.h"
 #include "app/definition/report_definition.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace zrw::app::testing {
 namespace {
@@ -59,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{ParameterType::Date, "29/02/2026", nullptr},
                       ValueCase{ParameterType::Date, "31/04/2026", nullptr},
                       ValueCase{ParameterType::Date, "2026-04-01", nullptr},
-                      ValueCase{ParameterType::Date, "11/2026", nullptr}));
+                      ValueCase{ParameterType::Date, "11/2026", nullptr}),
+    [](const auto& info) {
+      return std::string(TypeName(info.param.type)).append("_").append(zrw::tests::TextCaseName(info.param.value));
+    });
 
 TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
   EXPECT_THAT(QueryPlaceholders("select :b, :a from t where x = :b and y=:a_1"), ElementsAre("b", "a", "a_1"));

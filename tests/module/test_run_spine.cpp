@@ -5,10 +5,10 @@
 #include <cctype>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "tests/support/case_name.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -92,35 +92,6 @@ struct OptionCase {
 };
 void PrintTo(const OptionCase& test, std::ostream* out) { *out << '"' << test.text << '"'; }
 
-// The text as a test name, its signs spelled out: " 2 " is Blank2Blank, "" is Empty.
-std::string SpelledText(const ::testing::TestParamInfo<OptionCase>& info) {
-  const std::string_view text = info.param.text;
-  if (text.empty()) return "Empty";
-  std::string name;
-  for (const char c : text) {
-    switch (c) {
-      case ' ':
-        name += "Blank";
-        break;
-      case '\t':
-        name += "Tab";
-        break;
-      case '+':
-        name += "Plus";
-        break;
-      case '-':
-        name += "Minus";
-        break;
-      case '.':
-        name += "Point";
-        break;
-      default:
-        name += c;
-    }
-  }
-  return name;
-}
-
 class PQuebraText : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(PQuebraText, GivesItsValueOrTheDefault) {
@@ -147,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, PQuebraText,
                                            OptionCase{"2147483648", kOrgUnitSort},
                                            OptionCase{"2.0", kOrgUnitSort}, OptionCase{"2x", kOrgUnitSort},
                                            OptionCase{"- 2", kOrgUnitSort}, OptionCase{"1", kOrgUnitSort}),
-                         SpelledText);
+                         [](const auto& info) { return zrw::tests::TextCaseName(info.param.text); });
 
 TEST(RunSetUp, PQuebraOutOfRangeNamesTheValueEvenWhenNegativeOrLarge) {
   for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{

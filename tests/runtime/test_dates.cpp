@@ -1,25 +1,14 @@
 // Date texts accepted and refused, and the month helpers.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "host/dates.h"
 #include "host/exception.h"
+#include "tests/support/case_name.h"
 
 namespace {
-
-// The text as a test name, every sign but letters and digits an underscore: 15/03/2024 is 15_03_2024.
-std::string TextName(std::string_view text) {
-  if (text.empty()) return "Empty";
-  std::string name(text);
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
 
 struct DateCase {
   const char* text;
@@ -47,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"03/2024", EncodeDateTime(2024, 3, 1)},
                     DateCase{"2024-03", EncodeDateTime(2024, 3, 1)},
                     DateCase{"29/02/2024", EncodeDateTime(2024, 2, 29)}),
-    [](const testing::TestParamInfo<DateCase>& info) { return TextName(info.param.text); });
+    [](const testing::TestParamInfo<DateCase>& info) { return zrw::tests::TextCaseName(info.param.text); });
 
 class RefusedDateText : public testing::TestWithParam<const char*> {};
 
@@ -67,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " 2024-03-15", "2024-03-15 24:00", "2024-03-15 08:60", "2024-03-15 8:30",
                     "2024-03-15x08:30", "15/03/2024T08:30", "3/2024", "15/3/2024", "00/2024", "13/2024",
                     "32/01/2024", "2024/03/15", "15-03-2024", "hoje", "2024-03-15 08:30:45.1234"),
-    [](const testing::TestParamInfo<const char*>& info) { return TextName(info.param); });
+    [](const testing::TestParamInfo<const char*>& info) { return zrw::tests::TextCaseName(info.param); });
 
 TEST(VarToDateTime, NullAndNumbersAreNotDates) {
   EXPECT_THROW(VarToDateTime(Variant()), Exception);

@@ -7,9 +7,11 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "host/exception.h"
 #include "host/format.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -21,21 +23,11 @@ struct AmountCase {
 };
 void PrintTo(const AmountCase& c, std::ostream* out) { *out << std::setprecision(17) << c.value; }
 
-// The value's shortest text as a test name: -1234567.891 is Minus1234567_891, 1e20 is 1e20.
+// The value's shortest text without exponent as a test name: -1234567.891 is Minus1234567_891.
 std::string ValueName(const testing::TestParamInfo<AmountCase>& info) {
-  char text[32];
-  const char* end = std::to_chars(text, text + sizeof text, info.param.value).ptr;
-  std::string name;
-  for (const char* c = text; c != end; ++c) {
-    if (*c == '-') {
-      name += "Minus";
-    } else if (*c == '.') {
-      name += '_';
-    } else if (*c != '+') {
-      name += *c;
-    }
-  }
-  return name;
+  char text[400];  // the largest double has 309 digits
+  const char* end = std::to_chars(text, text + sizeof text, info.param.value, std::chars_format::fixed).ptr;
+  return zrw::tests::TextCaseName(std::string_view(text, end - text));
 }
 
 class AmountFormat : public testing::TestWithParam<AmountCase> {};
