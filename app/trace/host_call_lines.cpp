@@ -1,12 +1,32 @@
 // The trace line of each host call.
 #include "app/trace/host_call_lines.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "host/dates.h"
 
 namespace zrw::app {
 namespace {
 
 using Json = TraceLine;
+
+// Printable ASCII without quote or backslash needs no escaping: most texts of a trace, written without
+// the JSON serializer (which made tracing several times slower than the run).
+bool IsPlain(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+void AppendText(const std::string& text, std::string& out) {
+  if (IsPlain(text)) {
+    out.append(1, '"').append(text).append(1, '"');
+  } else {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
 
 void AppendJson(const Json& value, std::string& out) {
   if (value.is_object()) {
@@ -15,7 +35,7 @@ void AppendJson(const Json& value, std::string& out) {
     for (const auto& [key, item] : value.items()) {
       if (!first) out += ", ";
       first = false;
-      out += Json(key).dump();
+      AppendText(key, out);
       out += ": ";
       AppendJson(item, out);
     }
@@ -29,6 +49,14 @@ void AppendJson(const Json& value, std::string& out) {
       AppendJson(item, out);
     }
     out += ']';
+  } else if (value.is_string()) {
+    AppendText(value.get_ref<const std::string&>(), out);
+  } else if (value.is_number_unsigned()) {
+    fmt::format_to(std::back_inserter(out), "{}", value.get<std::uint64_t>());
+  } else if (value.is_number_integer()) {
+    fmt::format_to(std::back_inserter(out), "{}", value.get<std::int64_t>());
+  } else if (value.is_boolean()) {
+    out += value.get<bool>() ? "true" : "false";
   } else {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }

@@ -84,6 +84,25 @@ TEST_F(TraceWriterTest, ACallThatRaisedCarriesItsErrorInPlaceOfTheResult) {
           R"({"op": "ExecutarSQL", "sql": "select x", "params": [], "error": "Empresa 3 não cadastrada."})"));
 }
 
+// Every text of a line is a valid JSON string however odd the data: escapes where JSON needs them,
+// UTF-8 kept as it is, a byte that is no UTF-8 replaced.
+TEST_F(TraceWriterTest, TextsAreEscapedWhereJsonNeedsIt) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Matriz 1", R"("Matriz 1")"},
+      {"Administração", R"("Administração")"},
+      {"a \"b\" c\\d", R"("a \"b\" c\\d")"},
+      {"tab\tline\nend\x01", R"("tab\tline\nend\u0001")"},
+      {"caf\xe9", "\"caf\xef\xbf\xbd\""},
+  };
+  const auto lines = Written([&](TraceWriter& trace) {
+    for (const auto& [text, json] : cases) trace.SetIndexFieldNames(text, nullptr);
+  });
+  ASSERT_EQ(lines.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(lines[i], R"({"op": "SetIndexFieldNames", "fields": )" + cases[i].second + "}") << cases[i].first;
+  }
+}
+
 TEST_F(TraceWriterTest, AnUnwritableFileIsAnError) {
   EXPECT_THROW(TraceWriter(folder_ / "missing" / "trace.jsonl"), Exception);
 }
