@@ -1,5 +1,5 @@
-// The sums and distinct-employee counts of the five levels, kept by the accumulation and read and
-// cleared by the publication of a level's footer.
+// The sums and distinct-employee counts of the five levels (`LevelTotals`): every row adds to all five;
+// a level's footer reads its figures and starts its next group from zero.
 #pragma once
 
 #include <array>
@@ -12,7 +12,8 @@
 
 namespace velmaro {
 
-struct LevelTotals {
+class LevelTotals {
+ public:
   // The figures of one level.
   struct Sums {
     std::array<double, kSumCount> sums{};
@@ -26,18 +27,27 @@ struct LevelTotals {
     friend bool operator==(const Employee&, const Employee&) = default;
   };
 
-  std::array<Sums, kLevelCount> levels{};
+  // Adds a row's sums to every level and counts its employee on each level where the employee has no
+  // row yet in the level's current group. Rows are numbered from 1 in the order processed.
+  void Add(const std::array<double, kSumCount>& rowSums, Employee employee, std::int32_t row);
+
+  const Sums& Of(Level level) const { return levels_[level]; }
+
+  // Starts the level's next group, at row `nextRow`, from zero.
+  void Restart(Level level, std::int32_t nextRow);
+
+ private:
+  std::array<Sums, kLevelCount> levels_{};
   // `EmployeeCountKey`: the employee of the row processed last.
-  Employee countKey;
-  // Distinct employees per level. Rows are numbered from 1 in the order processed; each level's current
-  // group began at `firstRow`, and each employee (company and contract code in one 64-bit key) last had
-  // a row at the number in `employeeLastRow` (0: none yet), the employees of the current company only.
-  // Its nodes come from one arena, freed with the run.
-  std::array<std::int32_t, kLevelCount> firstRow{1, 1, 1, 1, 1};
-  std::pmr::monotonic_buffer_resource employeeArena;
-  std::pmr::unordered_map<std::uint64_t, std::int32_t> employeeLastRow{&employeeArena};
-  // The entry of `countKey`, so that further rows of the same employee need no look-up.
-  std::int32_t* lastRowOfCountKey = nullptr;
+  Employee countKey_;
+  // Each level's current group began at `firstRow_`, and each employee (company and contract code in
+  // one 64-bit key) last had a row at the number in `employeeLastRow_` (0: none yet), the employees of
+  // the current company only. Its nodes come from one arena, freed with the run.
+  std::array<std::int32_t, kLevelCount> firstRow_{1, 1, 1, 1, 1};
+  std::pmr::monotonic_buffer_resource employeeArena_;
+  std::pmr::unordered_map<std::uint64_t, std::int32_t> employeeLastRow_{&employeeArena_};
+  // The entry of `countKey_`, so that further rows of the same employee need no look-up.
+  std::int32_t* lastRowOfCountKey_ = nullptr;
 };
 
 }  // namespace velmaro

@@ -7,7 +7,7 @@
 namespace velmaro {
 
 void VelmaroRun::PublishLevelTotals(Level level) {
-  LevelTotals::Sums& totals = run_.totals.levels[level];
+  const LevelTotals::Sums& totals = run_.totals.Of(level);
   const auto amountText = [](double value) { return zFormatStr(kAmountFormat, value); };
 
   // Group totals come from the unformatted sums, never from the rounded texts.
@@ -32,17 +32,7 @@ void VelmaroRun::PublishLevelTotals(Level level) {
   params_.SetValues("pCentCust", DecimalText(keys.costCentre).View());
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
-  totals = LevelTotals::Sums{};
-  run_.totals.firstRow[level] = run_.rowsVisited + 1;
-  if (level == kCompany) ForgetCompanyEmployees();
-}
-
-// Every group lies within one company and the employee key holds the company, so once a company is
-// closed its employees can count nowhere again: the table keeps one company's employees, small enough
-// to stay in the cache.
-void VelmaroRun::ForgetCompanyEmployees() {
-  run_.totals.employeeLastRow.clear();
-  run_.totals.lastRowOfCountKey = nullptr;
+  run_.totals.Restart(level, run_.rowsVisited + 1);
 }
 
 }  // namespace velmaro

@@ -46,7 +46,6 @@ class VelmaroRun {
 
   // publish_level_totals.cpp
   void PublishLevelTotals(Level level);
-  void ForgetCompanyEmployees();
 
   // control_breaks.cpp
   void HandleControlBreaks();
