@@ -47,6 +47,27 @@ class Deadline {
   Clock::time_point end_;
 };
 
+void SendFetch(const PostgresConnection& connection, const Deadline& deadline) {
+  if (PQsendQuery(connection.Handle(), deadline.NextFetch().c_str()) != 1) RaiseServerError(connection, nullptr);
+}
+
+// The rows of the fetch sent last (its statement_timeout's result, if any, passed over).
+PostgresResult FetchedChunk(const PostgresConnection& connection) {
+  PostgresResult chunk;
+  while (PGresult* next = PQgetResult(connection.Handle())) {
+    const ExecStatusType status = PQresultStatus(next);
+    if (status == PGRES_COMMAND_OK && chunk == nullptr) {
+      PQclear(next);
+    } else if (chunk == nullptr || PQresultStatus(chunk.get()) == PGRES_TUPLES_OK) {
+      chunk.reset(next);  // an error after the rows (none is expected) wins
+    } else {
+      PQclear(next);
+    }
+  }
+  if (PQresultStatus(chunk.get()) != PGRES_TUPLES_OK) RaiseServerError(connection, chunk.get());
+  return chunk;
+}
+
 // What the server answers to a cursor over a statement that is not a query.
 bool NotACursorQuery(const PGresult* result) {
   const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -64,11 +85,17 @@ std::optional<Table> ReadCursor(const PostgresConnection& connection, const Serv
   }
   const Deadline deadline(connection);
   PostgresRowLoader rows(connection);
+  pg_conn* const handle = connection.Handle();
+  SendFetch(connection, deadline);
   while (true) {
-    const PostgresResult chunk(PQexec(connection.Handle(), deadline.NextFetch().c_str()));
-    if (PQresultStatus(chunk.get()) != PGRES_TUPLES_OK) RaiseServerError(connection, chunk.get());
-    rows.Append(chunk.get());
-    if (PQntuples(chunk.get()) < kChunkRows) break;
+    const PostgresResult chunk = FetchedChunk(connection);
+    rows.Start(chunk.get());
+    // The server makes the next chunk while this one is loaded, and what it sends is taken in between
+    // columns, so neither side waits for the other.
+    const bool more = PQntuples(chunk.get()) == kChunkRows;
+    if (more) SendFetch(connection, deadline);
+    rows.Append(chunk.get(), [handle] { PQconsumeInput(handle); });
+    if (!more) break;
   }
   return rows.Finish();
 }

@@ -44,6 +44,9 @@ constexpr std::uint16_t kNumericInfinity = 0xD000;
 constexpr std::uint16_t kNumericMinusInfinity = 0xF000;
 constexpr std::int64_t kNumericBase = 10'000;
 
+// How often, in rows, the caller may take in what the server sent meanwhile.
+constexpr int kRowsBetweenReading = 500;
+
 template <class Integer>
 Integer ReadBigEndian(const char* bytes) {
   using Unsigned = std::make_unsigned_t<Integer>;
@@ -132,102 +135,73 @@ struct Numeric {
   }
 };
 
-class CellReader {
+// Decodes the cells of one column into it.
+class CellDecoder {
  public:
-  CellReader(const PGresult* result, Column& column, int field) : result_(result), column_(column), field_(field) {}
+  CellDecoder(Column& column, Oid type) : column_(&column), type_(type) {}
 
-  // Appends every row's cell, `decode` turning the bytes of a cell that is not null into the value.
-  template <class Decode>
-  void AppendAll(Decode decode) {
-    const int rows = PQntuples(result_);
-    for (int row = 0; row < rows; ++row) {
-      if (PQgetisnull(result_, row, field_)) {
-        column_.AppendNull();
-      } else {
-        decode(PQgetvalue(result_, row, field_), PQgetlength(result_, row, field_));
-      }
+  void Append(const char* bytes, int length) {
+    switch (type_) {
+      case kBool: return column_->AppendInteger(*Sized(bytes, length, 1) != 0 ? 1 : 0);
+      case kInt2: return column_->AppendInteger(ReadBigEndian<std::int16_t>(Sized(bytes, length, 2)));
+      case kInt4: return column_->AppendInteger(ReadBigEndian<std::int32_t>(Sized(bytes, length, 4)));
+      case kInt8: return column_->AppendInteger(ReadBigEndian<std::int64_t>(Sized(bytes, length, 8)));
+      case kFloat4:
+        return column_->AppendDouble(std::bit_cast<float>(ReadBigEndian<std::uint32_t>(Sized(bytes, length, 4))));
+      case kFloat8:
+        return column_->AppendDouble(std::bit_cast<double>(ReadBigEndian<std::uint64_t>(Sized(bytes, length, 8))));
+      case kNumeric: return AppendNumeric(bytes, length);
+      case kDate: return AppendDate(bytes, length);
+      case kTimestamp:
+      case kTimestamptz: return AppendTimestamp(bytes, length);
+      default: return column_->AppendText(std::string_view(bytes, static_cast<std::size_t>(length)));
     }
   }
+  void AppendNull() { column_->AppendNull(); }
 
+ private:
   // The cell's bytes when they are `size` long, as the type's binary form is; another length is a fault
   // of the server's answer.
   const char* Sized(const char* bytes, int length, int size) const {
     if (length != size) {
       throw Exception("O servidor PostgreSQL mandou " + std::to_string(length) + " bytes para o campo " +
-                      column_.Name() + ", que deveriam ser " + std::to_string(size) + ".");
+                      column_->Name() + ", que deveriam ser " + std::to_string(size) + ".");
     }
     return bytes;
   }
 
   [[noreturn]] void RaiseMismatch(std::string_view text) const {
-    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_.Name() + " do tipo " +
-                    FieldTypeName(column_.Type()) + ".");
+    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_->Name() + " do tipo " +
+                    FieldTypeName(column_->Type()) + ".");
   }
 
-  template <class Integer>
-  void AppendIntegers() {
-    AppendAll([this](const char* bytes, int length) {
-      column_.AppendInteger(ReadBigEndian<Integer>(Sized(bytes, length, sizeof(Integer))));
-    });
+  void AppendNumeric(const char* bytes, int length) {
+    if (length < 8) Sized(bytes, length, 8);
+    const Numeric numeric{ReadBigEndian<std::int16_t>(bytes), ReadBigEndian<std::int16_t>(bytes + 2),
+                          ReadBigEndian<std::uint16_t>(bytes + 4), ReadBigEndian<std::uint16_t>(bytes + 6), bytes + 8};
+    if (numeric.count < 0 || length != 8 + 2 * numeric.count) Sized(bytes, length, 8 + 2 * numeric.count);
+    const auto units = numeric.Units();
+    if (!units) RaiseMismatch(numeric.Text());
+    column_->AppendInteger(*units);
   }
 
-  void AppendBooleans() {
-    AppendAll([this](const char* bytes, int length) { column_.AppendInteger(*Sized(bytes, length, 1) != 0 ? 1 : 0); });
+  void AppendDate(const char* bytes, int length) {
+    const auto days = ReadBigEndian<std::int32_t>(Sized(bytes, length, 4));
+    if (days == std::numeric_limits<std::int32_t>::max()) RaiseMismatch("infinity");
+    if (days == std::numeric_limits<std::int32_t>::min()) RaiseMismatch("-infinity");
+    column_->AppendInteger((days + kEpochDays) * kMillisecondsPerDay);
   }
 
-  void AppendFloats() {
-    AppendAll([this](const char* bytes, int length) {
-      column_.AppendDouble(std::bit_cast<float>(ReadBigEndian<std::uint32_t>(Sized(bytes, length, 4))));
-    });
+  void AppendTimestamp(const char* bytes, int length) {
+    const auto micro = ReadBigEndian<std::int64_t>(Sized(bytes, length, 8));
+    if (micro == std::numeric_limits<std::int64_t>::max()) RaiseMismatch("infinity");
+    if (micro == std::numeric_limits<std::int64_t>::min()) RaiseMismatch("-infinity");
+    const std::int64_t milli = micro / 1000 - (micro % 1000 < 0 ? 1 : 0);
+    column_->AppendInteger(milli + kEpochDays * kMillisecondsPerDay);
   }
 
-  void AppendDoubles() {
-    AppendAll([this](const char* bytes, int length) {
-      column_.AppendDouble(std::bit_cast<double>(ReadBigEndian<std::uint64_t>(Sized(bytes, length, 8))));
-    });
-  }
-
-  void AppendNumerics() {
-    AppendAll([this](const char* bytes, int length) {
-      if (length < 8) Sized(bytes, length, 8);
-      Numeric numeric{ReadBigEndian<std::int16_t>(bytes), ReadBigEndian<std::int16_t>(bytes + 2),
-                      ReadBigEndian<std::uint16_t>(bytes + 4), ReadBigEndian<std::uint16_t>(bytes + 6), bytes + 8};
-      if (numeric.count < 0 || length != 8 + 2 * numeric.count) Sized(bytes, length, 8 + 2 * numeric.count);
-      const auto units = numeric.Units();
-      if (!units) RaiseMismatch(numeric.Text());
-      column_.AppendInteger(*units);
-    });
-  }
-
-  void AppendTexts() {
-    AppendAll([this](const char* bytes, int length) {
-      column_.AppendText(std::string_view(bytes, static_cast<std::size_t>(length)));
-    });
-  }
-
-  void AppendDates() {
-    AppendAll([this](const char* bytes, int length) {
-      const auto days = ReadBigEndian<std::int32_t>(Sized(bytes, length, 4));
-      if (days == std::numeric_limits<std::int32_t>::max()) RaiseMismatch("infinity");
-      if (days == std::numeric_limits<std::int32_t>::min()) RaiseMismatch("-infinity");
-      column_.AppendInteger((days + kEpochDays) * kMillisecondsPerDay);
-    });
-  }
-
-  void AppendTimestamps() {
-    AppendAll([this](const char* bytes, int length) {
-      const auto micro = ReadBigEndian<std::int64_t>(Sized(bytes, length, 8));
-      if (micro == std::numeric_limits<std::int64_t>::max()) RaiseMismatch("infinity");
-      if (micro == std::numeric_limits<std::int64_t>::min()) RaiseMismatch("-infinity");
-      const std::int64_t milli = micro / 1000 - (micro % 1000 < 0 ? 1 : 0);
-      column_.AppendInteger(milli + kEpochDays * kMillisecondsPerDay);
-    });
-  }
-
- private:
-  const PGresult* result_;
-  Column& column_;
-  int field_;
+  Column* column_;
+  Oid type_;
 };
 
 // The server's name of a type, for the message about a column of that type.
@@ -242,7 +216,8 @@ std::string TypeName(const PostgresConnection& connection, Oid type) {
 
 }  // namespace
 
-void PostgresRowLoader::MakeColumns(const PGresult* result) {
+void PostgresRowLoader::Start(const PGresult* result) {
+  if (started_) return;
   started_ = true;
   const int count = PQnfields(result);
   table_.columns.reserve(static_cast<std::size_t>(count));
@@ -258,23 +233,24 @@ void PostgresRowLoader::MakeColumns(const PGresult* result) {
   }
 }
 
-void PostgresRowLoader::Append(const PGresult* result) {
-  if (!started_) MakeColumns(result);
-  for (std::size_t field = 0; field < types_.size(); ++field) {
-    CellReader cells(result, table_.columns[field], static_cast<int>(field));
-    switch (types_[field]) {
-      case kBool: cells.AppendBooleans(); break;
-      case kInt2: cells.AppendIntegers<std::int16_t>(); break;
-      case kInt4: cells.AppendIntegers<std::int32_t>(); break;
-      case kInt8: cells.AppendIntegers<std::int64_t>(); break;
-      case kFloat4: cells.AppendFloats(); break;
-      case kFloat8: cells.AppendDoubles(); break;
-      case kNumeric: cells.AppendNumerics(); break;
-      case kDate: cells.AppendDates(); break;
-      case kTimestamp:
-      case kTimestamptz: cells.AppendTimestamps(); break;
-      default: cells.AppendTexts(); break;
+void PostgresRowLoader::Append(const PGresult* result, const std::function<void()>& between) {
+  Start(result);
+  std::vector<CellDecoder> decoders;
+  decoders.reserve(types_.size());
+  for (std::size_t field = 0; field < types_.size(); ++field) decoders.emplace_back(table_.columns[field], types_[field]);
+  // Row by row, as the result keeps its cells.
+  const int rows = PQntuples(result);
+  const int fields = static_cast<int>(decoders.size());
+  for (int row = 0; row < rows; ++row) {
+    for (int field = 0; field < fields; ++field) {
+      CellDecoder& cell = decoders[static_cast<std::size_t>(field)];
+      if (PQgetisnull(result, row, field)) {
+        cell.AppendNull();
+      } else {
+        cell.Append(PQgetvalue(result, row, field), PQgetlength(result, row, field));
+      }
     }
+    if (between && row % kRowsBetweenReading == 0) between();
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <libpq-fe.h>
 
+#include <functional>
 #include <vector>
 
 #include "runtime/postgres_connection.h"
@@ -25,14 +26,16 @@ class PostgresRowLoader {
  public:
   explicit PostgresRowLoader(const PostgresConnection& connection) : connection_(connection) {}
 
-  // Appends the rows of `result` (binary format); the first result gives the columns.
-  void Append(const PGresult* result);
+  // Makes the columns from the first result (raising for a type the runtime cannot hold); later calls
+  // do nothing.
+  void Start(const PGresult* result);
+  // Appends the rows of `result` (binary format), calling `between` every few hundred rows, so that
+  // the caller can take in what the server sends meanwhile.
+  void Append(const PGresult* result, const std::function<void()>& between = {});
   // The rows appended; an empty table when no result came.
   Table Finish() { return std::move(table_); }
 
  private:
-  void MakeColumns(const PGresult* result);
-
   const PostgresConnection& connection_;
   Table table_;
   std::vector<Oid> types_;

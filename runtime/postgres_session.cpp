@@ -72,6 +72,8 @@ ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool 
 
 ServerTransaction::~ServerTransaction() {
   if (!open_) return;
+  // A fetch still under way when loading failed ends first: one command at a time.
+  while (PGresult* pending = PQgetResult(connection_.Handle())) PQclear(pending);
   const PostgresResult ignored(PQexec(connection_.Handle(), "ROLLBACK"));
 }
 
