@@ -1,10 +1,11 @@
-// Decoding PostgreSQL's binary cell formats into the runtime's columns, a column at a time.
+// Decoding PostgreSQL's binary cell formats into the runtime's columns, row by row.
 #include "runtime/postgres_rows.h"
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "host/exception.h"
 #include "runtime/number_text.h"

@@ -185,6 +185,16 @@ TEST_F(PostgresTest, AQueryPastTheStatementTimeoutEndsWithAClearError) {
   EXPECT_EQ(NomeEmpresa(1, false), "Alfa Ltda");
 }
 
+TEST_F(PostgresTest, TheTimeoutBoundsTheWholeQueryNotEachFetch) {
+  Open({std::chrono::seconds(1)});
+  // Each fetch of 10,000 rows sleeps 0.6 s: every one keeps within the second, the three do not.
+  EXPECT_THAT(ErrorOf([] {
+                Run("select n, pg_sleep(case when n % 10000 = 1 then 0.6 else 0 end)::text as pausa"
+                    " from generate_series(1, 30000) as n");
+              }),
+              StartsWith("A consulta passou do tempo limite de 1 s no servidor PostgreSQL "));
+}
+
 TEST_F(PostgresTest, ResultsLargerThanOneFetchArriveWhole) {
   auto result = Run("select n, 'linha ' || n as t from generate_series(1, 25001) as n");
   EXPECT_EQ(result->RecordCount(), 25001);
