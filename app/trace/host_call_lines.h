@@ -7,17 +7,12 @@
 // receive their lines from here.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "runtime/host_call_observer.h"
 
 namespace zrw::app {
-
-using TraceLine = nlohmann::ordered_json;
-
-// `line` as the trace writes it: one line of JSON with ", " and ": " between items; texts stay UTF-8.
-std::string JsonLine(const TraceLine& line);
 
 class HostCallLines : public runtime::HostCallObserver {
  public:
@@ -35,8 +30,12 @@ class HostCallLines : public runtime::HostCallObserver {
   void DestruirSQL(bool empty) final;
 
  protected:
-  // Receives the line of each call, in the order made.
-  virtual void Line(TraceLine line) = 0;
+  // Receives the line of each call (without its end of line), in the order made; the text lasts until
+  // the next call.
+  virtual void Line(std::string_view line) = 0;
+
+ private:
+  std::string line_;  // reused: no allocation per call once it is long enough
 };
 
 }  // namespace zrw::app

@@ -17,6 +17,6 @@ void TraceWriter::Flush() {
   if (!out_) throw Exception(fmt::format("Cannot write the trace file '{}'.", file_.string()));
 }
 
-void TraceWriter::Line(TraceLine line) { out_ << JsonLine(line) << '\n'; }
+void TraceWriter::Line(std::string_view line) { out_.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n'); }
 
 }  // namespace zrw::app

@@ -19,7 +19,7 @@ class TraceWriter : public HostCallLines {
   void Flush();
 
  protected:
-  void Line(TraceLine line) override;
+  void Line(std::string_view line) override;
 
  private:
   std::filesystem::path file_;

@@ -54,7 +54,7 @@ TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
   ASSERT_FALSE(expected.empty());
   std::vector<std::string> traced;
   for (const HostCall& call : host.Calls()) {
-    if (call.op != "Locate") traced.push_back(zrw::app::JsonLine(call.line));
+    if (call.op != "Locate") traced.push_back(call.line);
   }
   EXPECT_THAT(traced, ElementsAreArray(expected));
 }

@@ -3,35 +3,36 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace velmaro::testing {
 namespace {
 
-using zrw::app::TraceLine;
+using Json = nlohmann::ordered_json;
 
 constexpr int kAlways = -1;
 
 std::string Quoted(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 // Texts quoted, numbers, booleans and null as JSON writes them.
-std::string ValueText(const TraceLine& value) {
+std::string ValueText(const Json& value) {
   return value.is_string() ? Quoted(value.get<std::string>()) : value.dump();
 }
 
 // "name:type=value,..."; "" for none.
-std::string ParamsText(const TraceLine& params) {
+std::string ParamsText(const Json& params) {
   std::string text;
-  for (const TraceLine& param : params) {
+  for (const Json& param : params) {
     if (!text.empty()) text += ",";
-    const TraceLine& value = param.at("value");
+    const Json& value = param.at("value");
     text += param.at("name").get<std::string>() + ":" + param.at("type").get<std::string>() + "=" +
             (value.is_string() ? value.get<std::string>() : std::string());
   }
   return text;
 }
 
-std::string ArgumentsText(const TraceLine& line, std::string_view op) {
+std::string ArgumentsText(const Json& line, std::string_view op) {
   const auto text = [&line](const char* key) { return line.at(key).get<std::string>(); };
   if (op == "GetValues" || op == "SetIndexFieldNames") return text(op == "GetValues" ? "name" : "fields");
   if (op == "SetValues") return text("name") + "," + Quoted(text("value"));
@@ -44,10 +45,10 @@ std::string ArgumentsText(const TraceLine& line, std::string_view op) {
   if (op == "Locate") {
     std::string args = text("fields") + ",[";
     bool first = true;
-    for (const TraceLine& value : line.at("values")) args.append(std::exchange(first, false) ? "" : ",").append(ValueText(value));
+    for (const Json& value : line.at("values")) args.append(std::exchange(first, false) ? "" : ",").append(ValueText(value));
     return args + "]";
   }
-  throw std::invalid_argument("unknown host call " + zrw::app::JsonLine(line));
+  throw std::invalid_argument("unknown host call " + line.dump());
 }
 
 // The key of the call's result, if it has one.
@@ -64,7 +65,8 @@ bool Listed(std::initializer_list<std::string_view> ops, std::string_view op) {
 
 }  // namespace
 
-HostCall HostCall::FromLine(TraceLine line) {
+HostCall HostCall::FromLine(std::string_view text) {
+  const Json line = Json::parse(text);
   HostCall call;
   call.op = line.at("op").get<std::string>();
   call.args = ArgumentsText(line, call.op);
@@ -74,7 +76,7 @@ HostCall HostCall::FromLine(TraceLine line) {
     call.result = ValueText(line.at(key));
   }
   if (call.op == "ExecutarSQL") call.sql = line.at("sql").get<std::string>();
-  call.line = std::move(line);
+  call.line = text;
   return call;
 }
 
@@ -156,8 +158,8 @@ std::vector<int> RecordingHost::Sections() const {
   return sections;
 }
 
-void RecordingHost::Line(TraceLine line) {
-  HostCall& call = calls_.emplace_back(HostCall::FromLine(std::move(line)));
+void RecordingHost::Line(std::string_view line) {
+  HostCall& call = calls_.emplace_back(HostCall::FromLine(line));
   if (call.op != "RepPrintSection" || params_ == nullptr) return;
   for (const std::string& name : WatchedNames()) {
     if (const std::string* value = params_->Peek(name)) call.shown.emplace(name, *value);

@@ -34,9 +34,9 @@ namespace velmaro::testing {
 // A call that raised ends in " !<message>" in place of "=<result>".
 struct HostCall {
   // The call of a trace line.
-  static HostCall FromLine(zrw::app::TraceLine line);
+  static HostCall FromLine(std::string_view line);
 
-  zrw::app::TraceLine line;
+  std::string line;  // the call as the trace writes it
   std::string op;
   std::string args;
   std::string result;
@@ -87,7 +87,7 @@ class RecordingHost : public ReportPrinter, public zrw::app::HostCallLines {
   void PageEnd() override {}
 
  protected:
-  void Line(zrw::app::TraceLine line) override;
+  void Line(std::string_view line) override;
 
  private:
   const TzpqPowerParam* params_ = nullptr;
