@@ -46,8 +46,9 @@ ParameterValues RunParameterValues(const ReportDefinition& definition, const Par
   std::vector<std::optional<std::string>> values;
   for (const ParameterDeclaration& parameter : definition.parameters) values.push_back(parameter.defaultValue);
   for (const auto& [name, value] : given) {
-    const auto declared = std::find_if(definition.parameters.begin(), definition.parameters.end(),
-                                       [&](const ParameterDeclaration& parameter) { return parameter.name == name; });
+    const auto declared = std::find_if(
+        definition.parameters.begin(), definition.parameters.end(),
+        [&wanted = name](const ParameterDeclaration& parameter) { return parameter.name == wanted; });
     if (declared == definition.parameters.end()) UnknownParameter(definition, name, value);
     values[declared - definition.parameters.begin()] = CheckedValue(*declared, value);
   }
