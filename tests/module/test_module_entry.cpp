@@ -28,10 +28,11 @@ TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
   }
   EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})),
             "Erro: Endereço: 00ABCDEF nao é de relatório.");
-  if constexpr (sizeof(void*) == 8) {
-    EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0x7FFF12345678ABCD})),
-              "Erro: Endereço: 7FFF12345678ABCD nao é de relatório.");
-  }
+  // An address of every digit the build's pointers have: sixteen on 64-bit systems, eight on 32-bit ones.
+  const auto widest = static_cast<std::uintptr_t>(0x7FFF12345678ABCDull);
+  EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(widest)),
+            sizeof(void*) == 8 ? "Erro: Endereço: 7FFF12345678ABCD nao é de relatório."
+                               : "Erro: Endereço: 5678ABCD nao é de relatório.");
   EXPECT_EQ(CountedVelmaro::created, 0);
 }
 

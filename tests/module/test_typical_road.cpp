@@ -1,6 +1,7 @@
 // The worked example of a typical report: its database, report definition and the exact call trace
 // the host application must write for it. The module's calls, recorded through Imprimir as zrw traces
-// them, must be that trace byte for byte, line for line (the row searches aside).
+// them, must be that trace byte for byte, line for line (the row searches aside): through Imprimir as
+// this test links it, and through the built module as the host loads it (velmaro.dll on Windows).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
@@ -14,6 +15,7 @@
 #include "module/zrw_base_dll_reg.h"
 #include "runtime/run_query.h"
 #include "tests/support/module_test_support.h"
+#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
@@ -28,7 +30,25 @@ std::string ReadFile(const std::string& name) {
   return text.str();
 }
 
-TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
+struct EntryCase {
+  const char* name;
+  ImprimirProc (*imprimir)();
+};
+// gtest names the case in its messages.
+void PrintTo(const EntryCase& test, std::ostream* out) { *out << test.name; }
+
+ImprimirProc LinkedImprimir() { return &Imprimir; }
+
+ImprimirProc LoadedImprimir() {
+  static const zrw::testing::LoadedLibrary module(VELMARO_MODULE_PATH);
+  return reinterpret_cast<ImprimirProc>(module.Symbol("Imprimir"));
+}
+
+class TypicalRoad : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
+  const ImprimirProc imprimir = GetParam().imprimir();
+  ASSERT_NE(imprimir, nullptr);
   const toml::table definition = toml::parse(ReadFile("report.toml"));
   TestDatabase database(ReadFile("db.sql"));
   TParams none;
@@ -43,7 +63,7 @@ TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
   }
   {
     ObserverScope recording(&host);
-    Imprimir(&report);
+    imprimir(&report);
   }
 
   std::vector<std::string> expected;
@@ -58,6 +78,11 @@ TEST(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
   }
   EXPECT_THAT(traced, ElementsAreArray(expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, TypicalRoad,
+                         ::testing::Values(EntryCase{"Linked", &LinkedImprimir},
+                                           EntryCase{"LoadedModule", &LoadedImprimir}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmaro::testing
