@@ -97,7 +97,8 @@ std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, s
 std::string ChoiceList(const ParameterDeclaration& parameter) {
   std::vector<std::string> items;
   for (const ParameterChoice& choice : parameter.choices) {
-    items.push_back(choice.meaning.empty() ? choice.value : fmt::format("{} ({})", choice.value, choice.meaning));
+    items.push_back(choice.meaning.empty() ? choice.value
+                                           : fmt::format("{} ({})", choice.value, choice.meaning));
   }
   if (items.size() == 1) return items.front();
   const std::string last = items.back();

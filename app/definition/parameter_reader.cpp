@@ -53,8 +53,8 @@ class ParameterReader {
         choices.push_back({std::string(value.str()), Text(meaning, "values")});
       }
     } else {
-      Fail(node, Say("'values' of parameter '{}' must be a list of values or a table of value = meaning",
-                     name_));
+      Fail(node,
+           Say("'values' of parameter '{}' must be a list of values or a table of value = meaning", name_));
     }
     if (choices.empty()) Fail(node, Say("'values' of parameter '{}' is empty", name_));
     return choices;
@@ -68,8 +68,8 @@ class ParameterReader {
         const std::string type = Text(node, "type");
         const auto known = TypeNamed(type);
         if (!known) {
-          Fail(node, Say("unknown type '{}' of parameter '{}': give text, integer, choice, month or date", type,
-                         name_));
+          Fail(node, Say("unknown type '{}' of parameter '{}': give text, integer, choice, month or date",
+                         type, name_));
         }
         parameter.type = *known;
       } else if (key == "default") {
@@ -90,8 +90,8 @@ class ParameterReader {
     }
     if (valuesNode != nullptr) {
       if (parameter.type != ParameterType::Choice) {
-        Fail(*valuesNode, Say("parameter '{}' gives 'values', which only a choice takes: add type = \"choice\"",
-                              name_));
+        Fail(*valuesNode,
+             Say("parameter '{}' gives 'values', which only a choice takes: add type = \"choice\"", name_));
       }
       parameter.choices = Choices(*valuesNode);
     } else if (parameter.type == ParameterType::Choice) {
@@ -119,7 +119,8 @@ void FailAt(const std::filesystem::path& file, const toml::source_region& where,
   throw DefinitionError(fmt::format("{}:{}: {}.", file.string(), where.begin.line, reason));
 }
 
-std::vector<ParameterDeclaration> ReadParameters(const toml::table& table, const std::filesystem::path& file) {
+std::vector<ParameterDeclaration> ReadParameters(const toml::table& table,
+                                                 const std::filesystem::path& file) {
   std::vector<ParameterDeclaration> parameters;
   for (const auto& [name, node] : table) parameters.push_back(ParameterReader(file, name.str()).Read(node));
   return parameters;

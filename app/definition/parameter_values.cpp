@@ -20,15 +20,18 @@ std::string ListCommand(const ReportDefinition& definition) {
   std::vector<std::string> names;
   for (const ParameterDeclaration& parameter : definition.parameters) names.push_back(parameter.name);
   if (const std::optional<std::string> closest = ClosestName(name, names)) {
-    throw ParameterError(Say("--param {0}={1}: the report has no parameter '{0}'; did you mean '{2}'? "
-                             "Type --param {2}={1} ('{3}' lists the parameters).",
-                             name, value, *closest, ListCommand(definition)));
+    throw ParameterError(
+        Say("--param {0}={1}: the report has no parameter '{0}'; did you mean '{2}'? "
+            "Type --param {2}={1} ('{3}' lists the parameters).",
+            name, value, *closest, ListCommand(definition)));
   }
   if (names.empty()) {
-    throw ParameterError(Say("--param {0}={1}: the report takes no parameters; leave out --param.", name, value));
+    throw ParameterError(
+        Say("--param {0}={1}: the report takes no parameters; leave out --param.", name, value));
   }
-  throw ParameterError(Say("--param {0}={1}: the report has no parameter '{0}'; it takes {2} ('{3}' lists them).",
-                           name, value, fmt::join(names, ", "), ListCommand(definition)));
+  throw ParameterError(
+      Say("--param {0}={1}: the report has no parameter '{0}'; it takes {2} ('{3}' lists them).", name, value,
+          fmt::join(names, ", "), ListCommand(definition)));
 }
 
 std::string CheckedValue(const ParameterDeclaration& parameter, const std::string& value) {
@@ -44,7 +47,8 @@ std::string CheckedValue(const ParameterDeclaration& parameter, const std::strin
 
 ParameterValues RunParameterValues(const ReportDefinition& definition, const ParameterValues& given) {
   std::vector<std::optional<std::string>> values;
-  for (const ParameterDeclaration& parameter : definition.parameters) values.push_back(parameter.defaultValue);
+  for (const ParameterDeclaration& parameter : definition.parameters)
+    values.push_back(parameter.defaultValue);
   for (const auto& [name, value] : given) {
     const auto declared = std::find_if(
         definition.parameters.begin(), definition.parameters.end(),
@@ -58,8 +62,8 @@ ParameterValues RunParameterValues(const ReportDefinition& definition, const Par
     if (values[i]) {
       run.emplace_back(parameter.name, *values[i]);
     } else if (parameter.required) {
-      const std::string what = parameter.label.empty() ? parameter.name
-                                                        : fmt::format("{} ({})", parameter.name, parameter.label);
+      const std::string what =
+          parameter.label.empty() ? parameter.name : fmt::format("{} ({})", parameter.name, parameter.label);
       throw ParameterError(Say("The report needs a value for {0}: give --param {1}={2}.", what,
                                parameter.name, SampleValue(parameter)));
     }

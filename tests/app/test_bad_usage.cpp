@@ -63,20 +63,26 @@ const std::vector<BadUsage>& Cases() {
       {"MisspeltName",
        {"--param", "pQuebr=2"},
        "--param pQuebr=2: the report has no parameter 'pQuebr'; did you mean 'pQuebra'? Type --param "
-       "pQuebra=2 " + kList,
+       "pQuebra=2 " +
+           kList,
        "--param pQuebr=2: o relatório não tem o parâmetro 'pQuebr'; você quis dizer 'pQuebra'? Digite "
-       "--param pQuebra=2 " + kLista},
+       "--param pQuebra=2 " +
+           kLista},
       {"NameInAnotherCase",
        {"--param", "pquebra=2"},
        "--param pquebra=2: the report has no parameter 'pquebra'; did you mean 'pQuebra'? Type --param "
-       "pQuebra=2 " + kList,
+       "pQuebra=2 " +
+           kList,
        "--param pquebra=2: o relatório não tem o parâmetro 'pquebra'; você quis dizer 'pQuebra'? Digite "
-       "--param pQuebra=2 " + kLista},
+       "--param pQuebra=2 " +
+           kLista},
       {"NameNearNone",
        {"--param", "pNada=1"},
-       "--param pNada=1: the report has no parameter 'pNada'; it takes pCompet, pQuebra, pQuebraPagina, pTipo, "
+       "--param pNada=1: the report has no parameter 'pNada'; it takes pCompet, pQuebra, pQuebraPagina, "
+       "pTipo, "
        "poStepFuncionario ('zrw params report.toml' lists them).",
-       "--param pNada=1: o relatório não tem o parâmetro 'pNada'; ele aceita pCompet, pQuebra, pQuebraPagina, "
+       "--param pNada=1: o relatório não tem o parâmetro 'pNada'; ele aceita pCompet, pQuebra, "
+       "pQuebraPagina, "
        "pTipo, poStepFuncionario ('zrw params report.toml' os lista)."},
       BadQuebra("QuebraText", "abc"),
       BadQuebra("QuebraEmpty", ""),
@@ -106,7 +112,8 @@ const std::vector<BadUsage>& Cases() {
        {"--section-false", "99=1"},
        "--section-false 99=...: the definition has no section 99; give one it has: 8, 9, 10, 11, 12, 13, 14, "
        "15.",
-       "--section-false 99=...: a definição não tem a seção 99; informe uma que ela tem: 8, 9, 10, 11, 12, 13, "
+       "--section-false 99=...: a definição não tem a seção 99; informe uma que ela tem: 8, 9, 10, 11, 12, "
+       "13, "
        "14, 15."},
       {"SectionFalseNoCalls",
        {"--section-false", "8=0"},
@@ -116,9 +123,11 @@ const std::vector<BadUsage>& Cases() {
        "partir de 1); digite, por exemplo, --section-false 8=1."},
       {"MisspeltPlaceholder",
        {},
-       "report.toml:{query}: the query uses ':pCompte', which no parameter declares; did you mean ':pCompet'? "
+       "report.toml:{query}: the query uses ':pCompte', which no parameter declares; did you mean "
+       "':pCompet'? "
        "Correct the query or declare 'pCompte' under [parameters].",
-       "report.toml:{query}: a consulta usa ':pCompte', que nenhum parâmetro declara; você quis dizer ':pCompet'? "
+       "report.toml:{query}: a consulta usa ':pCompte', que nenhum parâmetro declara; você quis dizer "
+       "':pCompet'? "
        "Corrija a consulta ou declare 'pCompte' em [parameters].",
        {"substr(:pCompet, 4, 4)", "substr(:pCompte, 4, 4)"}},
       {"MisspeltCommand",
@@ -136,7 +145,8 @@ const std::vector<BadUsage>& Cases() {
        "arquivo numa pasta em que você possa gravar."},
       {"TraceInAMissingFolder",
        {"--trace", "nodir/t.jsonl"},
-       "Cannot write the trace file 'nodir/t.jsonl': the folder 'nodir' does not exist. Give --trace a file in "
+       "Cannot write the trace file 'nodir/t.jsonl': the folder 'nodir' does not exist. Give --trace a file "
+       "in "
        "a folder you can write.",
        "Não é possível gravar o arquivo de rastreamento 'nodir/t.jsonl': a pasta 'nodir' não existe. Informe "
        "em --trace um arquivo numa pasta em que você possa gravar."},
@@ -202,7 +212,8 @@ std::string CaseName(const ::testing::TestParamInfo<BadUsages::ParamType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadUsages,
-                         ::testing::Combine(::testing::ValuesIn(Cases()), ::testing::Values("C", kPortuguese)),
+                         ::testing::Combine(::testing::ValuesIn(Cases()),
+                                            ::testing::Values("C", kPortuguese)),
                          CaseName);
 
 }  // namespace
