@@ -7,6 +7,7 @@
 #include "runtime/sqlite_connection.h"
 
 namespace zrw::runtime {
+
 bool IsPostgresUri(std::string_view location) noexcept {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }

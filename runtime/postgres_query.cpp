@@ -51,15 +51,12 @@ void SendFetch(const PostgresConnection& connection, const Deadline& deadline) {
   if (PQsendQuery(connection.Handle(), deadline.NextFetch().c_str()) != 1) RaiseServerError(connection, nullptr);
 }
 
-// The rows of the fetch sent last (its statement_timeout's result, if any, passed over).
+// The rows of the fetch sent last, or its error: the first answer that is not the SET's.
 PostgresResult FetchedChunk(const PostgresConnection& connection) {
   PostgresResult chunk;
   while (PGresult* next = PQgetResult(connection.Handle())) {
-    const ExecStatusType status = PQresultStatus(next);
-    if (status == PGRES_COMMAND_OK && chunk == nullptr) {
-      PQclear(next);
-    } else if (chunk == nullptr || PQresultStatus(chunk.get()) == PGRES_TUPLES_OK) {
-      chunk.reset(next);  // an error after the rows (none is expected) wins
+    if (chunk == nullptr && PQresultStatus(next) != PGRES_COMMAND_OK) {
+      chunk.reset(next);
     } else {
       PQclear(next);
     }
@@ -90,8 +87,8 @@ std::optional<Table> ReadCursor(const PostgresConnection& connection, const Serv
   while (true) {
     const PostgresResult chunk = FetchedChunk(connection);
     rows.Start(chunk.get());
-    // The server makes the next chunk while this one is loaded, and what it sends is taken in between
-    // columns, so neither side waits for the other.
+    // The server makes the next chunk while this one is loaded, and what it sends is taken in every
+    // few hundred rows, so neither side waits for the other.
     const bool more = PQntuples(chunk.get()) == kChunkRows;
     if (more) SendFetch(connection, deadline);
     rows.Append(chunk.get(), [handle] { PQconsumeInput(handle); });
