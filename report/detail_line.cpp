@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/exception.h"
-#include "host/payroll.h"
+#include "host/format.h"
 #include "report/amount_params.h"
 #include "report/velmaro_run.h"
 
@@ -52,22 +52,22 @@ Variant AmountValue(const TField& field) {
 
 // The total of five amounts in their own types, added in order with variant addition; each amount also
 // goes into the row's sums as a double, for the level sums.
-double VariantTotal(ReportRun& run, const RowTotal& amounts) {
+double VariantTotal(const ColumnPositions& columns, const RowTotal& amounts, RowAmounts& row) {
   Variant total;
   for (int i = 0; i < kAmountsPerGroup; ++i) {
-    Variant value = AmountValue(run.columns.Field(amounts[i].column));
-    run.amounts.sums[amounts[i].sum] = value.ToDouble();
+    Variant value = AmountValue(columns.Field(amounts[i].column));
+    row.sums[amounts[i].sum] = value.ToDouble();
     total = i == 0 ? std::move(value) : total + value;
   }
   return total.ToDouble();
 }
 
 // The same when every column holds doubles; AsFloat refuses a null naming its column.
-double DoubleTotal(ReportRun& run, const RowTotal& amounts) {
+double DoubleTotal(const ColumnPositions& columns, const RowTotal& amounts, RowAmounts& row) {
   double total = 0;
   for (int i = 0; i < kAmountsPerGroup; ++i) {
-    const double value = run.columns.Field(amounts[i].column).AsFloat();
-    run.amounts.sums[amounts[i].sum] = value;
+    const double value = columns.Field(amounts[i].column).AsFloat();
+    row.sums[amounts[i].sum] = value;
     total = i == 0 ? value : total + value;
   }
   return total;
@@ -90,8 +90,10 @@ void VelmaroRun::PrintDetailLine() {
   for (std::string_view name : kGroupTotalNames) params_.SetValues(name, kZeroAmount);
 
   for (int group = 0; group < kGroupTotalCount; ++group) {
-    const double total = run_.amounts.totalInDoubles[group] ? DoubleTotal(run_, kRowTotals[group])
-                                                            : VariantTotal(run_, kRowTotals[group]);
+    const RowTotal& amounts = kRowTotals[group];
+    const double total = run_.amounts.totalInDoubles[group]
+                             ? DoubleTotal(run_.columns, amounts, run_.amounts)
+                             : VariantTotal(run_.columns, amounts, run_.amounts);
     params_.SetValues(kGroupTotalNames[group], zFormatStr(kAmountFormat, total));
   }
 

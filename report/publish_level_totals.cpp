@@ -1,6 +1,6 @@
 // PublishLevelTotals: a level's sums, group totals, salary sum, employee count and the closed group's
 // codes into the footer parameters; then the level starts again from zero.
-#include "host/payroll.h"
+#include "host/format.h"
 #include "report/decimal_text.h"
 #include "report/velmaro_run.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/zrw_report.h"
+#include "host/power_param.h"
 
 namespace velmaro {
 

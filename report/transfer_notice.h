@@ -12,9 +12,9 @@
 
 #include "host/dataset.h"
 #include "host/params.h"
+#include "host/power_param.h"
 #include "host/variant.h"
 #include "host/zrw_base_dll.h"
-#include "host/zrw_report.h"
 
 namespace velmaro {
 
