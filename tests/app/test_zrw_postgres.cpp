@@ -115,12 +115,19 @@ TEST_F(ZrwPostgresTest, ADemoDatabaseWrittenOnTheServerGivesTheReportOfTheFile) 
   EXPECT_EQ(again.status, 1);
   EXPECT_THAT(again.err, HasSubstr("already exists"));
   ExpectTheSameOnBoth({});
+  // A password in the URI is masked in what zrw says.
+  const std::string socket = zrw::testing::TestServerSocket();
+  const ZrwRun refused = RunZrw(
+      {"demo-db", "provisao-ferias", "-o", "postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket, "-q"},
+      folder_.Path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, AllOf(HasSubstr("'postgresql://zrw_password:***@/zrw_test?host=" + socket + "'"),
+                                 HasSubstr("password authentication failed"), Not(HasSubstr("not-the-secret"))));
 }
 
 TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) {
   UseDemoDatabase(60);
-  const std::string socket = schema_.Uri().substr(schema_.Uri().find("host=") + 5,
-                                                  schema_.Uri().find('&') - schema_.Uri().find("host=") - 5);
+  const std::string socket = zrw::testing::TestServerSocket();
   WriteFile(folder_ / "missing.toml", "module = \"velmaro\"\nquery = \"select * from Ausente\"\n");
   WriteFile(folder_ / "writes.toml",
             "module = \"velmaro\"\nquery = \"with x as (delete from ProvisaoFerias returning *) select * from x\"\n");

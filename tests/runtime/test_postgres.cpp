@@ -27,7 +27,6 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 using zrw::testing::PostgresSchema;
-using zrw::testing::TestServerUri;
 
 // A schema of its own with the companies, open as the host's default connection.
 class PostgresTest : public testing::Test {
@@ -234,8 +233,7 @@ TEST_F(PostgresTest, AConnectionLostDuringTheRunIsToldAsSuch) {
 }
 
 TEST(PostgresConnection, ServersThatCannotBeReachedOrRefuseThePasswordAreNamedWithoutThePassword) {
-  const std::string server = TestServerUri();
-  const std::string socket = server.substr(server.find("host=") + 5, server.find('&') - server.find("host=") - 5);
+  const std::string socket = zrw::testing::TestServerSocket();
   struct Case {
     std::string uri;
     std::string start;

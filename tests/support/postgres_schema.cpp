@@ -26,6 +26,12 @@ std::string TestServerUri() {
   return uri;
 }
 
+std::string TestServerSocket() {
+  const std::string uri = TestServerUri();
+  const std::size_t start = uri.find("host=") + 5;
+  return uri.substr(start, uri.find('&', start) - start);
+}
+
 PostgresSchema::PostgresSchema()
     : name_("zrw_test_" + std::to_string(getpid()) + "_" + std::to_string(++schemasMade)) {
   const std::string server = TestServerUri();

@@ -12,6 +12,8 @@ namespace zrw::testing {
 
 // The server's URI from ZRW_TEST_POSTGRES; raises std::runtime_error when it is not set.
 std::string TestServerUri();
+// The folder of the server's socket: the URI's host.
+std::string TestServerSocket();
 
 class PostgresSchema {
  public:
