@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "app/cli_messages.h"
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
@@ -183,7 +184,12 @@ std::optional<std::string> UnknownCommand(int argc, char** argv, const CLI::App&
   const std::string list = fmt::format("{}", fmt::join(names, ", "));
   if (argc < 2) return Say("give a command: {} ('zrw --help' tells what each does).", list);
   const std::string typed = argv[1];
-  if (typed.starts_with('-') || std::find(names.begin(), names.end(), typed) != names.end()) return std::nullopt;
+  if (std::find(names.begin(), names.end(), typed) != names.end()) return std::nullopt;
+  if (typed == "-h" || typed == "--help" || typed == "--version") return std::nullopt;
+  if (typed.starts_with('-')) {
+    return Say("{} is no option of zrw itself; give a command first: {} ('zrw --help' tells what each does).",
+               typed, list);
+  }
   if (const auto closest = ClosestName(typed, names)) {
     return Say("'{}' is not a zrw command; did you mean '{}'? The commands are {}.", typed, *closest, list);
   }
@@ -210,10 +216,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
     command->group(Tr("Commands"));
     command->get_help_ptr()->group(Tr("Options"));
   }
-  const bool asksForHelpOrVersion =
-      argc >= 2 && (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]).starts_with("-h") ||
-                    std::string_view(argv[1]) == "--help");
-  if (const auto unknown = UnknownCommand(argc, argv, app); unknown && !asksForHelpOrVersion) {
+  if (const auto unknown = UnknownCommand(argc, argv, app)) {
     std::cerr << "zrw: " << *unknown << '\n';
     return kBadUsage;
   }
@@ -225,8 +228,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "zrw: " << error.what() << '\n'
-              << Tr("Run 'zrw --help' or 'zrw <command> --help' for the options.") << '\n';
+    std::cerr << "zrw: " << ParseErrorMessage(error, app, argc >= 2 ? argv[1] : "") << '\n';
     return kBadUsage;
   } catch (const ParameterError& error) {
     std::cerr << "zrw: " << error.what() << '\n';
