@@ -1,9 +1,11 @@
 // The run of the report: each step is a member with the name the report's design gives it, and each
 // step reads and writes the run's record (`ReportRun`) only.
 //
-// The steps live in one file each: run.cpp (set-up, the main loop, the clean-up), row_order.cpp,
-// detail_line.cpp, accumulate_row.cpp, publish_level_totals.cpp, control_breaks.cpp, headers.cpp,
-// page_break.cpp, transfer_notice.cpp.
+// The steps live in one file each, in the order of the road: run.cpp (set-up, the main loop, the
+// clean-up), row_order.cpp, detail_line.cpp, accumulate_row.cpp, control_breaks.cpp,
+// publish_level_totals.cpp, transfer_notice.cpp, headers.cpp, page_break.cpp. What the options decide
+// is the `Hierarchy`, chosen once at set-up; the row order, the level totals and the notice are
+// classes that own their state.
 #pragma once
 
 #include <string>
