@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/input_columns.h"
+#include "report/column_positions.h"
 
 namespace velmaro {
 

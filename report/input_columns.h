@@ -1,10 +1,8 @@
-// The report's 33 input columns and the fields where the run reads them.
+// The report's 33 input columns: their names, in the order in which the set-up resolves them.
 #pragma once
 
 #include <array>
 #include <string_view>
-
-#include "host/dataset.h"
 
 namespace velmaro {
 
@@ -80,13 +78,6 @@ inline constexpr std::array<std::string_view, kInputColumnCount> kInputColumnNam
     "DESCRCENTROCUSTO",
     "SEQ",
     "NOMEEMPRESA",
-};
-
-// The field at the position of each input column, resolved by name once per run: per-row reads go
-// straight to the field, without a name look-up or an index check.
-struct ColumnPositions {
-  std::array<TField*, kInputColumnCount> fields{};
-  TField& Field(InputColumn column) const { return *fields[static_cast<int>(column)]; }
 };
 
 }  // namespace velmaro

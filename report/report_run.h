@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "host/dataset.h"
+#include "report/column_positions.h"
 #include "report/group_keys.h"
 #include "report/hierarchy.h"
-#include "report/input_columns.h"
 #include "report/level_totals.h"
 #include "report/row_amounts.h"
 #include "report/row_change.h"

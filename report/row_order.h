@@ -10,8 +10,8 @@
 
 #include "host/dataset.h"
 #include "host/variant.h"
+#include "report/column_positions.h"
 #include "report/hierarchy.h"
-#include "report/input_columns.h"
 
 namespace velmaro {
 
