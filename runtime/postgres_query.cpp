@@ -72,10 +72,16 @@ bool NotACursorQuery(const PGresult* result) {
   return code == "42601" /* syntax error */ || code == "0A000" /* feature not supported */;
 }
 
+// The statement without the blanks and semicolons that may end it, which a cursor's query cannot hold.
+std::string_view WithoutEnd(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(" \t\r\n;");
+  return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 // The rows of a query, or nullopt when the statement is not one (the transaction is then failed).
 std::optional<Table> ReadCursor(const PostgresConnection& connection, const ServerStatement& statement) {
-  const PostgresResult declared =
-      RunStatement(connection, "DECLARE zrw_rows BINARY NO SCROLL CURSOR FOR " + statement.text, statement, 0);
+  const PostgresResult declared = RunStatement(
+      connection, "DECLARE zrw_rows BINARY NO SCROLL CURSOR FOR " + std::string(WithoutEnd(statement.text)), statement, 0);
   if (PQresultStatus(declared.get()) != PGRES_COMMAND_OK) {
     if (NotACursorQuery(declared.get())) return std::nullopt;
     RaiseServerError(connection, declared.get());

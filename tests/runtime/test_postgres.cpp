@@ -195,7 +195,7 @@ TEST_F(PostgresTest, TheTimeoutBoundsTheWholeQueryNotEachFetch) {
 }
 
 TEST_F(PostgresTest, ResultsLargerThanOneFetchArriveWhole) {
-  auto result = Run("select n, 'linha ' || n as t from generate_series(1, 25001) as n");
+  auto result = Run("select n, 'linha ' || n as t from generate_series(1, 25001) as n ;\n");
   EXPECT_EQ(result->RecordCount(), 25001);
   double sum = 0;
   for (result->First(); !result->Eof(); result->Next()) sum += result->Fields(0).AsFloat();
