@@ -46,20 +46,28 @@ target_compile_definitions(sqlite3 PRIVATE
 target_compile_options(sqlite3 PRIVATE -w)
 add_library(SQLite::SQLite3 ALIAS sqlite3)
 
-# Header-only libraries of the call trace and the tests, from Debian's headers without the rest of /usr/include (whose C
-# library headers are not the target's).
+# Header-only libraries of the call trace and the tests, from Debian's headers without the rest of
+# /usr/include (whose C library headers are not the target's), found under their usual names:
+# find_package(nlohmann_json), find_package(fmt) and pkg_check_modules(... tomlplusplus).
 set(header_only_dir "${CMAKE_BINARY_DIR}/header-only")
-file(MAKE_DIRECTORY "${header_only_dir}")
+file(MAKE_DIRECTORY "${header_only_dir}/cmake" "${header_only_dir}/pkgconfig")
 foreach(library nlohmann toml++ fmt)
   file(CREATE_LINK "/usr/include/${library}" "${header_only_dir}/${library}" SYMBOLIC)
 endforeach()
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${header_only_dir}")
-add_library(fmt::fmt INTERFACE IMPORTED)
-target_include_directories(fmt::fmt SYSTEM INTERFACE "${header_only_dir}")
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
-add_library(PkgConfig::TOMLPP INTERFACE IMPORTED)
-target_include_directories(PkgConfig::TOMLPP SYSTEM INTERFACE "${header_only_dir}")
+# The targets are made here for the whole build; the package's configuration only says it is found.
+function(zrw_header_only_package package target)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE "${header_only_dir}")
+  target_compile_definitions(${target} INTERFACE ${ARGN})
+  file(WRITE "${header_only_dir}/cmake/${package}Config.cmake" "# ${target} is made by cmake/windows.cmake.\n")
+  set(${package}_DIR "${header_only_dir}/cmake" CACHE PATH "The header-only ${package} of the Windows build" FORCE)
+endfunction()
+zrw_header_only_package(nlohmann_json nlohmann_json::nlohmann_json)
+zrw_header_only_package(fmt fmt::fmt FMT_HEADER_ONLY)
+file(WRITE "${header_only_dir}/pkgconfig/tomlplusplus.pc"
+     "Name: tomlplusplus\nDescription: header-only\nVersion: 3\nCflags: -I${header_only_dir}\n")
+set(ENV{PKG_CONFIG_LIBDIR} "${header_only_dir}/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
 
 if(ZRW_BUILD_TESTS)
   set(ZRW_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target")
