@@ -33,13 +33,16 @@ std::string PasswordIn(const std::string& uri) {
 }
 
 std::string ServerDescription(const pg_conn* connection) {
+  const auto given = [](const char* text) { return text != nullptr && *text != '\0'; };
   const char* host = PQhost(connection);
   const char* port = PQport(connection);
   const char* database = PQdb(connection);
-  const std::string server = (host != nullptr && *host != '\0' ? host : "localhost") +
-                             std::string(port != nullptr && *port != '\0' ? ":" + std::string(port) : "");
-  return "servidor PostgreSQL " + server + ", banco de dados " +
-         (database != nullptr && *database != '\0' ? database : "(sem nome)");
+  std::string text = "servidor PostgreSQL ";
+  text += given(host) ? host : "localhost";
+  if (given(port)) text.append(":").append(port);
+  text += ", banco de dados ";
+  text += given(database) ? database : "(sem nome)";
+  return text;
 }
 
 }  // namespace
