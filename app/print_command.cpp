@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include "app/definition/parameter_values.h"
-#include "app/definition/query_placeholders.h"
 #include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
 #include "app/output/output_file.h"
@@ -25,6 +24,7 @@
 #include "runtime/default_database.h"
 #include "runtime/host_call_observer.h"
 #include "runtime/run_query.h"
+#include "runtime/sql_placeholders.h"
 
 namespace zrw::app {
 namespace {
@@ -116,7 +116,7 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
 // Says on standard error that the query matched no row, with the values it was given.
 void SayNoRows(const ReportDefinition& definition, const ParameterValues& parameters) {
   std::vector<std::string> used;
-  for (const std::string& placeholder : QueryPlaceholders(definition.query)) {
+  for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query)) {
     const auto bound = std::find_if(parameters.begin(), parameters.end(),
                                     [&](const auto& parameter) { return SameName(parameter.first, placeholder); });
     used.push_back(bound != parameters.end() ? fmt::format("{}={}", bound->first, bound->second)

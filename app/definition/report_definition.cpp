@@ -11,11 +11,11 @@
 
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_reader.h"
-#include "app/definition/query_placeholders.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "host/payroll.h"
 #include "runtime/default_database.h"
+#include "runtime/sql_placeholders.h"
 
 namespace zrw::app {
 namespace {
@@ -184,7 +184,7 @@ class Reader {
   void CheckPlaceholders(const ReportDefinition& definition) const {
     std::vector<std::string> declared;
     for (const ParameterDeclaration& parameter : definition.parameters) declared.push_back(parameter.name);
-    for (const std::string& placeholder : QueryPlaceholders(definition.query)) {
+    for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query)) {
       if (std::any_of(declared.begin(), declared.end(),
                       [&](const std::string& name) { return SameName(name, placeholder); })) {
         continue;

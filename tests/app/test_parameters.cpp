@@ -5,8 +5,8 @@
 
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
-#include "app/definition/query_placeholders.h"
 #include "app/definition/report_definition.h"
+#include "runtime/sql_placeholders.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/case_name.h"
 
@@ -66,11 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
+  using runtime::QueryPlaceholders;
   EXPECT_THAT(QueryPlaceholders("select :b, :a from t where x = :b and y=:a_1"), ElementsAre("b", "a", "a_1"));
-  EXPECT_THAT(QueryPlaceholders("select ':no', \"also:no\", [x:no], `y:no` from t where c = :yes"),
+  EXPECT_THAT(QueryPlaceholders("select ':no', \"also:no\" from t where c = :yes"), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select 'it''s :no' || :yes || E'\\' :no' || e'x'"), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select $$ :no $$, $q$ :no $$ :no $q$, :yes, $1"), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select 1 -- :no\n, :yes /* :no /* :no */ :no */ , x::text, :1, : z"),
               ElementsAre("yes"));
-  EXPECT_THAT(QueryPlaceholders("select 'it''s :no' || :yes"), ElementsAre("yes"));
-  EXPECT_THAT(QueryPlaceholders("select 1 -- :no\n, :yes /* :no\n:no */ , x::text, :1, : z"), ElementsAre("yes"));
   EXPECT_THAT(QueryPlaceholders("select ':unclosed"), ElementsAre());
   EXPECT_THAT(QueryPlaceholders("select 1 /* :unclosed"), ElementsAre());
 }

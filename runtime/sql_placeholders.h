@@ -1,0 +1,32 @@
+// The `:name` placeholders of a SQL text, found by one scanner for every use: the PostgreSQL statement
+// writer turns them into `$n`, and the host application checks a report's query against its declared
+// parameters before anything runs.
+//
+// A placeholder is ':' followed by a letter or '_' and then letters, digits and '_', outside quoted
+// literals ('...', E'...' with backslash escapes, dollar-quoted $$...$$ and $tag$...$tag$), quoted
+// names ("..."), comments (-- to the end of the line, nested /* ... */) and `::` casts.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/zrw_api.h"
+
+namespace zrw::runtime {
+
+struct Placeholder {
+  std::size_t begin = 0;  // where its ':' is
+  std::size_t end = 0;    // one past its name
+  std::string_view name;  // without the ':'
+};
+
+// Calls `visit` for each placeholder of `sql`, in order.
+void ForEachPlaceholder(std::string_view sql, const std::function<void(const Placeholder&)>& visit);
+
+// The names of the placeholders of `sql`, each once (as first written), in the order of first mention.
+ZRW_API std::vector<std::string> QueryPlaceholders(std::string_view sql);
+
+}  // namespace zrw::runtime
