@@ -17,7 +17,9 @@
 #include "app/demo/demo_db.h"
 #include "app/i18n/messages.h"
 #include "app/inspect_command.h"
+#include "app/layout/utf8.h"
 #include "app/modules/module_loader.h"
+#include "app/output/output_file.h"
 #include "app/params_command.h"
 #include "app/print_command.h"
 #include "host/exception.h"
@@ -196,10 +198,29 @@ std::optional<std::string> UnknownCommand(int argc, char** argv, const CLI::App&
   return Say("'{}' is not a zrw command; the commands are {}.", typed, list);
 }
 
+// A message as the terminal may show it: the bytes of data it quotes (a blob, a name in a broken
+// encoding, control characters) are written as \xNN, so they neither garble nor drive the terminal.
+std::string Printable(std::string_view message) {
+  std::string shown;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t length = ValidSequenceLength(message.substr(at));
+    const auto byte = static_cast<unsigned char>(message[at]);
+    if (length == 0 || (length == 1 && (byte < 0x20 || byte == 0x7f))) {
+      shown += fmt::format("\\x{:02x}", byte);
+      ++at;
+    } else {
+      shown.append(message, at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
   UseMessageCatalog(ExecutableFolder().parent_path() / "share" / "locale");
+  PrepareForAbnormalEnds();
   CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database or a PostgreSQL server.")};
   app.name("zrw");
   app.require_subcommand(1);
@@ -231,19 +252,22 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
     std::cerr << "zrw: " << ParseErrorMessage(error, app, argc >= 2 ? argv[1] : "") << '\n';
     return kBadUsage;
   } catch (const ParameterError& error) {
-    std::cerr << "zrw: " << error.what() << '\n';
+    std::cerr << "zrw: " << Printable(error.what()) << '\n';
     return kBadUsage;
   } catch (const DefinitionError& error) {
-    std::cerr << "zrw: " << error.what() << '\n';
+    std::cerr << "zrw: " << Printable(error.what()) << '\n';
     return kBadUsage;
   } catch (const UsageError& error) {
-    std::cerr << "zrw: " << error.what() << '\n';
+    std::cerr << "zrw: " << Printable(error.what()) << '\n';
     return kBadUsage;
   } catch (const Exception& error) {
-    std::cerr << "zrw: " << error.Message() << '\n';
+    std::cerr << "zrw: " << Printable(error.Message()) << '\n';
+    return kFailedRun;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zrw: " << Tr("There is not enough memory to finish the run: no report was written.") << '\n';
     return kFailedRun;
   } catch (const std::exception& error) {
-    std::cerr << "zrw: " << error.what() << '\n';
+    std::cerr << "zrw: " << Printable(error.what()) << '\n';
     return kFailedRun;
   }
 }

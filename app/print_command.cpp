@@ -65,6 +65,23 @@ void CheckWritable(const PrintOptions& options) {
   }
 }
 
+// No file the run writes is one it reads, nor are the output and the trace one file: writing would
+// destroy an input or lose the one output under the other.
+void CheckOutputsAreNoInputs(const PrintOptions& options, const std::vector<NamedFile>& inputs) {
+  std::vector<NamedFile> outputs;
+  if (options.output) outputs.push_back({Tr("output file (-o)"), *options.output});
+  if (options.trace) outputs.push_back({Tr("trace file (--trace)"), *options.trace});
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    std::vector<NamedFile> others = inputs;
+    others.insert(others.end(), outputs.begin() + static_cast<std::ptrdiff_t>(i) + 1, outputs.end());
+    for (const NamedFile& other : others) {
+      if (!SameFile(outputs[i].path, other.path)) continue;
+      throw UsageError(Say("The {} '{}' is the {} '{}': writing it would destroy it; give another file.",
+                           outputs[i].role, outputs[i].path.string(), other.role, other.path.string()));
+    }
+  }
+}
+
 // --section-false names sections the definition prints.
 void CheckSectionRules(const ReportDefinition& definition, const PrintOptions& options) {
   for (const SectionFalseRule& rule : options.sectionFalse) {
@@ -140,12 +157,9 @@ void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definit
   OutputFile output(*options.output);
   if (options.format == OutputFormat::Pdf) {
     WritePdfPages(pages, PdfStyle{definition.title, definition.boldSections, definition.shadedSections},
-                  output.TemporaryPath());
+                  output.Stream(), *options.output);
   } else {
-    std::ofstream out(output.TemporaryPath(), std::ios::binary | std::ios::trunc);
-    WriteTextPages(pages, out);
-    out.close();
-    if (!out) throw Exception(Say("Cannot write the output file '{}'.", options.output->string()));
+    WriteTextPages(pages, output.Stream());
   }
   output.Commit();
 }
@@ -166,8 +180,12 @@ void RunPrint(PrintOptions options) {
   const ParameterValues parameters = RunParameterValues(definition, options.parameters);
   CheckSectionRules(definition, options);
   const std::filesystem::path database = DatabasePath(definition, options);
+  const std::filesystem::path modulePath = ModuleLocation(definition.module, definition.file.parent_path());
+  CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
+                                    {Tr("database"), database},
+                                    {Tr("module"), modulePath}});
   CheckWritable(options);
-  const ReportModule module(ModuleLocation(definition.module, definition.file.parent_path()));
+  const ReportModule module(modulePath);
   const DatabaseSession session(
       database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)));
   const std::unique_ptr<TzClientDataSet> rows = RunReportQuery(definition, parameters);

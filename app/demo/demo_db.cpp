@@ -62,8 +62,8 @@ void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& fil
                          {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }});
     return;
   }
-  OutputFile output(file);
-  WriteSqlite(data, output.TemporaryPath(), options, progress);
+  OutputFile output(file, OutputFile::Naming::Hidden);
+  WriteSqlite(data, output.HiddenPath(), options, progress);
   output.Commit();
 }
 

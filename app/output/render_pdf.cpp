@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "app/layout/template.h"
 #include "host/exception.h"
@@ -134,18 +135,27 @@ class PageDrawer {
   const PdfStyle& style_;
 };
 
+// A failed write is left to the stream's owner, which knows the system's reason (a full disk, a file
+// size limit).
 void Check(cairo_status_t status, const std::filesystem::path& file) {
-  if (status != CAIRO_STATUS_SUCCESS) {
+  if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR) {
     throw Exception(
         fmt::format("Cannot write the PDF file '{}': {}.", file.string(), cairo_status_to_string(status)));
   }
 }
 
+cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length) {
+  auto& out = *static_cast<std::ostream*>(closure);
+  out.write(reinterpret_cast<const char*>(data), length);
+  return out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
 }  // namespace
 
-void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, const std::filesystem::path& file) {
+void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
+                   const std::filesystem::path& file) {
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight));
+      cairo_pdf_surface_create_for_stream(WriteToStream, &out, kPageWidth, kPageHeight));
   Check(cairo_surface_status(surface.get()), file);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, style.title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zrw");

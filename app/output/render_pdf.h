@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ struct PdfStyle {
   std::set<int> shadedSections;  // sections whose lines stand on a light band
 };
 
-// Writes `pages` as a PDF document to `file`, one PDF page per page; raises Exception on failure.
-void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, const std::filesystem::path& file);
+// Writes `pages` as a PDF document to `out`, one PDF page per page; raises Exception naming `file` (the
+// user's name for `out`) on failure.
+void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
+                   const std::filesystem::path& file);
 
 }  // namespace zrw::app

@@ -1,6 +1,7 @@
 // The checks a later write would fail, done up front with access(2).
 #include "app/output/writable_path.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,26 @@ std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) {
     return Say("the folder '{}' cannot be written ({})", folder.string(), std::strerror(errno));
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::filesystem::path NormalPath(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path normal = std::filesystem::weakly_canonical(path, error);
+  return error ? std::filesystem::absolute(path, error).lexically_normal() : normal;
+}
+
+}  // namespace
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  const bool firstExists = stat(a.c_str(), &first) == 0;
+  const bool secondExists = stat(b.c_str(), &second) == 0;
+  if (firstExists && secondExists) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  if (firstExists || secondExists) return false;
+  return NormalPath(a) == NormalPath(b);
 }
 
 }  // namespace zrw::app

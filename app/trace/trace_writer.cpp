@@ -1,22 +1,30 @@
 // Writing the call trace file.
 #include "app/trace/trace_writer.h"
 
-#include <fmt/format.h>
+#include "app/i18n/messages.h"
+#include "host/exception.h"
 
 namespace zrw::app {
 
 TraceWriter::TraceWriter(const std::filesystem::path& file)
-    : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
-  if (!out_) throw Exception(fmt::format("Cannot write the trace file '{}'.", file.string()));
-}
+    : out_(file, OutputFile::Naming::Unnamed, Tr("trace file")) {}
 
-TraceWriter::~TraceWriter() { out_.flush(); }
+TraceWriter::~TraceWriter() {
+  if (flushed_) return;
+  try {
+    out_.Commit();
+  } catch (const Exception&) {
+    // The run's own error is on its way out; it is the one to tell.
+  }
+}
 
 void TraceWriter::Flush() {
-  out_.flush();
-  if (!out_) throw Exception(fmt::format("Cannot write the trace file '{}'.", file_.string()));
+  flushed_ = true;
+  out_.Commit();
 }
 
-void TraceWriter::Line(std::string_view line) { out_.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n'); }
+void TraceWriter::Line(std::string_view line) {
+  out_.Stream().write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+}
 
 }  // namespace zrw::app

@@ -1,6 +1,7 @@
 // Output files appear complete or not at all.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,7 @@ TEST(OutputFile, ReplacesTheDestinationOnlyWhenCommitted) {
   WriteFile(folder / "report.txt", "old");
   {
     OutputFile output(folder / "report.txt");
-    WriteFile(output.TemporaryPath(), "new");
-    EXPECT_EQ(output.TemporaryPath().parent_path(), folder.Path());
+    output.Stream() << "new";
     EXPECT_EQ(ReadFile(folder / "report.txt"), "old");
     output.Commit();
   }
@@ -37,7 +37,8 @@ TEST(OutputFile, LeavesNothingBehindWhenNotCommitted) {
   WriteFile(folder / "report.txt", "old");
   {
     OutputFile output(folder / "report.txt");
-    WriteFile(output.TemporaryPath(), "half a repo");
+    output.Stream() << "half a report";
+    output.Stream().flush();
   }
   EXPECT_EQ(ReadFile(folder / "report.txt"), "old");
   EXPECT_THAT(folder.FileNames(), ElementsAre("report.txt"));
@@ -50,9 +51,13 @@ TEST(OutputFile, WritesADestinationThatIsNoRegularFileInPlace) {
   const std::filesystem::path pipe = folder / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   {
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     OutputFile output(pipe);
-    EXPECT_EQ(output.TemporaryPath(), pipe);
+    output.Stream() << "through";
     output.Commit();
+    char text[16] = {};
+    EXPECT_EQ(read(reader, text, sizeof text), 7);
+    close(reader);
   }
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   EXPECT_THAT(folder.FileNames(), ElementsAre("pipe"));
@@ -67,8 +72,8 @@ TEST(OutputFile, AnInterruptingSignalLeavesNothingBehind) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      OutputFile output(folder / "report.txt");
-      WriteFile(output.TemporaryPath(), "half a report");
+      OutputFile output(folder / "report.txt", OutputFile::Naming::Hidden);
+      WriteFile(output.HiddenPath(), "half a report");
       std::raise(signal);
       _exit(0);
     }
