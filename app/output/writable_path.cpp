@@ -14,6 +14,7 @@ namespace zrw::app {
 std::optional<std::string> WhyNotWritable(const std::filesystem::path& file) {
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
+  if (error && error != std::errc::no_such_file_or_directory) return Say("it cannot be made ({})", error.message());
   if (std::filesystem::is_directory(status)) return Tr("it is a folder");
   if (std::filesystem::exists(status)) {
     if (access(file.c_str(), W_OK) != 0) return Say("it cannot be written ({})", std::strerror(errno));

@@ -79,7 +79,8 @@ std::filesystem::path Example(std::string_view relative) {
 }
 
 ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-              const std::string& language) {
+              const std::string& language,
+              const ZrwRunHooks& hooks) {
   const std::filesystem::path outFile = folder / ".zrw-stdout";
   const std::filesystem::path errFile = folder / ".zrw-stderr";
   std::vector<std::string> argv{ZRW_BINARY};
@@ -101,13 +102,16 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS, 1);
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) unsetenv(variable);
     setenv("LANG", language.c_str(), 1);
+    if (hooks.beforeExec) hooks.beforeExec();
     execv(pointers[0], pointers.data());
     _exit(127);
   }
+  if (hooks.whileRunning) hooks.whileRunning(child);
   int status = 0;
   waitpid(child, &status, 0);
   ZrwRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = ReadFile(outFile);
   run.err = ReadFile(errFile);
   std::filesystem::remove(outFile);

@@ -2,7 +2,10 @@
 // and running the built zrw as a user does, with its exit status and both output streams.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,14 +46,22 @@ std::filesystem::path Example(std::string_view relative);
 
 struct ZrwRun {
   int status = -1;  // the exit status; -1 when zrw did not exit normally
+  int signal = 0;   // the signal that ended zrw, if one did
   std::string out;  // standard output
   std::string err;  // standard error
+};
+
+// What a test does around one run: in the child before zrw starts (limits, ignored signals, another
+// standard output) and, with zrw's process id, while it runs (signals, a second run).
+struct ZrwRunHooks {
+  std::function<void()> beforeExec;
+  std::function<void(pid_t)> whileRunning;
 };
 
 // Runs the built zrw with `arguments` in `folder`, standard input empty, under the locale `language`
 // (LANG; the other locale variables unset), so that its messages are English unless a test asks for
 // another language (and under LeakSanitizer with the suppressions of the libraries' own caches).
 ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-              const std::string& language = "C");
+              const std::string& language = "C", const ZrwRunHooks& hooks = {});
 
 }  // namespace zrw::app::testing

@@ -1,0 +1,270 @@
+// Runs that attack what zrw reads and writes (docs/bad-inputs.md, "Hostile runs"), through the built
+// zrw on the example report and its demo data: outputs that are inputs, outputs through links and over
+// protected files, signals and limits of the process. Each case says what must hold afterwards: the
+// status, the message, and that no input was destroyed and no file was left behind.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+const std::string kModule = (std::filesystem::path(ZRW_BINARY).parent_path() / "libvelmaro.so").string();
+
+// The example report on its demo database, in a folder of its own.
+class HostileRun {
+ public:
+  explicit HostileRun(int rows = 300) {
+    const ZrwRun demo = RunZrw(
+        {"demo-db", "provisao-ferias", "-q", "--rows", std::to_string(rows), "-o", "demo.sqlite"}, folder_.Path());
+    if (demo.status != 0) throw std::runtime_error(demo.err);
+    std::filesystem::copy_file(Example("provisao-ferias/report.toml"), folder_ / "report.toml");
+    database_ = ReadFile(folder_ / "demo.sqlite");
+    definition_ = ReadFile(folder_ / "report.toml");
+    module_ = ReadFile(kModule);
+  }
+
+  const ScratchFolder& Folder() const { return folder_; }
+
+  ZrwRun Print(std::vector<std::string> options, const ZrwRunHooks& hooks = {}) const {
+    std::vector<std::string> arguments{"print", "report.toml", "-q"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunZrw(arguments, folder_.Path(), "C", hooks);
+  }
+
+  // The database, the definition and the module are as they were.
+  void ExpectInputsKept() const {
+    EXPECT_EQ(ReadFile(folder_ / "demo.sqlite"), database_);
+    EXPECT_EQ(ReadFile(folder_ / "report.toml"), definition_);
+    EXPECT_EQ(ReadFile(kModule), module_);
+  }
+
+ private:
+  ScratchFolder folder_;
+  std::string database_;
+  std::string definition_;
+  std::string module_;
+};
+
+mode_t Mode(const std::filesystem::path& file) {
+  struct stat status {};
+  stat(file.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+struct Clash {
+  const char* name;
+  std::vector<std::string> options;
+  std::string message;
+};
+
+class OutputsThatAreInputs : public ::testing::TestWithParam<Clash> {};
+
+TEST_P(OutputsThatAreInputs, AreRefusedBeforeAnythingIsWritten) {
+  const HostileRun run;
+  std::filesystem::create_symlink("demo.sqlite", run.Folder() / "link.sqlite");
+  const std::vector<std::string> before = run.Folder().FileNames();
+
+  const ZrwRun result = run.Print(GetParam().options);
+
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "zrw: " + GetParam().message + ": writing it would destroy it; give another file.\n");
+  run.ExpectInputsKept();
+  EXPECT_EQ(run.Folder().FileNames(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutputsThatAreInputs,
+    ::testing::Values(
+        Clash{"TraceOnTheDatabase", {"--trace", "demo.sqlite"},
+              "The trace file (--trace) 'demo.sqlite' is the database 'demo.sqlite'"},
+        Clash{"TraceOnTheModule", {"--trace", kModule},
+              "The trace file (--trace) '" + kModule + "' is the module '" + kModule + "'"},
+        Clash{"OutputOnTheDatabaseThroughALink", {"-o", "link.sqlite"},
+              "The output file (-o) 'link.sqlite' is the database 'demo.sqlite'"},
+        Clash{"OutputOnTheDefinition", {"-o", "./report.toml"},
+              "The output file (-o) './report.toml' is the report definition 'report.toml'"},
+        Clash{"OutputOnTheTrace", {"-o", "x.txt", "--trace", "x.txt"},
+              "The output file (-o) 'x.txt' is the trace file (--trace) 'x.txt'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileRuns, AnExistingOutputKeepsItsModeAndALinkStaysALinkToTheNewReport) {
+  const HostileRun run;
+  WriteFile(run.Folder() / "private.txt", "old");
+  chmod((run.Folder() / "private.txt").c_str(), 0600);
+  std::filesystem::create_symlink("private.txt", run.Folder() / "link.txt");
+
+  const ZrwRun result = run.Print({"-o", "link.txt"});
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(run.Folder() / "link.txt"));
+  EXPECT_EQ(Mode(run.Folder() / "private.txt"), 0600u);
+  EXPECT_THAT(ReadFile(run.Folder() / "private.txt"), HasSubstr("Provisão de Férias"));
+  EXPECT_THAT(run.Folder().FileNames(), ::testing::ElementsAre("demo.sqlite", "link.txt", "private.txt", "report.toml"));
+}
+
+// The name may use the whole limit of 255 bytes: the temporary name does not grow from it.
+TEST(HostileRuns, AnOutputNameOfTheLongestLengthIsWritten) {
+  const HostileRun run;
+  const std::string name = std::string(251, 'r') + ".txt";
+  const ZrwRun result = run.Print({"-o", name, "--trace", name + "x"});
+  EXPECT_EQ(result.status, 2) << "a 256-byte trace name is refused";
+  const ZrwRun written = run.Print({"-o", name});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_THAT(ReadFile(run.Folder() / name), HasSubstr("Provisão de Férias"));
+}
+
+// A user who may not write an existing file is refused, though its folder lets them replace it.
+TEST(HostileRuns, AFileTheUserMayNotWriteIsRefused) {
+  const HostileRun run;
+  WriteFile(run.Folder() / "readonly.txt", "old");
+  chmod((run.Folder() / "readonly.txt").c_str(), 0444);
+  chmod(run.Folder().Path().c_str(), 0777);
+  ZrwRunHooks hooks;
+  if (geteuid() == 0) {
+    hooks.beforeExec = [] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    };
+  }
+  const ZrwRun result = run.Print({"-o", "readonly.txt"}, hooks);
+  ASSERT_NE(result.status, 126) << "cannot run as another user";
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.err, HasSubstr("Cannot write the output file 'readonly.txt': it cannot be written"));
+  EXPECT_EQ(ReadFile(run.Folder() / "readonly.txt"), "old");
+}
+
+struct AbnormalEnd {
+  const char* name;
+  std::vector<std::string> options;
+  std::function<void()> beforeExec;
+  std::string message;  // a line of standard error
+};
+
+void LimitFileSize() {
+  const rlimit limit{200 * 1024, 200 * 1024};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void WriteIntoAClosedPipe() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(125);
+  close(ends[0]);
+  dup2(ends[1], STDOUT_FILENO);
+}
+
+class AbnormalEnds : public ::testing::TestWithParam<AbnormalEnd> {};
+
+TEST_P(AbnormalEnds, SayWhatHappenedAndLeaveNothingBehind) {
+  const HostileRun run(3000);
+  WriteFile(run.Folder() / "report.out", "the earlier report");
+  const std::vector<std::string> before = run.Folder().FileNames();
+
+  const ZrwRun result = run.Print(GetParam().options, {.beforeExec = GetParam().beforeExec, .whileRunning = {}});
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(Lines(result.err), ::testing::Contains("zrw: " + GetParam().message));
+  EXPECT_EQ(run.Folder().FileNames(), before);
+  EXPECT_EQ(ReadFile(run.Folder() / "report.out"), "the earlier report");
+  run.ExpectInputsKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AbnormalEnds,
+    ::testing::Values(
+        AbnormalEnd{"FileSizeLimit", {"-o", "report.out"}, LimitFileSize,
+                    "Cannot write the output file 'report.out': File too large."},
+        AbnormalEnd{"FileSizeLimitOnThePdf", {"--format", "pdf", "-o", "report.out"}, LimitFileSize,
+                    "Cannot write the output file 'report.out': File too large."},
+        AbnormalEnd{"FileSizeLimitOnTheTrace", {"--format", "none", "--trace", "report.out"}, LimitFileSize,
+                    "Cannot write the trace file 'report.out': File too large."},
+        AbnormalEnd{"ClosedPipe", {}, WriteIntoAClosedPipe, "Cannot write the report to standard output."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// SIGKILL cannot be caught: the unnamed file dies with the process.
+TEST(HostileRuns, AKilledRunLeavesNoFileBehind) {
+  for (const auto delay : {50ms, 200ms, 400ms}) {
+    const HostileRun run(20000);
+    const std::vector<std::string> before = run.Folder().FileNames();
+    const ZrwRun result = run.Print({"--format", "pdf", "-o", "report.pdf", "--trace", "trace.jsonl"},
+                                    {.beforeExec = {}, .whileRunning = [delay](pid_t zrw) {
+                                       std::this_thread::sleep_for(delay);
+                                       kill(zrw, SIGKILL);
+                                     }});
+    if (result.signal != SIGKILL) continue;  // it finished first
+    EXPECT_EQ(run.Folder().FileNames(), before) << delay.count() << " ms";
+  }
+}
+
+// nohup starts a run with SIGHUP ignored; the hang-up of the terminal must not end it.
+TEST(HostileRuns, AnInheritedIgnoredHangUpStaysIgnored) {
+  const HostileRun run(5000);
+  const ZrwRun result = run.Print({"-o", "report.txt"},
+                                  {.beforeExec = [] { std::signal(SIGHUP, SIG_IGN); },
+                                   .whileRunning = [](pid_t zrw) {
+                                     for (int i = 0; i < 20; ++i) {
+                                       std::this_thread::sleep_for(10ms);
+                                       kill(zrw, SIGHUP);
+                                     }
+                                   }});
+  EXPECT_EQ(result.status, 0) << "signal " << result.signal;
+  EXPECT_THAT(ReadFile(run.Folder() / "report.txt"), HasSubstr("Provisão de Férias"));
+}
+
+// Two runs on one trace file: the trace is the one run's or the other's, whole.
+TEST(HostileRuns, TwoRunsWritingOneTraceLeaveOneWholeTrace) {
+  const HostileRun run(3000);
+  const ZrwRun alone = run.Print({"--format", "none", "--trace", "alone.jsonl"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  // The second run starts from a folder of its own, where its standard streams go.
+  const ScratchFolder elsewhere;
+  ZrwRun second;
+  const ZrwRun first = run.Print({"--format", "none", "--trace", "trace.jsonl"},
+                                 {.beforeExec = {}, .whileRunning = [&](pid_t) {
+                                   const std::filesystem::path at = run.Folder().Path();
+                                   second = RunZrw({"print", (at / "report.toml").string(), "-q", "--format", "none",
+                                                    "--trace", (at / "trace.jsonl").string()},
+                                                   elsewhere.Path());
+                                 }});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(ReadFile(run.Folder() / "trace.jsonl"), ReadFile(run.Folder() / "alone.jsonl"));
+}
+
+// Out of memory, whether the allocation fails in zrw (std::bad_alloc) or in a library that gives up.
+TEST(HostileRuns, RunningOutOfMemoryIsSaidAndLeavesNothingBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // Text needs less memory than the PDF's fonts, so it is given less.
+  for (const auto& [format, bytes] : {std::pair{"text", 80'000'000}, std::pair{"pdf", 150'000'000}}) {
+    const HostileRun run(100000);
+    const std::vector<std::string> before = run.Folder().FileNames();
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    const ZrwRun result = run.Print({"--format", format, "-o", "report.out"},
+                                    {.beforeExec = [limit] { setrlimit(RLIMIT_AS, &limit); }, .whileRunning = {}});
+    EXPECT_NE(result.status, 0) << format;
+    EXPECT_THAT(result.err, ::testing::ContainsRegex("zrw: (There is not enough memory to finish the run|a library "
+                                                     "stopped the run \\(most often for want of memory\\)): no "
+                                                     "report was written."))
+        << format;
+    EXPECT_EQ(run.Folder().FileNames(), before) << format;
+  }
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
