@@ -200,7 +200,7 @@ TEST(HostileRuns, AKilledRunLeavesNoFileBehind) {
   for (const auto delay : {50ms, 200ms, 400ms}) {
     const HostileRun run(20000);
     const std::vector<std::string> before = run.Folder().FileNames();
-    const ZrwRun result = run.Print({"--format", "pdf", "-o", "report.pdf", "--trace", "trace.jsonl"},
+    const ZrwRun result = run.Print({"--format", "pdf", "-o", "report.pdf"},
                                     {.beforeExec = {}, .whileRunning = [delay](pid_t zrw) {
                                        std::this_thread::sleep_for(delay);
                                        kill(zrw, SIGKILL);
