@@ -6,11 +6,15 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <iterator>
 
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_reader.h"
+#include "app/definition/toml_bounds.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "host/payroll.h"
@@ -47,12 +51,29 @@ class Reader {
     }
   }
 
+  // A template printed in the body, where no page is known yet: `page.` fields belong to the page band.
+  Template BodyTemplate(const toml::node& node, std::string_view key) const {
+    Template parsed = ParsedTemplate(node, key);
+    parsed.ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount) {
+        const char* name = field.kind == FieldSourceKind::PageNumber ? "page.number" : "page.count";
+        Fail(node.source(), Say("template '{}' shows '{}', which only the page header ('page.header') can show",
+                                key, name));
+      }
+    });
+    return parsed;
+  }
+
   int SectionNumber(const toml::key& key) const {
     int number = 0;
     const std::string_view text = key.str();
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > kMaxSection) {
       Fail(key.source(), Say("section '{}' must be a number from 1 to {}", text, kMaxSection));
+    }
+    // "08" and "8" would be two keys for one section, the one silently taking the other's place.
+    if (text != std::to_string(number)) {
+      Fail(key.source(), Say("section '{}' must be written {}, without leading zeros", text, number));
     }
     return number;
   }
@@ -113,7 +134,7 @@ class Reader {
 
   // Shows parameters only: no row exists when it is printed.
   void ReadNoRows(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.noRows = ParsedTemplate(node, name);
+    definition.noRows = BodyTemplate(node, name);
     definition.noRows->ForEachField([&](const TemplateField& field) {
       if (field.kind == FieldSourceKind::Column) {
         Fail(node.source(),
@@ -126,7 +147,7 @@ class Reader {
   void ReadSections(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     for (const auto& [number, text] : Table(node, name)) {
       const int section = SectionNumber(number);
-      definition.sections.emplace(section, ParsedTemplate(text, fmt::format("sections.{}", number.str())));
+      definition.sections.emplace(section, BodyTemplate(text, fmt::format("sections.{}", number.str())));
       definition.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
     }
   }
@@ -259,6 +280,22 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   return definition;
 }
 
+// The definition's bytes, read only when within the size bound (a device or a huge file is not read).
+std::string DefinitionText(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!error && size > kMaxDefinitionBytes) {
+    throw DefinitionError(Say("{}: cannot read the report definition: it is larger than {} bytes.", file.string(),
+                              kMaxDefinitionBytes));
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (!in && !in.eof()) {
+    throw DefinitionError(Say("{}: cannot read the report definition: {}.", file.string(), std::strerror(errno)));
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string_view> DefinitionKeys() {
@@ -273,9 +310,14 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file) {
   if (!std::filesystem::is_regular_file(file, error)) {
     throw DefinitionError(Say("{}: cannot read the report definition: no such file.", file.string()));
   }
+  const std::string text = DefinitionText(file);
+  if (const auto fault = TomlBoundFaultOf(text)) {
+    const std::string where = fault->line > 0 ? fmt::format("{}:{}", file.string(), fault->line) : file.string();
+    throw DefinitionError(Say("{}: cannot read the report definition: {}.", where, fault->reason));
+  }
   toml::table root;
   try {
-    root = toml::parse_file(file.string());
+    root = toml::parse(text, file.string());
   } catch (const toml::parse_error& failure) {
     if (failure.source().begin.line == 0) {
       throw DefinitionError(

@@ -91,6 +91,12 @@ std::string Expand(std::string text, const std::filesystem::path& folder) {
   return text;
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 struct BadInput {
   const char* name;
   std::string databaseChange = {};                // SQL run on the database after it is built
@@ -160,6 +166,27 @@ const std::vector<BadInput>& Cases() {
        .status = 2,
        .message = "report.toml:1: ",
        .messageIsPrefix = true},
+      {.name = "KeyOfFiftyThousandParts",
+       .edit = {"[sections]", "[" + Repeated("a.", 50'000) + "a]\n[sections]"},
+       .status = 2,
+       .message = "report.toml:8: cannot read the report definition: a key has more than 16 dotted parts."},
+      {.name = "ArraysNestedDeep",
+       .edit = {"[sections]", "x = " + Repeated("[", 100'000) + "\n[sections]"},
+       .status = 2,
+       .message = "report.toml:8: cannot read the report definition: arrays and tables are nested more than 32 deep."},
+      {.name = "DefinitionOfTwoMegabytes",
+       .edit = {"[sections]", "# " + Repeated("x", 2 << 20) + "\n[sections]"},
+       .status = 2,
+       .message = "report.toml: cannot read the report definition: it is larger than 1048576 bytes."},
+      {.name = "SectionWithALeadingZero",
+       .edit = {"13 = ", "013 = "},
+       .status = 2,
+       .message = "report.toml:10: section '013' must be written 13, without leading zeros."},
+      {.name = "PageFieldInASection",
+       .edit = {"Total {C1}", "Total {C1} {page.number}"},
+       .status = 2,
+       .message = "report.toml:10: template 'sections.13' shows 'page.number', which only the page header "
+                  "('page.header') can show."},
       {.name = "MissingDefinition",
        .definition = "nosuch.toml",
        .status = 2,
