@@ -136,6 +136,23 @@ TEST_F(ZrwPrintTest, AMonthWithoutRowsIsSaidOnStandardErrorAndInTheReport) {
   EXPECT_EQ(lines[5], "Nenhum registro encontrado para a competência 01/2020.");
 }
 
+// Without placeholders and without no_rows: the note names no parameter and the report is its band.
+TEST_F(ZrwPrintTest, AQueryWithoutParametersThatMatchesNothingIsSaidToo) {
+  WriteFile(folder_ / "nothing.toml", R"(module = "velmaro"
+database = "tiny.sqlite"
+query = "select * from ProvisaoFerias where Compet = '1999-01-01'"
+[page]
+header = "band"
+)");
+  const ZrwRun run = RunZrw({"print", "nothing.toml"}, folder_.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "zrw: the report's query returned no row.\n");
+  EXPECT_EQ(run.out, "band\n");
+  const ZrwRun portuguese = RunZrw({"print", "nothing.toml"}, folder_.Path(), "pt_BR.UTF-8");
+  EXPECT_EQ(portuguese.err, "zrw: a consulta do relatório não retornou nenhuma linha.\n");
+  EXPECT_EQ(portuguese.out, "band\n");
+}
+
 TEST_F(ZrwPrintTest, SectionsAnsweredFalseAreNotPrinted) {
   const ZrwRun run = Print({"--section-false", "14=always", "--section-false", "8=1"});
   EXPECT_EQ(run.status, 0);
