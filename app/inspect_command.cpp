@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
 
 namespace zrw::app {
@@ -12,15 +13,15 @@ namespace zrw::app {
 void RunInspect(const std::string& module, std::ostream& out) {
   const ReportModule loaded(ModuleLocation(module, std::filesystem::current_path()));
   const std::vector<std::string> exports = ExportedSymbols(loaded.Path());
-  out << fmt::format("Module:  {}\n", loaded.Path().string());
-  out << fmt::format("Exports: {}\n", fmt::join(exports, ", "));
+  out << Say("Module:  {}", loaded.Path().string()) << '\n';
+  out << Say("Exports: {}", fmt::join(exports, ", ")) << '\n';
   const TzrwBaseDllClassRef registered = loaded.ClassDll();
   if (registered == nullptr) {
-    out << "Class:   (none registered)\n";
+    out << Tr("Class:   (none registered)") << '\n';
     return;
   }
-  out << fmt::format("Class:   {}\n", registered->className);
-  out << fmt::format("Versao:  {}\n", registered->versao());
+  out << Say("Class:   {}", registered->className) << '\n';
+  out << Say("Versao:  {}", registered->versao()) << '\n';
 }
 
 }  // namespace zrw::app

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/demo/postgres_copy.h"
+#include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "host/exception.h"
 #include "runtime/default_database.h"
@@ -31,7 +32,7 @@ class ScratchDatabase {
   ScratchDatabase() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zrw-demo-XXXXXX.sqlite").string();
     const int descriptor = mkstemps(pattern.data(), 7);
-    if (descriptor < 0) throw Exception("Cannot create a temporary file for the demo data.");
+    if (descriptor < 0) throw Exception(Tr("Cannot create a temporary file for the demo data."));
     close(descriptor);
     path_ = pattern;
   }
@@ -53,7 +54,7 @@ class ScratchDatabase {
 void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
                        ProgressBar& progress) {
   if (options.rows < 1)
-    throw Exception(fmt::format("The number of rows must be at least 1, not {}.", options.rows));
+    throw Exception(Say("The number of rows must be at least 1, not {}.", options.rows));
   if (runtime::IsPostgresUri(file.string())) {
     // The generator writes SQLite; the server gets that database's tables and rows through COPY.
     const ScratchDatabase scratch;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
 #include "host/exception.h"
 
@@ -17,11 +18,11 @@ class ElfImage {
  public:
   explicit ElfImage(const std::filesystem::path& path) : path_(path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot be opened");
+    if (!in) Fail(Say("The module '{}' cannot be opened.", path_.string()));
     bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto header = At<Elf64_Ehdr>(0);
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
-      Fail("is not a 64-bit ELF shared object");
+      Fail(Say("The module '{}' is not a 64-bit ELF shared object.", path_.string()));
     }
   }
 
@@ -31,7 +32,8 @@ class ElfImage {
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
       const auto section = At<Elf64_Shdr>(header.e_shoff + i * header.e_shentsize);
       if (section.sh_type != SHT_DYNSYM) continue;
-      if (section.sh_entsize < sizeof(Elf64_Sym)) Fail("has a broken symbol table");
+      if (section.sh_entsize < sizeof(Elf64_Sym))
+        Fail(Say("The module '{}' has a broken symbol table.", path_.string()));
       const auto strings = At<Elf64_Shdr>(header.e_shoff + section.sh_link * header.e_shentsize);
       for (std::size_t offset = section.sh_entsize; offset < section.sh_size; offset += section.sh_entsize) {
         const auto symbol = At<Elf64_Sym>(section.sh_offset + offset);
@@ -54,7 +56,8 @@ class ElfImage {
 
   std::string Name(const Elf64_Shdr& strings, std::size_t offset) const {
     const std::size_t start = strings.sh_offset + offset;
-    if (offset >= strings.sh_size || start >= bytes_.size()) Fail("has a broken symbol table");
+    if (offset >= strings.sh_size || start >= bytes_.size())
+      Fail(Say("The module '{}' has a broken symbol table.", path_.string()));
     const std::size_t limit = std::min<std::size_t>(bytes_.size(), strings.sh_offset + strings.sh_size);
     const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start),
                                bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
@@ -64,15 +67,14 @@ class ElfImage {
   // A copy, as the file's offsets need not suit T's alignment.
   template <class T>
   T At(std::size_t offset) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) Fail("is truncated");
+    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))
+      Fail(Say("The module '{}' is truncated.", path_.string()));
     T value;
     std::memcpy(&value, bytes_.data() + offset, sizeof(T));
     return value;
   }
 
-  [[noreturn]] void Fail(std::string_view reason) const {
-    throw Exception(fmt::format("The module '{}' {}.", path_.string(), reason));
-  }
+  [[noreturn]] void Fail(const std::string& message) const { throw Exception(message); }
 
   std::filesystem::path path_;
   std::vector<char> bytes_;
