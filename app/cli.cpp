@@ -219,7 +219,9 @@ std::string Printable(std::string_view message) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
-  UseMessageCatalog(ExecutableFolder().parent_path() / "share" / "locale");
+  if (const std::filesystem::path folder = ExecutableFolder(); !folder.empty()) {
+    UseMessageCatalog(folder.parent_path() / "share" / "locale");
+  }
   PrepareForAbnormalEnds();
   CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database or a PostgreSQL server.")};
   app.name("zrw");

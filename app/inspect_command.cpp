@@ -11,7 +11,7 @@
 namespace zrw::app {
 
 void RunInspect(const std::string& module, std::ostream& out) {
-  const ReportModule loaded(ModuleLocation(module, std::filesystem::current_path()));
+  const ReportModule loaded(ModuleLocation(module, {}));
   const std::vector<std::string> exports = ExportedSymbols(loaded.Path());
   out << Say("Module:  {}", loaded.Path().string()) << '\n';
   out << Say("Exports: {}", fmt::join(exports, ", ")) << '\n';

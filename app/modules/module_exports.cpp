@@ -14,14 +14,22 @@
 namespace zrw::app {
 namespace {
 
+constexpr std::uintmax_t kMaxModuleBytes = std::uintmax_t{1} << 30;
+
+// The file's bytes, read whole; every offset the file gives is checked against them before use, so a
+// hostile or truncated file ends in an Exception, never a read outside them.
 class ElfImage {
  public:
   explicit ElfImage(const std::filesystem::path& path) : path_(path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxModuleBytes) Fail(Say("The module '{}' is larger than any report module (1 GiB).", path_.string()));
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(Say("The module '{}' cannot be opened.", path_.string()));
     bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto header = At<Elf64_Ehdr>(0);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) {
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_type != ET_DYN) {
       Fail(Say("The module '{}' is not a 64-bit ELF shared object.", path_.string()));
     }
   }

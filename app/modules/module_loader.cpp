@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include "app/i18n/messages.h"
+#include <algorithm>
+
+#include "app/i18n/messages.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -22,6 +25,18 @@ void* Symbol(void* handle, const char* name, const std::filesystem::path& path) 
 }  // namespace
 
 ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
+  // Loading runs the library's constructors: a file that is no report module is refused before.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) {
+    throw Exception(Say("Cannot load the module '{}': {}.", path.string(),
+                        error ? error.message() : std::string(Tr("it is not a file"))));
+  }
+  const std::vector<std::string> exports = ExportedSymbols(path);
+  for (const char* entry : {"Imprimir", "ClassDll"}) {
+    if (!std::binary_search(exports.begin(), exports.end(), entry)) {
+      throw Exception(Say("The module '{}' does not export '{}'.", path.string(), entry));
+    }
+  }
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
@@ -42,13 +57,20 @@ ReportModule::~ReportModule() { dlclose(handle_); }
 std::filesystem::path ExecutableFolder() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::current_path();
-  return self.parent_path();
+  return error ? std::filesystem::path() : self.parent_path();
 }
 
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder) {
   const bool bareName = module.find('/') == std::string::npos && !module.ends_with(".so");
-  if (bareName) return ExecutableFolder() / ("lib" + module + ".so");
+  if (bareName) {
+    const std::filesystem::path beside = ExecutableFolder();
+    const std::filesystem::path home = beside.empty() ? folder : beside;
+    if (home.empty()) {
+      throw Exception(Say("zrw cannot find its own folder, where the module '{}' would be: give the module's path.",
+                          module));
+    }
+    return home / ("lib" + module + ".so");
+  }
   // dlopen looks a name without '/' up on the library path, never in the current folder.
   return std::filesystem::absolute(folder / module);
 }

@@ -13,7 +13,7 @@ namespace zrw::app {
 class ReportModule {
  public:
   // Loads the module at `path` and resolves both exports; raises Exception naming the module when it
-  // cannot be loaded or lacks one of them.
+  // cannot be loaded or its ELF file lacks one of them (then none of its code has run).
   explicit ReportModule(const std::filesystem::path& path);
   ~ReportModule();
   ReportModule(const ReportModule&) = delete;
@@ -31,11 +31,13 @@ class ReportModule {
   ClassDllProc classDll_ = nullptr;
 };
 
-// The folder of the running zrw executable, where modules named without a path are found.
+// The folder of the running zrw executable, where modules named without a path are found; empty when
+// the system does not tell it (no /proc).
 std::filesystem::path ExecutableFolder();
 
-// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so beside zrw; anything
-// else is a path, relative to `folder` unless absolute.
+// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so beside zrw (beside
+// the definition, `folder`, where zrw's folder is not known; never the working folder); anything else
+// is a path, relative to `folder` unless absolute. An empty `folder` allows only zrw's own.
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder);
 
 // The names of the functions and objects that the ELF shared object at `path` exports (defined,

@@ -77,7 +77,8 @@ void RunSql(const std::filesystem::path& database, std::string_view sql) {
 }
 
 // In the cases' texts, "{folder}" is the scratch folder, "{bin}" zrw's own folder, "{module}" the built
-// module and "{runtime}" the runtime library (a library that is not a report module).
+// module, "{runtime}" the runtime library (a library that is not a report module) and "{constructor}" a
+// library whose constructor leaves a file in the working folder.
 std::string Expand(std::string text, const std::filesystem::path& folder) {
   const auto replace = [&text](std::string_view token, const std::string& value) {
     for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
@@ -88,6 +89,7 @@ std::string Expand(std::string text, const std::filesystem::path& folder) {
   replace("{bin}", std::filesystem::path(ZRW_BINARY).parent_path().string());
   replace("{module}", ZRW_MODULE);
   replace("{runtime}", ZRW_RUNTIME);
+  replace("{constructor}", ZRW_CONSTRUCTOR_ONLY);
   return text;
 }
 
@@ -157,10 +159,13 @@ const std::vector<BadInput>& Cases() {
       {.name = "ForeignLibrary",
        .edit = {"module = \"{module}\"", "module = \"{runtime}\""},
        .message = "The module '{runtime}' does not export 'Imprimir'."},
+      {.name = "LibraryWithOnlyAConstructor",
+       .edit = {"module = \"{module}\"", "module = \"{constructor}\""},
+       .message = "The module '{constructor}' does not export 'Imprimir'."},
       {.name = "ModuleThatIsNoLibrary",
        .edit = {"module = \"{module}\"", "module = \"texto.so\""},
        .extraFiles = {"texto.so"},
-       .message = "Cannot load the module '{folder}/texto.so': {folder}/texto.so: invalid ELF header."},
+       .message = "The module '{folder}/texto.so' is not a 64-bit ELF shared object."},
       {.name = "InvalidDefinition",
        .edit = {"title = \"Provisão\"", "title = \"Provisão"},
        .status = 2,

@@ -266,5 +266,14 @@ TEST(HostileRuns, RunningOutOfMemoryIsSaidAndLeavesNothingBehind) {
   }
 }
 
+// A library's constructors run as it is loaded: one that is no module is refused from its ELF file.
+TEST(HostileRuns, InspectReadsALibraryThatIsNoModuleWithoutLoadingIt) {
+  const ScratchFolder folder;
+  const ZrwRun result = RunZrw({"inspect", ZRW_CONSTRUCTOR_ONLY}, folder.Path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, std::string("zrw: The module '") + ZRW_CONSTRUCTOR_ONLY + "' does not export 'Imprimir'.\n");
+  EXPECT_THAT(folder.FileNames(), ::testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace zrw::app::testing
