@@ -44,6 +44,8 @@ struct PrintArguments {
   std::optional<int> stopAt;
   std::vector<std::string> sectionFalse;
   bool quiet = false;
+  bool check = false;
+  bool checkOnly = false;
 
   PrintOptions Options() const {
     PrintOptions options;
@@ -72,27 +74,35 @@ struct PrintArguments {
       }
     }
     options.quiet = quiet;
+    options.check = check || checkOnly;
+    options.checkOnly = checkOnly;
+    if (checkOnly) options.format = OutputFormat::None;
     return options;
   }
 };
 
-void AddPrint(CLI::App& app, PrintArguments& arguments) {
-  CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
-  print->add_option("definition", arguments.definition, Tr("The report definition (TOML); 'zrw params REPORT.toml' lists the parameters it takes."))->required();
-  print->add_option("--db", arguments.database,
-                    Tr("The SQLite database file or a PostgreSQL URI, postgresql://USER@HOST/NAME (instead of "
-                       "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
-  print
-      ->add_option("--statement-timeout", arguments.statementTimeout,
-                   Tr("Seconds the report's queries may take on a database server (default 300; 0: no limit)."))
+// The options of a run that both `print` and `check` take: the definition, the database, the parameters.
+void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
+  command.add_option("definition", arguments.definition, Tr("The report definition (TOML); 'zrw params REPORT.toml' lists the parameters it takes."))->required();
+  command.add_option("--db", arguments.database,
+                     Tr("The SQLite database file or a PostgreSQL URI, postgresql://USER@HOST/NAME (instead of "
+                        "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
+  command
+      .add_option("--statement-timeout", arguments.statementTimeout,
+                  Tr("Seconds the report's queries may take on a database server (default 300; 0: no limit)."))
       ->type_name("SECONDS");
-  print
-      ->add_option("--param", arguments.parameters,
-                   Tr("A report parameter, NAME=VALUE (repeatable; overrides the definition's default). "
-                      "'zrw params REPORT.toml' lists the names, types and values."))
+  command
+      .add_option("--param", arguments.parameters,
+                  Tr("A report parameter, NAME=VALUE (repeatable; overrides the definition's default). "
+                     "'zrw params REPORT.toml' lists the names, types and values."))
       ->type_name("NAME=VALUE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void AddPrint(CLI::App& app, PrintArguments& arguments) {
+  CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
+  AddRunOptions(*print, arguments);
   print->add_option("--format", arguments.format, Tr("Output: text (default), pdf or none."))
       ->type_name("FORMAT")
       ->check(CLI::IsMember(kFormats));
@@ -112,8 +122,21 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
       ->type_name("N=K")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  print->add_flag("--check", arguments.check,
+                  Tr("Reconcile the printed figures with the database as 'zrw check' does; a difference fails "
+                     "the run and no report is written."));
   print->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   print->callback([&arguments] { RunPrint(arguments.Options()); });
+}
+
+void AddCheck(CLI::App& app, PrintArguments& arguments) {
+  CLI::App* check = app.add_subcommand(
+      "check", Tr("Run a report without rendering it and reconcile every printed figure that its definition "
+                  "declares ([[reconcile]]) with the database: exit 0 when all agree, 1 when any differs."));
+  AddRunOptions(*check, arguments);
+  check->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
+  arguments.checkOnly = true;
+  check->callback([&arguments] { RunPrint(arguments.Options()); });
 }
 
 void AddParams(CLI::App& app, std::string& definition) {
@@ -228,10 +251,12 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   app.require_subcommand(1);
   TranslateHelp(app);
   PrintArguments print;
+  PrintArguments check;
   std::string definition;
   std::string module;
   DemoArguments demo;
   AddPrint(app, print);
+  AddCheck(app, check);
   AddParams(app, definition);
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <span>
 
+#include "app/check/database_figures.h"
+#include "app/check/printed_figures.h"
+#include "app/check/reconciler.h"
 #include "app/definition/parameter_values.h"
 #include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
@@ -102,12 +106,47 @@ std::filesystem::path DatabasePath(const ReportDefinition& definition, const Pri
   return definition.database;
 }
 
-std::unique_ptr<TzClientDataSet> RunReportQuery(const ReportDefinition& definition,
-                                                const ParameterValues& parameters) {
-  TParams bound;
+// The report parameters as the query's placeholders bind them: by name, as texts.
+void BindParameters(const ParameterValues& parameters, TParams& bound) {
   for (const auto& [name, value] : parameters)
     bound.CreateParam(TFieldType::ftString, name, TParamType::ptInput).SetAsString(value);
-  return runtime::RunQuery(definition.query, bound);
+}
+
+// The reconciliations whose conditions the run's parameter values meet.
+std::vector<Reconciliation> ApplicableReconciliations(const ReportDefinition& definition,
+                                                      const ParameterValues& parameters) {
+  const auto holds = [&](const std::pair<std::string, std::string>& condition) {
+    return std::any_of(parameters.begin(), parameters.end(), [&](const auto& parameter) {
+      return SameName(parameter.first, condition.first) && parameter.second == condition.second;
+    });
+  };
+  std::vector<Reconciliation> applicable;
+  for (const Reconciliation& reconciliation : definition.reconciliations) {
+    if (std::all_of(reconciliation.when.begin(), reconciliation.when.end(), holds)) applicable.push_back(reconciliation);
+  }
+  if (applicable.empty()) {
+    throw UsageError(Say("{}: no reconciliation of the definition applies to these parameters: declare one with "
+                         "[[reconcile]] (see docs/report-definition.md).",
+                         definition.file.string()));
+  }
+  return applicable;
+}
+
+// Every printed figure compared with the database's; the outcome written to `out`. Raises Exception
+// when any differs.
+void Reconcile(const ReportDefinition& definition, std::span<const Reconciliation> reconciliations,
+               const FigureRecorder& recorder, const TParams& bound, const PrintOptions& options) {
+  const Reconciler reconciler(definition.amountFormat);
+  ReconciliationResult result;
+  for (std::size_t i = 0; i < reconciliations.size(); ++i) {
+    reconciler.Compare(reconciliations[i], recorder.Prints(i),
+                       QueryDatabaseFigures(reconciliations[i], definition.query, bound), result);
+  }
+  WriteReconciliation(result, options.checkOnly ? std::cout : std::cerr);
+  if (result.AllEqual()) return;
+  throw Exception(options.checkOnly
+                      ? Tr("The printed figures do not reconcile with the database.")
+                      : Tr("The printed figures do not reconcile with the database: no report was written."));
 }
 
 // Resolves the layout's row columns against the query's result, before the module runs.
@@ -188,20 +227,25 @@ void RunPrint(PrintOptions options) {
   const ReportModule module(modulePath);
   const DatabaseSession session(
       database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)));
-  const std::unique_ptr<TzClientDataSet> rows = RunReportQuery(definition, parameters);
+  TParams bound;
+  BindParameters(parameters, bound);
+  const std::vector<Reconciliation> reconciliations =
+      options.check ? ApplicableReconciliations(definition, parameters) : std::vector<Reconciliation>{};
+  const std::unique_ptr<TzClientDataSet> rows = runtime::RunQuery(definition.query, bound);
   BindColumns(definition, *rows);
   const bool noRows = rows->RecordCount() == 0;
   if (noRows) SayNoRows(definition, parameters);
 
   ProgressBar progress(stderr, !options.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Printing"));
   HostAnswers answers(options.stopAt, options.sectionFalse);
-  DiscardingSink discard;
-  AppPrinter printer(answers, progress, discard);
+  AppPrinter printer(answers, progress);
   TzrwReport report(*rows, printer);
   for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
   const ReportFields fields(report.GetParams(), *rows, definition.title, definition.amountFormat);
   std::optional<PagedLayout> layout;
   if (options.format != OutputFormat::None) printer.Attach(layout.emplace(definition, fields));
+  std::optional<FigureRecorder> recorder;
+  if (options.check) printer.Attach(recorder.emplace(reconciliations, report.GetParams(), *rows));
 
   {
     std::optional<TraceWriter> trace;
@@ -216,6 +260,7 @@ void RunPrint(PrintOptions options) {
     throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
                         GroupedNumber(stop->position), GroupedNumber(stop->count)));
   }
+  if (recorder) Reconcile(definition, reconciliations, *recorder, bound, options);
   if (!layout) return;
   if (noRows) layout->PrintNoRows();
   WriteOutput(layout->Finish(), definition, options);

@@ -37,6 +37,11 @@ struct PrintOptions {
   std::optional<int> stopAt;
   std::vector<SectionFalseRule> sectionFalse;
   bool quiet = false;
+  // Reconcile the printed figures with the database (the definition's [[reconcile]]); a difference fails
+  // the run and nothing is written.
+  bool check = false;
+  // `zrw check`: the reconciliation is the product, written to standard output (else standard error).
+  bool checkOnly = false;
 };
 
 // Parses "NAME=VALUE" (the value may be empty or hold '='); raises UsageError.

@@ -14,6 +14,7 @@
 
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_reader.h"
+#include "app/definition/reconciliation_reader.h"
 #include "app/definition/toml_bounds.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
@@ -195,6 +196,10 @@ class Reader {
     definition.shadedSections = SectionList(node, name);
   }
 
+  void ReadReconcile(std::string_view, const toml::node& node, ReportDefinition& definition) const {
+    definition.reconciliations = ReadReconciliations(node, file_);
+  }
+
   ReportDefinition Read(const toml::table& root) const;
 
  private:
@@ -217,6 +222,21 @@ class Reader {
                   : Say("declare '{}' under [parameters] or correct the query", placeholder);
       throw DefinitionError(Say("{}:{}: the query uses ':{}', which no parameter declares; {}.", file_.string(),
                                 definition.queryLine, placeholder, advice));
+    }
+  }
+
+  // A reconciliation applies under declared parameters only, so a misspelt name cannot disable it.
+  void CheckReconciliationConditions(const ReportDefinition& definition) const {
+    for (const Reconciliation& reconciliation : definition.reconciliations) {
+      for (const auto& [name, value] : reconciliation.when) {
+        const bool declared = std::any_of(definition.parameters.begin(), definition.parameters.end(),
+                                          [&](const ParameterDeclaration& parameter) { return SameName(parameter.name, name); });
+        if (!declared) {
+          throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', but no "
+                                    "parameter '{}' is declared.",
+                                    file_.string(), reconciliation.line, reconciliation.section, name, value, name));
+        }
+      }
     }
   }
 
@@ -257,6 +277,7 @@ constexpr KeyEntry kKeys[] = {
     {"pdf", &Reader::ReadTable},
     {"pdf.bold", &Reader::ReadBold},
     {"pdf.shaded", &Reader::ReadShaded},
+    {"reconcile", &Reader::ReadReconcile},
 };
 
 void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const {
@@ -277,6 +298,7 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   RequireText(definition.module, "module");
   RequireText(definition.query, "query");
   CheckPlaceholders(definition);
+  CheckReconciliationConditions(definition);
   return definition;
 }
 

@@ -12,6 +12,8 @@
 //   [format]      amount = "..."                the zFormatStr format of amount columns
 //   [sections]    N = "..."                     section number = template (several lines)
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
+//   [[reconcile]] section, when, keys, amounts, counts   printed figures the database must confirm
+//                                               (see reconciliation.h)
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, every template's syntax, the parameters' declarations and defaults, and that every
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "app/definition/parameter.h"
+#include "app/definition/reconciliation.h"
 #include "app/layout/template.h"
 
 namespace zrw::app {
@@ -62,6 +65,7 @@ struct ReportDefinition {
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::set<int> boldSections;
   std::set<int> shadedSections;
+  std::vector<Reconciliation> reconciliations;
 };
 
 // The page band of a definition that gives none: the title with the page number, and a rule.

@@ -20,6 +20,7 @@ class PagedLayout : public SectionSink {
   // A section the layout lacks prints nothing.
   void Print(int section) override;
   void PageEnd() override { pages_.EndPage(); }
+  void Progress(int, int) override {}
   // Adds the definition's text for a query that returned no row (nothing when it gives none).
   void PrintNoRows();
 

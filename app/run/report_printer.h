@@ -1,9 +1,11 @@
 // The host application's printer: what the report object does when the module prints a section, shows
 // progress or ends a page. It answers as the test switches say (HostAnswers), drives the progress bar,
-// and hands every printed section and page end to a SectionSink (the page layout, or nothing).
+// and hands every printed section, progress call and page end to the SectionSinks attached (the page
+// layout, the recorder of printed figures, or none).
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "app/run/host_answers.h"
 #include "app/run/progress_bar.h"
@@ -17,22 +19,18 @@ class SectionSink {
   virtual ~SectionSink() = default;
   virtual void Print(int section) = 0;
   virtual void PageEnd() = 0;
-};
-
-// Keeps nothing: the output format "none".
-class DiscardingSink : public SectionSink {
- public:
-  void Print(int) override {}
-  void PageEnd() override {}
+  // The module reported progress: one more row processed (`position` of `count`).
+  virtual void Progress(int position, int count) = 0;
 };
 
 class AppPrinter : public ReportPrinter {
  public:
-  // All three must outlive the printer; the sink may be replaced with Attach before the run.
-  AppPrinter(HostAnswers& answers, ProgressBar& progress, SectionSink& sink)
-      : answers_(answers), progress_(progress), sink_(&sink) {}
+  // Both must outlive the printer.
+  AppPrinter(HostAnswers& answers, ProgressBar& progress) : answers_(answers), progress_(progress) {}
 
-  void Attach(SectionSink& sink) noexcept { sink_ = &sink; }
+  // `sink` (which must outlive the printer) receives what is printed from now on, after the sinks
+  // attached before it.
+  void Attach(SectionSink& sink) { sinks_.push_back(&sink); }
 
   bool PrintSection(int section, SectionCaller caller) override;
   bool ShowProgress(int position, int count) override;
@@ -48,7 +46,7 @@ class AppPrinter : public ReportPrinter {
  private:
   HostAnswers& answers_;
   ProgressBar& progress_;
-  SectionSink* sink_;
+  std::vector<SectionSink*> sinks_;
   std::optional<Stop> stoppedAt_;
 };
 

@@ -140,9 +140,9 @@ const std::vector<BadUsage>& Cases() {
        "--stop-at x: 'x' não é um número inteiro; digite, por exemplo, --stop-at 1."},
       {"MisspeltCommand",
        {"prnt", "report.toml"},
-       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, params, inspect, demo-db.",
-       "'prnt' não é um comando do zrw; você quis dizer 'print'? Os comandos são print, params, inspect, "
-       "demo-db.",
+       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, inspect, demo-db.",
+       "'prnt' não é um comando do zrw; você quis dizer 'print'? Os comandos são print, check, params, "
+       "inspect, demo-db.",
        {},
        true},
       {"OutputInAMissingFolder",

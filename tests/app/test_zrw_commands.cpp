@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     nullptr,
                     2,
-                    "zrw: give a command: print, params, inspect, demo-db ('zrw --help' tells what each does).\n"},
+                    "zrw: give a command: print, check, params, inspect, demo-db ('zrw --help' tells what each does).\n"},
         FailureCase{"UnknownOption",
                     {"print", "report.toml", "--bogus"},
                     nullptr,

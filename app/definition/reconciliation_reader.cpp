@@ -1,0 +1,123 @@
+// Each reconciliation checked: a section, keys that are column names, and at least one field, every
+// field a parameter name with its aggregate.
+#include "app/definition/reconciliation_reader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/definition/parameter_reader.h"
+#include "app/i18n/messages.h"
+
+namespace zrw::app {
+namespace {
+
+constexpr long long kMaxSection = 999;
+
+// Keys and field names reach the SQL and the report's parameters by name: plain identifiers only.
+bool IsIdentifier(std::string_view name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+class ReconciliationReader {
+ public:
+  explicit ReconciliationReader(const std::filesystem::path& file) : file_(file) {}
+
+  Reconciliation Read(const toml::node& node) const {
+    const auto* table = node.as_table();
+    if (table == nullptr) Fail(node, Tr("each 'reconcile' entry must be a table ([[reconcile]])"));
+    Reconciliation reconciliation;
+    reconciliation.line = static_cast<int>(node.source().begin.line);
+    for (const auto& [key, value] : *table) {
+      if (key == "section") {
+        reconciliation.section = Section(value);
+      } else if (key == "when") {
+        reconciliation.when = Conditions(value);
+      } else if (key == "keys") {
+        reconciliation.keys = Keys(value);
+      } else if (key == "amounts") {
+        Fields(value, "amounts", ReconciledKind::Amount, reconciliation.fields);
+      } else if (key == "counts") {
+        Fields(value, "counts", ReconciledKind::Count, reconciliation.fields);
+      } else {
+        FailAt(file_, key.source(),
+               Say("unknown key 'reconcile.{}': give section, when, keys, amounts or counts", key.str()));
+      }
+    }
+    if (reconciliation.section == 0) Fail(node, Tr("a 'reconcile' entry must give its 'section'"));
+    if (reconciliation.keys.empty()) Fail(node, Tr("a 'reconcile' entry must give its 'keys'"));
+    if (reconciliation.fields.empty()) Fail(node, Tr("a 'reconcile' entry must give 'amounts' or 'counts'"));
+    return reconciliation;
+  }
+
+ private:
+  [[noreturn]] void Fail(const toml::node& node, std::string_view reason) const {
+    FailAt(file_, node.source(), reason);
+  }
+
+  int Section(const toml::node& node) const {
+    const auto* number = node.as_integer();
+    if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
+      Fail(node, Say("'reconcile.section' must be a section number from 1 to {}", kMaxSection));
+    }
+    return static_cast<int>(number->get());
+  }
+
+  std::vector<std::pair<std::string, std::string>> Conditions(const toml::node& node) const {
+    const auto* table = node.as_table();
+    if (table == nullptr) Fail(node, Tr("'reconcile.when' must be a table of parameter = value"));
+    std::vector<std::pair<std::string, std::string>> conditions;
+    for (const auto& [name, value] : *table) {
+      const auto* text = value.as_string();
+      if (text == nullptr) Fail(value, Say("'reconcile.when.{}' must be a text", name.str()));
+      conditions.emplace_back(std::string(name.str()), text->get());
+    }
+    return conditions;
+  }
+
+  std::vector<std::string> Keys(const toml::node& node) const {
+    const auto* list = node.as_array();
+    if (list == nullptr) Fail(node, Tr("'reconcile.keys' must be a list of column names"));
+    std::vector<std::string> keys;
+    for (const toml::node& item : *list) {
+      const auto* text = item.as_string();
+      if (text == nullptr || !IsIdentifier(text->get())) {
+        Fail(item, Tr("'reconcile.keys' must list column names (letters, digits and '_')"));
+      }
+      keys.push_back(text->get());
+    }
+    return keys;
+  }
+
+  void Fields(const toml::node& node, std::string_view key, ReconciledKind kind,
+              std::vector<ReconciledField>& fields) const {
+    const auto* table = node.as_table();
+    if (table == nullptr) Fail(node, Say("'reconcile.{}' must be a table of FIELD = \"SQL aggregate\"", key));
+    for (const auto& [name, value] : *table) {
+      const auto* aggregate = value.as_string();
+      if (!IsIdentifier(name.str())) {
+        FailAt(file_, name.source(), Say("'reconcile.{}.{}' must name a report parameter", key, name.str()));
+      }
+      if (aggregate == nullptr || aggregate->get().empty()) {
+        Fail(value, Say("'reconcile.{}.{}' must be the SQL aggregate that gives it", key, name.str()));
+      }
+      fields.push_back({std::string(name.str()), aggregate->get(), kind});
+    }
+  }
+
+  const std::filesystem::path& file_;
+};
+
+}  // namespace
+
+std::vector<Reconciliation> ReadReconciliations(const toml::node& node, const std::filesystem::path& file) {
+  const auto* list = node.as_array();
+  if (list == nullptr) FailAt(file, node.source(), Tr("'reconcile' must be a list of tables ([[reconcile]])"));
+  const ReconciliationReader reader(file);
+  std::vector<Reconciliation> reconciliations;
+  for (const toml::node& item : *list) reconciliations.push_back(reader.Read(item));
+  return reconciliations;
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,158 @@
+// `zrw check` and `zrw print --check` end to end: the example report's declared reconciliations hold on
+// the demo database under every hierarchy and page break, and a wrong declaration is caught by name.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/app_test_support.h"
+
+namespace zrw::app::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+class ZrwCheckTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new ScratchFolder;
+    const ZrwRun demo = RunZrw({"demo-db", "provisao-ferias", "-o", "demo.sqlite", "-q"}, folder_->Path());
+    ASSERT_EQ(demo.status, 0) << demo.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  static ZrwRun Run(const std::string& command, const std::string& definition, std::vector<std::string> options) {
+    std::vector<std::string> arguments{command, definition, "--db", "demo.sqlite", "-q"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return RunZrw(arguments, folder_->Path());
+  }
+
+  // The example's definition with `from` replaced by `to` (once), written beside the demo database.
+  static std::string ChangedDefinition(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(Example("provisao-ferias/report.toml"));
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    WriteFile(*folder_ / name, text);
+    return (*folder_ / name).string();
+  }
+
+  static inline ScratchFolder* folder_ = nullptr;
+};
+
+const std::string kExample = Example("provisao-ferias/report.toml").string();
+
+struct CheckedRun {
+  const char* name;
+  std::vector<std::string> parameters;
+};
+
+class ExampleReconciles : public ZrwCheckTest, public ::testing::WithParamInterface<CheckedRun> {};
+
+TEST_P(ExampleReconciles, EveryDeclaredFigureEqualsTheDatabase) {
+  std::vector<std::string> options;
+  for (const std::string& parameter : GetParam().parameters) options.insert(options.end(), {"--param", parameter});
+  const ZrwRun run = Run("check", kExample, options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_THAT(run.out, MatchesRegex("[1-9][0-9,]* values in [1-9][0-9,]* prints checked: all equal.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, ExampleReconciles,
+    ::testing::Values(CheckedRun{"Defaults", {}}, CheckedRun{"ByAccountingLocation", {"pQuebra=2"}},
+                      CheckedRun{"NoPageBreak", {"pQuebraPagina=0"}},
+                      CheckedRun{"PageByOrganisationalUnit", {"pQuebraPagina=3"}},
+                      CheckedRun{"ByLocationPagePerLocation", {"pQuebra=2", "pQuebraPagina=5"}},
+                      CheckedRun{"EmployeesByName", {"poStepFuncionario=1"}},
+                      CheckedRun{"SumsOnly", {"pTipo=0", "pQuebra=2"}}),
+    [](const ::testing::TestParamInfo<CheckedRun>& info) { return std::string(info.param.name); });
+
+TEST_F(ZrwCheckTest, AWrongAggregateFailsNamingTheFieldAndItsGroup) {
+  const std::string wrong = ChangedDefinition("wrong.toml", "C1 = \"sum(AJUSTEREMUNERACAO)\"", "C1 = \"sum(AJUSTEINSS)\"");
+  const ZrwRun run = Run("check", wrong, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, HasSubstr(" differ; 0 prints have no group in the database; 0 groups of the database were not printed."));
+  // The first declaration is the company footer's: its first print names the first company.
+  EXPECT_THAT(run.out, MatchesRegex("(.|\n)*  section 13, CodigoEmpresa=1: C1 printed '[-0-9.,]+', the database "
+                                    "gives '[-0-9.,]+'.\n(.|\n)*"));
+  EXPECT_THAT(run.out, Not(HasSubstr(": C2 printed")));
+  EXPECT_THAT(run.err, HasSubstr("zrw: The printed figures do not reconcile with the database."));
+}
+
+TEST_F(ZrwCheckTest, KeysThatSplitNoGroupShowOnBothSides) {
+  // Company footers keyed by the establishment too: each company's print finds the group of its last
+  // establishment only, and the other establishments' groups are never printed.
+  const std::string split =
+      ChangedDefinition("split.toml", "section = 13\nwhen = { pQuebra = \"1\" }\nkeys = [\"CodigoEmpresa\"]",
+                        "section = 13\nwhen = { pQuebra = \"1\" }\nkeys = [\"CodigoEmpresa\", \"CodigoEstab\"]");
+  const ZrwRun run = Run("check", split, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, MatchesRegex("(.|\n)*  section 13, CodigoEmpresa=1, CodigoEstab=[0-9]+: in the database, but "
+                                    "never printed.\n(.|\n)*"));
+}
+
+TEST_F(ZrwCheckTest, PrintCheckWritesTheReportOnlyWhenEveryFigureReconciles) {
+  const ZrwRun good = Run("print", kExample, {"--check", "-o", "good.txt"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_THAT(good.err, HasSubstr("prints checked: all equal."));
+  EXPECT_NE(ReadFile(*folder_ / "good.txt"), "");
+
+  const std::string wrong = ChangedDefinition("wrong-print.toml", "F1 = \"count(distinct CodigoFuncContr)\"",
+                                              "F1 = \"count(*)\"");
+  const ZrwRun bad = Run("print", wrong, {"--check", "-o", "bad.txt"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_THAT(bad.err, HasSubstr(": F1 printed '"));
+  EXPECT_THAT(bad.err, HasSubstr("do not reconcile with the database: no report was written."));
+  EXPECT_FALSE(std::filesystem::exists(*folder_ / "bad.txt"));
+}
+
+struct FaultCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  int status;
+  const char* message;
+};
+
+class ReconciliationFaults : public ZrwCheckTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ReconciliationFaults, AreRefusedWithASentenceNamingThem) {
+  const FaultCase& fault = GetParam();
+  const std::string definition = ChangedDefinition(std::string(fault.name) + ".toml", fault.from, fault.to);
+  const ZrwRun run = Run("check", definition, {});
+  EXPECT_EQ(run.status, fault.status);
+  EXPECT_THAT(run.err, HasSubstr(fault.message));
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, ReconciliationFaults,
+    ::testing::Values(
+        FaultCase{"UndeclaredCondition", "when = { pQuebra = \"1\" }", "when = { pQuebr = \"1\" }", 2,
+                  "applies when 'pQuebr' is '1', but no parameter 'pQuebr' is declared."},
+        FaultCase{"KeyNotAColumnName", "keys = [\"CodigoEmpresa\"]", "keys = [\"CodigoEmpresa; drop\"]", 2,
+                  "'reconcile.keys' must list column names (letters, digits and '_')."},
+        FaultCase{"UnknownKey", "section = 13\n", "section = 13\ngroup = 1\n", 2,
+                  "unknown key 'reconcile.group': give section, when, keys, amounts or counts."},
+        FaultCase{"KeyTheQueryLacks", "keys = [\"CodigoEmpresa\"]", "keys = [\"CodigoEmpressa\"]", 1,
+                  "groups by the column 'CodigoEmpressa', which the report's query does not return."},
+        FaultCase{"AggregateTheDatabaseRefuses", "C1 = \"sum(AJUSTEREMUNERACAO)\"", "C1 = \"sum(NoSuchColumn)\"", 1,
+                  "The database refused the reconciliation of section 13"}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZrwCheckTest, ADefinitionWithoutReconciliationsCannotBeChecked) {
+  std::string text = ReadFile(Example("provisao-ferias/report.toml"));
+  text.erase(text.find("\n# Reconciliations"));
+  WriteFile(*folder_ / "plain.toml", text);
+  const ZrwRun run = Run("check", (*folder_ / "plain.toml").string(), {});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, HasSubstr("no reconciliation of the definition applies to these parameters"));
+}
+
+}  // namespace
+}  // namespace zrw::app::testing
