@@ -89,7 +89,7 @@ void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
                         "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
   command
       .add_option("--statement-timeout", arguments.statementTimeout,
-                  Tr("Seconds the report's queries may take on a database server (default 300; 0: no limit)."))
+                  Tr("Seconds each of the report's queries may take (default 300; 0: no limit)."))
       ->type_name("SECONDS");
   command
       .add_option("--param", arguments.parameters,

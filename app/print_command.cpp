@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -36,8 +38,10 @@ namespace {
 // The default database connection for the length of the run.
 class DatabaseSession {
  public:
-  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout) {
-    runtime::OpenDefaultDatabase(location.string(), runtime::ConnectionOptions{statementTimeout});
+  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout,
+                  std::function<void()> whileRunning) {
+    runtime::OpenDefaultDatabase(location.string(),
+                                 runtime::ConnectionOptions{statementTimeout, std::move(whileRunning)});
   }
   ~DatabaseSession() { runtime::CloseDefaultDatabase(); }
   DatabaseSession(const DatabaseSession&) = delete;
@@ -225,18 +229,25 @@ void RunPrint(PrintOptions options) {
                                     {Tr("module"), modulePath}});
   CheckWritable(options);
   const ReportModule module(modulePath);
+  const bool showProgress = !options.quiet && ProgressBar::StandardErrorIsTerminal();
+  // The report's own query shows that it runs; the module's queries run under the printing bar.
+  std::optional<ProgressBar> querying(std::in_place, stderr, showProgress, Tr("Querying"));
   const DatabaseSession session(
-      database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)));
+      database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)),
+      [&querying] {
+        if (querying) querying->Tick();
+      });
   TParams bound;
   BindParameters(parameters, bound);
   const std::vector<Reconciliation> reconciliations =
       options.check ? ApplicableReconciliations(definition, parameters) : std::vector<Reconciliation>{};
   const std::unique_ptr<TzClientDataSet> rows = runtime::RunQuery(definition.query, bound);
+  querying.reset();
   BindColumns(definition, *rows);
   const bool noRows = rows->RecordCount() == 0;
   if (noRows) SayNoRows(definition, parameters);
 
-  ProgressBar progress(stderr, !options.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Printing"));
+  ProgressBar progress(stderr, showProgress, Tr("Printing"));
   HostAnswers answers(options.stopAt, options.sectionFalse);
   AppPrinter printer(answers, progress);
   TzrwReport report(*rows, printer);

@@ -22,7 +22,7 @@ std::string MaskedLocation(std::string_view location) {
 
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& location, const ConnectionOptions& options) {
   if (IsPostgresUri(location)) return OpenPostgresConnection(location, options);
-  return std::make_unique<SqliteConnection>(location);
+  return std::make_unique<SqliteConnection>(location, options);
 }
 
 void LoadQuery(TzClientDataSet& dataset, const QuerySource& source, const TParams* params,

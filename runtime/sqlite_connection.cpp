@@ -11,7 +11,11 @@ namespace {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+// Virtual machine steps between two calls of the progress handler: a few thousand calls a second.
+constexpr int kProgressSteps = 10'000;
+
+SqliteConnection::SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options)
+    : options_(options) {
   // One thread uses a connection at a time, so SQLite's own locking around every call can go.
   const int opened =
       sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -27,6 +31,20 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     sqlite3_close(db_);
     RaiseCannotOpen(path, reason.c_str());
   }
+  // Temporary space in memory, under a bound, instead of files that may fill the disk.
+  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+  sqlite3_hard_heap_limit64(zrw::runtime::kSqliteTemporarySpace);
+  sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::WhileRunning, this);
+}
+
+int SqliteConnection::WhileRunning(void* connection) {
+  auto& self = *static_cast<SqliteConnection*>(connection);
+  if (self.options_.statementTimeout.count() > 0 && std::chrono::steady_clock::now() > self.deadline_) {
+    self.timedOut_ = true;
+    return 1;
+  }
+  if (self.options_.whileRunning) self.options_.whileRunning();
+  return 0;
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }

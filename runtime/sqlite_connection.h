@@ -8,19 +8,31 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 
 #include "runtime/connection.h"
+#include "runtime/default_database.h"
 
 class SqliteConnection final : public TzSQLConnection {
  public:
   // Opens the existing database at `path` and checks that it is one.
   // Raises "Não foi possível abrir o banco de dados '<path>': <reason>.".
-  explicit SqliteConnection(const std::string& path);
+  // A query that runs past `options.statementTimeout` is interrupted with
+  // "A consulta passou do tempo limite de <N> s e foi interrompida."; one whose temporary space passes
+  // kSqliteTemporarySpace with "A consulta precisou de mais de <N> MiB de espaço temporário e foi
+  // interrompida.".
+  SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options);
   ~SqliteConnection() override;
 
   zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) override;
 
  private:
+  // SQLite's progress handler: a non-zero answer interrupts the running statement.
+  static int WhileRunning(void* connection);
+
   sqlite3* db_ = nullptr;
+  zrw::runtime::ConnectionOptions options_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool timedOut_ = false;
 };

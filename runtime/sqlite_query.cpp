@@ -248,5 +248,19 @@ Table SqliteConnection::Run(const QueryRequest& request) {
                     "' alteraria o banco de dados; só leituras são aceitas.");
   }
   BindParameters(db_, statement.get(), request.params, request.unbound);
-  return ReadRows(db_, statement.get());
+  deadline_ = std::chrono::steady_clock::now() + options_.statementTimeout;
+  timedOut_ = false;
+  try {
+    return ReadRows(db_, statement.get());
+  } catch (const Exception&) {
+    if (timedOut_) {
+      throw Exception("A consulta passou do tempo limite de " + std::to_string(options_.statementTimeout.count()) +
+                      " s e foi interrompida.");
+    }
+    if (sqlite3_errcode(db_) == SQLITE_NOMEM) {
+      throw Exception("A consulta precisou de mais de " + std::to_string(kSqliteTemporarySpace >> 20) +
+                      " MiB de espaço temporário e foi interrompida.");
+    }
+    throw;
+  }
 }

@@ -62,12 +62,25 @@ void ProgressBar::Draw(long long done, long long total, bool force) {
   done_ = done;
   total_ = total;
   const auto now = std::chrono::steady_clock::now();
-  if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return;
-  lastDraw_ = now;
-  drawn_ = true;
+  if (!Due(now, force)) return;
   const std::string line = ProgressLine(label_, done, total, now - start_, TerminalWidth(out_) - 1);
   std::fprintf(out_, "\r%s\x1b[K", line.c_str());
   std::fflush(out_);
+}
+
+void ProgressBar::DrawElapsed() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!Due(now, false)) return;
+  const std::string line = fmt::format("{} {}", label_, Clock(std::chrono::duration<double>(now - start_).count()));
+  std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+  std::fflush(out_);
+}
+
+bool ProgressBar::Due(std::chrono::steady_clock::time_point now, bool force) {
+  if (!force && drawn_ && now - lastDraw_ < kRedrawInterval) return false;
+  lastDraw_ = now;
+  drawn_ = true;
+  return true;
 }
 
 void ProgressBar::Finish() {

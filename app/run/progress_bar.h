@@ -24,6 +24,10 @@ class ProgressBar {
   void Update(long long done, long long total) {
     if (enabled_) Draw(done, total, false);
   }
+  // For work of no known size (a query running): draws the label and the time since the bar began.
+  void Tick() {
+    if (enabled_) DrawElapsed();
+  }
   // Draws the last state and ends the line; later updates draw nothing.
   void Finish();
 
@@ -32,6 +36,9 @@ class ProgressBar {
 
  private:
   void Draw(long long done, long long total, bool force);
+  void DrawElapsed();
+  // Whether to draw now: the first time, and then at most every redraw interval.
+  bool Due(std::chrono::steady_clock::time_point now, bool force);
 
   std::FILE* out_;
   bool enabled_;

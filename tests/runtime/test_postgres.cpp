@@ -176,7 +176,7 @@ TEST_F(PostgresTest, ReadOnlyStatementsCannotWriteWhateverTheSqlSays) {
 }
 
 TEST_F(PostgresTest, AQueryPastTheStatementTimeoutEndsWithAClearError) {
-  Open({std::chrono::seconds(1)});
+  Open({std::chrono::seconds(1), {}});
   EXPECT_THAT(ErrorOf([] { Run("select pg_sleep(5)"); }),
               AllOf(StartsWith("A consulta passou do tempo limite de 1 s no servidor PostgreSQL "),
                     HasSubstr("banco de dados zrw_test")));
@@ -185,7 +185,7 @@ TEST_F(PostgresTest, AQueryPastTheStatementTimeoutEndsWithAClearError) {
 }
 
 TEST_F(PostgresTest, TheTimeoutBoundsTheWholeQueryNotEachFetch) {
-  Open({std::chrono::seconds(1)});
+  Open({std::chrono::seconds(1), {}});
   // Each fetch of 10,000 rows sleeps 0.6 s: every one keeps within the second, the three do not.
   EXPECT_THAT(ErrorOf([] {
                 Run("select n, pg_sleep(case when n % 10000 = 1 then 0.6 else 0 end)::text as pausa"
