@@ -3,7 +3,8 @@
 #
 #   ZRW_SQLITE_SOURCE_DIR  the SQLite amalgamation (sqlite3.c, sqlite3.h) that scripts/setup --windows
 #                          fetches and checks; built as sqlite3.dll, shared by the runtime and the tests
-#   ZRW_GTEST_SOURCE_DIR   Debian's googletest source, built with the project's cross compiler
+#
+# cmake/windows-tests.cmake adds GoogleTest and wine for the tests.
 
 # zrwruntime.dll, velmaro.dll (the LIBRARY of module/velmaro.def) and sqlite3.dll, without "lib".
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
@@ -68,28 +69,3 @@ file(WRITE "${header_only_dir}/pkgconfig/tomlplusplus.pc"
      "Name: tomlplusplus\nDescription: header-only\nVersion: 3\nCflags: -I${header_only_dir}\n")
 set(ENV{PKG_CONFIG_LIBDIR} "${header_only_dir}/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
-
-if(ZRW_BUILD_TESTS)
-  set(ZRW_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source, built for the target")
-  if(NOT EXISTS "${ZRW_GTEST_SOURCE_DIR}/CMakeLists.txt")
-    message(FATAL_ERROR "GoogleTest's source is not in '${ZRW_GTEST_SOURCE_DIR}': install Debian's "
-                        "googletest package (scripts/setup --windows).")
-  endif()
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  # It defines the GTest:: targets the tests link.
-  add_subdirectory("${ZRW_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-
-  # The tests run under wine, in a prefix of this build's own, made here once so that tests started
-  # together do not race to create it.
-  set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${wine_prefix} WINEDEBUG=-all ${ZRW_WINE})
-  if(NOT EXISTS "${wine_prefix}/system.reg")
-    message(STATUS "Making the wine prefix ${wine_prefix}")
-    execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
-                    RESULT_VARIABLE booted OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND env WINEPREFIX=${wine_prefix} wineserver --wait)
-    if(NOT booted EQUAL 0)
-      message(FATAL_ERROR "wine could not make its prefix in '${wine_prefix}' (${ZRW_WINE}).")
-    endif()
-  endif()
-endif()
