@@ -49,10 +49,17 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
   return field;
 }
 
+// A width or precision: a whole number from 1 to kMaxWidth, and nothing else.
+bool ReadCount(std::string_view digits, int& count) {
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  return error == std::errc{} && end == digits.data() + digits.size() && count >= 1 && count <= kMaxWidth;
+}
+
 void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField& field) {
   const auto invalid = [&] {
     return TemplateError(
-        Say("invalid alignment ':{}' (expected <W, >W or ^W) at column {}", alignment, column));
+        Say("invalid alignment ':{}' (expected <W, >W or ^W, or <W.P to cut to P characters) at column {}",
+            alignment, column));
   };
   if (alignment.size() < 2) throw invalid();
   switch (alignment.front()) {
@@ -69,11 +76,9 @@ void ReadAlignment(std::string_view alignment, std::size_t column, TemplateField
       throw invalid();
   }
   const std::string_view digits = alignment.substr(1);
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), field.width);
-  if (error != std::errc{} || end != digits.data() + digits.size() || field.width < 1 ||
-      field.width > kMaxWidth) {
-    throw invalid();
-  }
+  const auto dot = digits.find('.');
+  if (!ReadCount(digits.substr(0, dot), field.width)) throw invalid();
+  if (dot != std::string_view::npos && !ReadCount(digits.substr(dot + 1), field.precision)) throw invalid();
 }
 
 // Parses one field whose text (between the braces) starts at `column` (1-based) of its line.
@@ -89,7 +94,19 @@ void AppendLiteral(Template::Line& line, char c) {
   std::get<std::string>(line.back()).push_back(c);
 }
 
+// The first `count` characters of `text` (a character being a UTF-8 code point).
+void CutToCharacters(std::string& text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
 std::string Aligned(std::string value, const TemplateField& field) {
+  if (field.precision > 0) CutToCharacters(value, static_cast<std::size_t>(field.precision));
   const std::size_t width = DisplayWidth(value);
   if (field.alignment == Alignment::None || width >= static_cast<std::size_t>(field.width)) return value;
   const std::size_t padding = field.width - width;

@@ -6,7 +6,8 @@
 //   {report.title}    the title of the report definition
 //   {page.number}     the number of the page, from 1; {page.count} the number of pages
 // A field may end in an alignment and a width, `:<W` (left), `:>W` (right) or `:^W` (centred), counted
-// in characters (not bytes); a longer value is never cut. `{{` and `}}` stand for literal braces.
+// in characters (not bytes); a longer value is never cut, unless the width is followed by a precision,
+// `:<W.P`, `:>W.P` or `:^W.P`, which cuts the value to its first P characters before it is aligned. `{{` and `}}` stand for literal braces.
 //
 // Parsing checks the syntax; `BindColumns` resolves the `row.` fields once the columns are known. A
 // template only renders through a `FieldSource`, which answers the value of each field.
@@ -35,6 +36,7 @@ struct TemplateField {
   std::string name;  // the parameter's or the column's name
   Alignment alignment = Alignment::None;
   int width = 0;
+  int precision = 0;  // 0: the value is never cut
   int slot = 0;     // the field's ordinal within its template, from 0
   int column = -1;  // Column fields: the column's position, once bound
 };
