@@ -31,7 +31,8 @@ constexpr int kFailedRun = 1;
 constexpr int kBadUsage = 2;
 
 const std::map<std::string, OutputFormat> kFormats{
-    {"text", OutputFormat::Text}, {"pdf", OutputFormat::Pdf}, {"none", OutputFormat::None}};
+    {"text", OutputFormat::Text}, {"pdf", OutputFormat::Pdf}, {"xlsx", OutputFormat::Xlsx},
+    {"none", OutputFormat::None}};
 
 struct PrintArguments {
   std::string definition;
@@ -103,7 +104,7 @@ void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
 void AddPrint(CLI::App& app, PrintArguments& arguments) {
   CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
   AddRunOptions(*print, arguments);
-  print->add_option("--format", arguments.format, Tr("Output: text (default), pdf or none."))
+  print->add_option("--format", arguments.format, Tr("Output: text (default), pdf, xlsx or none."))
       ->type_name("FORMAT")
       ->check(CLI::IsMember(kFormats));
   print->add_option("-o,--output", arguments.output,

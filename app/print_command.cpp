@@ -22,6 +22,7 @@
 #include "app/run/progress_bar.h"
 #include "app/output/render_pdf.h"
 #include "app/output/render_text.h"
+#include "app/output/xlsx_report.h"
 #include "app/definition/report_definition.h"
 #include "app/run/report_fields.h"
 #include "app/run/report_printer.h"
@@ -51,6 +52,9 @@ class DatabaseSession {
 void CheckOutputOptions(const PrintOptions& options) {
   if (options.format == OutputFormat::Pdf && !options.output) {
     throw UsageError(Tr("--format pdf needs an output file: give -o FILE."));
+  }
+  if (options.format == OutputFormat::Xlsx && !options.output) {
+    throw UsageError(Tr("--format xlsx needs an output file: give -o FILE."));
   }
   if (options.format == OutputFormat::None && options.output) {
     throw UsageError(Tr("--format none writes no output: leave out -o."));
@@ -254,9 +258,16 @@ void RunPrint(PrintOptions options) {
   for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
   const ReportFields fields(report.GetParams(), *rows, definition.title, definition.amountFormat);
   std::optional<PagedLayout> layout;
-  if (options.format != OutputFormat::None) printer.Attach(layout.emplace(definition, fields));
   std::optional<FigureRecorder> recorder;
   if (options.check) printer.Attach(recorder.emplace(reconciliations, report.GetParams(), *rows));
+  std::optional<OutputFile> workbookFile;
+  std::optional<XlsxReport> workbook;
+  if (options.format == OutputFormat::Xlsx) {
+    workbookFile.emplace(*options.output);
+    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, workbookFile->TemporaryPath()));
+  } else if (options.format != OutputFormat::None) {
+    printer.Attach(layout.emplace(definition, fields));
+  }
 
   {
     std::optional<TraceWriter> trace;
@@ -272,6 +283,10 @@ void RunPrint(PrintOptions options) {
                         GroupedNumber(stop->position), GroupedNumber(stop->count)));
   }
   if (recorder) Reconcile(definition, reconciliations, *recorder, bound, options);
+  if (workbook) {
+    workbook->Finish();
+    workbookFile->Commit();
+  }
   if (!layout) return;
   if (noRows) layout->PrintNoRows();
   WriteOutput(layout->Finish(), definition, options);

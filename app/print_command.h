@@ -24,7 +24,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class OutputFormat { Text, Pdf, None };
+enum class OutputFormat { Text, Pdf, Xlsx, None };
 
 struct PrintOptions {
   std::filesystem::path definition;

@@ -28,6 +28,8 @@ namespace {
 constexpr int kMaxSection = 999;
 constexpr int kMaxPageLines = 10'000;
 constexpr int kMaxStatementTimeout = 86'400;
+constexpr std::size_t kMaxSheetName = 31;
+constexpr const char* kSheetNameForbidden = "[]:*?/\\";
 
 class Reader {
  public:
@@ -198,6 +200,23 @@ class Reader {
 
   void ReadReconcile(std::string_view, const toml::node& node, ReportDefinition& definition) const {
     definition.reconciliations = ReadReconciliations(node, file_);
+  // Free names: each key is a section number, its value the name of the section's sheet.
+  void ReadXlsxSheets(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [number, sheet] : Table(node, name)) {
+      const std::string key = fmt::format("{}.{}", name, number.str());
+      std::string text = Text(sheet, key);
+      if (text.empty() || DisplayWidth(text) > kMaxSheetName || text.find_first_of(kSheetNameForbidden) != text.npos) {
+        Fail(sheet.source(), Say("'{}' must be a sheet name of 1 to {} characters without any of {}", key,
+                                 kMaxSheetName, kSheetNameForbidden));
+      }
+      definition.xlsxSheets.emplace(SectionNumber(number), std::move(text));
+    }
+  }
+
+  // Free names: each key is a field as a template writes it ("row.NomeFunc", "C1").
+  void ReadXlsxLabels(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [field, label] : Table(node, name))
+      definition.xlsxLabels.emplace(field.str(), Text(label, fmt::format("{}.{}", name, field.str())));
   }
 
   ReportDefinition Read(const toml::table& root) const;
@@ -278,6 +297,9 @@ constexpr KeyEntry kKeys[] = {
     {"pdf.bold", &Reader::ReadBold},
     {"pdf.shaded", &Reader::ReadShaded},
     {"reconcile", &Reader::ReadReconcile},
+    {"xlsx", &Reader::ReadTable},
+    {"xlsx.sheets", &Reader::ReadXlsxSheets},
+    {"xlsx.labels", &Reader::ReadXlsxLabels},
 };
 
 void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const {

@@ -14,6 +14,8 @@
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
 //   [[reconcile]] section, when, keys, amounts, counts   printed figures the database must confirm
 //                                               (see reconciliation.h)
+//   [xlsx]        sheets = { N = "name" }       the XLSX sheet of each section it shows
+//                 labels = { FIELD = "label" }  the heading of a field's column ("row.NomeFunc", "C1")
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, every template's syntax, the parameters' declarations and defaults, and that every
@@ -66,6 +68,8 @@ struct ReportDefinition {
   std::set<int> boldSections;
   std::set<int> shadedSections;
   std::vector<Reconciliation> reconciliations;
+  std::map<int, std::string> xlsxSheets;          // section number -> sheet name
+  std::map<std::string, std::string> xlsxLabels;  // field ("row.COLUMN", a parameter) -> column heading
 };
 
 // The page band of a definition that gives none: the title with the page number, and a rule.

@@ -1,0 +1,119 @@
+"""The example's XLSX on the demo database, as a spreadsheet reader and LibreOffice see it.
+
+usage: test_provisao_ferias_xlsx.py ZRW REPORT_TOML [SOFFICE]
+
+The company sheet's figures must equal what SQLite sums per company for the same columns, to the cent;
+every detail line is a row; cells are typed; LibreOffice converts the workbook without complaint.
+"""
+
+import datetime
+import pathlib
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import openpyxl
+
+ZRW, REPORT = sys.argv[1], sys.argv[2]
+SOFFICE = sys.argv[3] if len(sys.argv) > 3 else None
+
+# The company sheet's headings and the query's columns they add up.
+SUMMED = {
+    "Ajustes Remuneração": "AJUSTEREMUNERACAO",
+    "Ajustes 1/3 Férias": "AJUSTETERCOFERIAS",
+    "Ajustes INSS": "AJUSTEINSS",
+    "Ajustes FGTS": "AJUSTEFGTS",
+    "Ajustes PIS": "AJUSTEPIS",
+    "Provisão Remuneração": "PROVISAOMESREMUNERACAO",
+    "Provisão 1/3 Férias": "PROVISAOMESTERCOFERIAS",
+    "Provisão INSS": "PROVISAOMESINSS",
+    "Provisão FGTS": "PROVISAOMESFGTS",
+    "Provisão PIS": "PROVISAOMESPIS",
+    "Dif. Pagamento Remuneração": "DIFERENCAPAGAMENTOREMUNERACAO",
+    "Dif. Pagamento 1/3 Férias": "DIFERENCAPAGAMENTOTERCOFERIAS",
+    "Dif. Pagamento INSS": "DIFERENCAPAGAMENTOINSS",
+    "Dif. Pagamento FGTS": "DIFERENCAPAGAMENTOFGTS",
+    "Dif. Pagamento PIS": "DIFERENCAPAGAMENTOPIS",
+    "Soma dos Salários das Linhas": "VALORSAL",
+}
+COMPETENCE = "2026-11-01"
+
+
+def rows_of(sheet):
+    header, *rows = list(sheet.iter_rows(values_only=True))
+    return [dict(zip(header, row)) for row in rows]
+
+
+class ExampleWorkbook(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        folder = pathlib.Path(cls.folder.name)
+        cls.database = folder / "demo.sqlite"
+        cls.workbook_file = folder / "provisao.xlsx"
+        subprocess.run([ZRW, "demo-db", "provisao-ferias", "-o", str(cls.database)], check=True,
+                       capture_output=True)
+        subprocess.run([ZRW, "print", REPORT, "--db", str(cls.database), "--quiet", "--format", "xlsx", "-o",
+                        str(cls.workbook_file)], check=True, capture_output=True)
+        cls.workbook = openpyxl.load_workbook(cls.workbook_file)
+        cls.sql = sqlite3.connect(cls.database)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sql.close()
+        cls.folder.cleanup()
+
+    def test_the_company_sheet_equals_the_databases_sums_per_company(self):
+        sums = ", ".join(f"round(sum({column}), 2)" for column in SUMMED.values())
+        expected = {
+            name: dict(zip(SUMMED, figures))
+            for name, *figures in self.sql.execute(
+                f"select NOMEEMPRESA, {sums} from ProvisaoFerias where Compet = ? group by CodigoEmpresa",
+                (COMPETENCE,))
+        }
+        companies = rows_of(self.workbook["Empresa"])
+        self.assertEqual([row["Empresa"] for row in companies], list(expected))
+        for row in companies:
+            for heading, figure in expected[row["Empresa"]].items():
+                self.assertIsInstance(row[heading], (int, float), heading)
+                self.assertAlmostEqual(row[heading], figure, delta=0.001, msg=f"{row['Empresa']}: {heading}")
+
+    def test_every_detail_line_is_a_typed_row(self):
+        sheet = self.workbook["Funcionários"]
+        self.assertEqual(sheet.freeze_panes, "A2")
+        self.assertTrue(sheet.auto_filter.ref.startswith("A1:"))
+        lines = rows_of(sheet)
+        (count,) = self.sql.execute("select count(*) from ProvisaoFerias where Compet = ?", (COMPETENCE,)).fetchone()
+        self.assertEqual(len(lines), count)
+        first = lines[0]
+        self.assertIsInstance(first["Código"], int)
+        self.assertIsInstance(first["Funcionário"], str)
+        self.assertIsInstance(first["Início Aquisitivo"], datetime.datetime)
+        self.assertIsInstance(first["Salário"], (int, float))
+        salary_cell = sheet.cell(row=2, column=4)
+        self.assertEqual(salary_cell.number_format, "#,##0.00")
+
+    def test_the_first_sheet_gives_the_title_and_the_parameters(self):
+        sheet = self.workbook.worksheets[0]
+        self.assertEqual(sheet["A1"].value, "Provisão de Férias em Dias com Rateio")
+        values = {row[0]: row[1] for row in sheet.iter_rows(min_row=4, values_only=True) if row[0]}
+        self.assertEqual(values.get("Competência"), "11/2026")
+        self.assertIn("Tipo do relatório", values)
+
+    @unittest.skipIf(SOFFICE is None, "LibreOffice is not installed")
+    def test_libreoffice_reads_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            profile = pathlib.Path(folder) / "profile"
+            subprocess.run([SOFFICE, f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to",
+                            "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                            "--outdir", folder, str(self.workbook_file)], check=True, capture_output=True,
+                           timeout=120)
+            company = pathlib.Path(folder) / "provisao-Empresa.csv"
+            self.assertTrue(company.exists(), sorted(p.name for p in pathlib.Path(folder).iterdir()))
+            self.assertIn("Companhia Paulista de Alimentos S.A.", company.read_text(encoding="utf-8"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
