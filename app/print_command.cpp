@@ -263,8 +263,8 @@ void RunPrint(PrintOptions options) {
   std::optional<OutputFile> workbookFile;
   std::optional<XlsxReport> workbook;
   if (options.format == OutputFormat::Xlsx) {
-    workbookFile.emplace(*options.output);
-    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, workbookFile->TemporaryPath()));
+    workbookFile.emplace(*options.output, OutputFile::Naming::Hidden);
+    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, workbookFile->HiddenPath()));
   } else if (options.format != OutputFormat::None) {
     printer.Attach(layout.emplace(definition, fields));
   }

@@ -200,6 +200,8 @@ class Reader {
 
   void ReadReconcile(std::string_view, const toml::node& node, ReportDefinition& definition) const {
     definition.reconciliations = ReadReconciliations(node, file_);
+  }
+
   // Free names: each key is a section number, its value the name of the section's sheet.
   void ReadXlsxSheets(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     for (const auto& [number, sheet] : Table(node, name)) {

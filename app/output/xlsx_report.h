@@ -47,6 +47,7 @@ class XlsxReport : public SectionSink {
   // A section without a sheet is left out.
   void Print(int section) override;
   void PageEnd() override {}
+  void Progress(int, int) override {}
 
   // Completes the workbook; raises Exception when it cannot be written.
   void Finish();

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "4: template 'sections.8': unclosed '{' at column 1."},
         FaultCase{"SectionTemplateBadWidth",
                   "module = \"velmaro\"\nquery = \"q\"\n[sections]\n\n8 = \"x {row.NomeFunc:>abc}\"\n",
-                  "5: template 'sections.8': invalid alignment ':>abc' (expected <W, >W or ^W) at column 3."},
+                  "5: template 'sections.8': invalid alignment ':>abc' (expected <W, >W or ^W, or <W.P to cut to P characters) at column 3."},
         FaultCase{"HeaderTemplateUnknownField",
                   "module = \"velmaro\"\nquery = \"q\"\n[page]\nheader = \"{page.total}\"\n",
                   "4: template 'page.header': unknown field 'page.total' at column 1."},

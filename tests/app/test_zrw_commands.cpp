@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"print", "report.toml", "--format", "html"},
                     nullptr,
                     2,
-                    "zrw: --format html: give one of none,pdf,text.\n"},
+                    "zrw: --format html: give one of none,pdf,text,xlsx.\n"},
         FailureCase{"PdfWithoutFile",
                     {"print", "report.toml", "--format", "pdf"},
                     nullptr,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"print", "bad.toml"},
                     "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"{T1:>}\"\n",
                     2,
-                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' (expected <W, >W or ^W) at "
+                    "zrw: bad.toml:4: template 'sections.8': invalid alignment ':>' (expected <W, >W or ^W, or <W.P to cut to P characters) at "
                     "column 1.\n"},
         FailureCase{"NoDatabase",
                     {"print", "bad.toml"},
