@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <span>
 
@@ -140,15 +141,31 @@ std::vector<Reconciliation> ApplicableReconciliations(const ReportDefinition& de
   return applicable;
 }
 
-// Every printed figure compared with the database's; the outcome written to `out`. Raises Exception
-// when any differs.
+// The database's figures of every reconciliation, each queried on a connection and a thread of its own
+// while the report runs, so that checking costs little more than the run.
+std::vector<std::future<DatabaseFigures>> StartDatabaseFigures(std::span<const Reconciliation> reconciliations,
+                                                               const std::string& query, const TParams& bound,
+                                                               const std::string& database,
+                                                               runtime::ConnectionOptions connection) {
+  std::vector<std::future<DatabaseFigures>> figures;
+  for (const Reconciliation& reconciliation : reconciliations) {
+    figures.push_back(std::async(std::launch::async, [&reconciliation, &query, &bound, database, connection] {
+      runtime::HostConnection own(database, connection);
+      return QueryDatabaseFigures(reconciliation, query, bound, own);
+    }));
+  }
+  return figures;
+}
+
+// Every printed figure compared with the database's; the outcome written to standard output for `zrw
+// check`, else standard error. Raises Exception when any differs.
 void Reconcile(const ReportDefinition& definition, std::span<const Reconciliation> reconciliations,
-               const FigureRecorder& recorder, const TParams& bound, const PrintOptions& options) {
+               const FigureRecorder& recorder, std::vector<std::future<DatabaseFigures>>& database,
+               const PrintOptions& options) {
   const Reconciler reconciler(definition.amountFormat);
   ReconciliationResult result;
   for (std::size_t i = 0; i < reconciliations.size(); ++i) {
-    reconciler.Compare(reconciliations[i], recorder.Prints(i),
-                       QueryDatabaseFigures(reconciliations[i], definition.query, bound), result);
+    reconciler.Compare(reconciliations[i], recorder.Prints(i), database[i].get(), result);
   }
   WriteReconciliation(result, options.checkOnly ? std::cout : std::cerr);
   if (result.AllEqual()) return;
@@ -226,6 +243,8 @@ void RunPrint(PrintOptions options) {
   CheckOutputOptions(options);
   const ParameterValues parameters = RunParameterValues(definition, options.parameters);
   CheckSectionRules(definition, options);
+  const std::vector<Reconciliation> reconciliations =
+      options.check ? ApplicableReconciliations(definition, parameters) : std::vector<Reconciliation>{};
   const std::filesystem::path database = DatabasePath(definition, options);
   const std::filesystem::path modulePath = ModuleLocation(definition.module, definition.file.parent_path());
   CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
@@ -236,15 +255,15 @@ void RunPrint(PrintOptions options) {
   const bool showProgress = !options.quiet && ProgressBar::StandardErrorIsTerminal();
   // The report's own query shows that it runs; the module's queries run under the printing bar.
   std::optional<ProgressBar> querying(std::in_place, stderr, showProgress, Tr("Querying"));
-  const DatabaseSession session(
-      database, options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout)),
-      [&querying] {
-        if (querying) querying->Tick();
-      });
+  const std::chrono::seconds statementTimeout =
+      options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout));
+  const DatabaseSession session(database, statementTimeout, [&querying] {
+    if (querying) querying->Tick();
+  });
   TParams bound;
   BindParameters(parameters, bound);
-  const std::vector<Reconciliation> reconciliations =
-      options.check ? ApplicableReconciliations(definition, parameters) : std::vector<Reconciliation>{};
+  std::vector<std::future<DatabaseFigures>> databaseFigures = StartDatabaseFigures(
+      reconciliations, definition.query, bound, database.string(), runtime::ConnectionOptions{statementTimeout, {}});
   const std::unique_ptr<TzClientDataSet> rows = runtime::RunQuery(definition.query, bound);
   querying.reset();
   BindColumns(definition, *rows);
@@ -282,7 +301,7 @@ void RunPrint(PrintOptions options) {
     throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
                         GroupedNumber(stop->position), GroupedNumber(stop->count)));
   }
-  if (recorder) Reconcile(definition, reconciliations, *recorder, bound, options);
+  if (recorder) Reconcile(definition, reconciliations, *recorder, databaseFigures, options);
   if (workbook) {
     workbook->Finish();
     workbookFile->Commit();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/dataset.h"
 #include "host/params.h"
+#include "runtime/default_database.h"
 
 namespace zrw::runtime {
 
@@ -15,5 +17,22 @@ namespace zrw::runtime {
 // placeholders bind the value of the parameter of that name in `params` (missing: null). Only reading
 // statements run; one that would change the database raises.
 ZRW_API std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params);
+
+// A connection of the host's own to a database, apart from the default one, so that the host's queries
+// can run on another thread while the report runs (one thread at a time on one connection). Its
+// queries run as RunQuery's do; the datasets it returns must not be refreshed once it is gone.
+class ZRW_API HostConnection {
+ public:
+  // Opens `location` as OpenDefaultDatabase does, with its errors.
+  HostConnection(const std::string& location, const ConnectionOptions& options);
+  ~HostConnection();
+  HostConnection(const HostConnection&) = delete;
+  HostConnection& operator=(const HostConnection&) = delete;
+
+  std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params);
+
+ private:
+  std::unique_ptr<TzSQLConnection> connection_;
+};
 
 }  // namespace zrw::runtime

@@ -5,7 +5,6 @@
 
 #include "app/i18n/messages.h"
 #include "host/exception.h"
-#include "runtime/run_query.h"
 
 namespace zrw::app {
 
@@ -20,10 +19,10 @@ std::string ReconciliationQuery(const Reconciliation& reconciliation, std::strin
 }
 
 DatabaseFigures QueryDatabaseFigures(const Reconciliation& reconciliation, std::string_view query,
-                                     const TParams& bound) {
+                                     const TParams& bound, runtime::HostConnection& connection) {
   std::unique_ptr<TzClientDataSet> groups;
   try {
-    groups = runtime::RunQuery(ReconciliationQuery(reconciliation, query), bound);
+    groups = connection.RunQuery(ReconciliationQuery(reconciliation, query), bound);
   } catch (const Exception& error) {
     throw Exception(Say("The database refused the reconciliation of section {} (declared on line {}): {}",
                         reconciliation.section, reconciliation.line, error.Message()));

@@ -1,6 +1,7 @@
 // The figures the database gives for a declared reconciliation: one GROUP BY of the report's own query
 // (as a subquery, with the same bound parameters) per reconciliation, each group's aggregates keyed by
-// the texts of its key values.
+// the texts of its key values. Each runs on a connection of its own, so that they can run on threads
+// of their own while the report runs.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/definition/reconciliation.h"
 #include "host/params.h"
 #include "host/variant.h"
+#include "runtime/run_query.h"
 
 namespace zrw::app {
 
@@ -27,8 +29,8 @@ using DatabaseFigures = std::unordered_map<std::string, DatabaseGroup>;
 // The SQL that gives `reconciliation`'s figures over the rows of `query`.
 std::string ReconciliationQuery(const Reconciliation& reconciliation, std::string_view query);
 
-// Runs it on the default database; raises Exception naming the section when the database refuses it.
+// Runs it on `connection`; raises Exception naming the section when the database refuses it.
 DatabaseFigures QueryDatabaseFigures(const Reconciliation& reconciliation, std::string_view query,
-                                     const TParams& bound);
+                                     const TParams& bound, runtime::HostConnection& connection);
 
 }  // namespace zrw::app
