@@ -98,6 +98,24 @@ TEST_F(ZrwPostgresTest, DecimalsQuotesNullsAndTheMonthsLastMomentRunTheSame) {
   EXPECT_THAT(printed.out, AllOf(HasSubstr("D'Ávila: \"Zé\" :pCompet"), HasSubstr("O'Neil: -- não é comentário")));
 }
 
+TEST_F(ZrwPostgresTest, TheDeclaredFiguresReconcileOnTheServerAsOnTheFile) {
+  UseDemoDatabase(600);
+  for (const char* breaks : {"1", "2"}) {
+    const std::vector<std::string> arguments{"check", definition_.string(), "--param",
+                                             std::string("pQuebra=") + breaks, "-q"};
+    std::vector<std::string> onFile = arguments;
+    onFile.insert(onFile.end(), {"--db", "db.sqlite"});
+    std::vector<std::string> onServer = arguments;
+    onServer.insert(onServer.end(), {"--db", schema_.Uri()});
+    const ZrwRun file = RunZrw(onFile, folder_.Path());
+    const ZrwRun server = RunZrw(onServer, folder_.Path());
+    EXPECT_EQ(file.status, 0) << file.out << file.err;
+    EXPECT_EQ(server.status, 0) << server.out << server.err;
+    EXPECT_THAT(server.out, HasSubstr("prints checked: all equal."));
+    EXPECT_EQ(server.out, file.out);
+  }
+}
+
 TEST_F(ZrwPostgresTest, AMonthWithoutRowsRunsTheSame) {
   UseDemoDatabase(60);
   ExpectTheSameOnBoth({"--param", "pCompet=10/2026"});
