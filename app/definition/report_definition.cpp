@@ -29,6 +29,8 @@ constexpr int kMaxSection = 999;
 constexpr int kMaxPageLines = 10'000;
 constexpr int kMaxStatementTimeout = 86'400;
 constexpr std::size_t kMaxSheetName = 31;
+constexpr int kMinPageWidth = 20;
+constexpr int kMaxPageWidth = 1000;
 constexpr const char* kSheetNameForbidden = "[]:*?/\\";
 
 class Reader {
@@ -173,6 +175,39 @@ class Reader {
     definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
   }
 
+  void ReadPageHeadings(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.pageHeadings = ParsedTemplate(node, name);
+    definition.pageHeadings->ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::Column) {
+        Fail(node.source(), Say("'{}' shows the column '{}'; the headings show no row's values", name, field.name));
+      }
+    });
+  }
+
+  void ReadPageHeadingsFor(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.pageHeadingsFor = SectionList(node, name);
+  }
+
+  void ReadContinued(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* number = node.as_integer();
+    if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
+      Fail(node.source(), Say("'{}' must be a section number from 1 to {}", name, kMaxSection));
+    }
+    definition.continuedSection = static_cast<int>(number->get());
+  }
+
+  void ReadContinuedMark(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.continuedMark = Text(node, name);
+  }
+
+  void ReadPageWidth(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* width = node.as_integer();
+    if (width == nullptr || width->get() < kMinPageWidth || width->get() > kMaxPageWidth) {
+      Fail(node.source(), Say("'{}' must be a whole number from {} to {}", name, kMinPageWidth, kMaxPageWidth));
+    }
+    definition.pageWidth = static_cast<int>(width->get());
+  }
+
   void ReadKeepWithNext(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     definition.keepWithNextSections = SectionList(node, name);
   }
@@ -292,6 +327,11 @@ constexpr KeyEntry kKeys[] = {
     {"page.lines", &Reader::ReadPageLines},
     {"page.header", &Reader::ReadPageHeader},
     {"page.keep_with_next", &Reader::ReadKeepWithNext},
+    {"page.headings", &Reader::ReadPageHeadings},
+    {"page.headings_for", &Reader::ReadPageHeadingsFor},
+    {"page.continued", &Reader::ReadContinued},
+    {"page.continued_mark", &Reader::ReadContinuedMark},
+    {"page.width", &Reader::ReadPageWidth},
     {"format", &Reader::ReadTable},
     {"format.amount", &Reader::ReadAmountFormat},
     {"sections", &Reader::ReadSections},

@@ -9,6 +9,11 @@
 //   [page]        lines = 60                    body lines per page
 //                 header = "..."                the page band template (several lines)
 //                 keep_with_next = [N, ...]     sections whose lines never stand last on a page
+//                 headings = "..."  headings_for = [N, ...]   column headings under the band, on the
+//                                               pages holding a line of those sections
+//                 continued = N  continued_mark = "..."  the heading section repeated, marked, on a
+//                                               page the host starts inside a group
+//                 width = 132                   the widest line: a longer one is wrapped at a blank
 //   [format]      amount = "..."                the zFormatStr format of amount columns
 //   [sections]    N = "..."                     section number = template (several lines)
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
@@ -64,6 +69,11 @@ struct ReportDefinition {
   std::map<int, Template> sections;
   std::map<int, int> sectionLines;  // where each section's template is in the file
   std::set<int> keepWithNextSections;  // none by default
+  std::optional<Template> pageHeadings;
+  std::set<int> pageHeadingsFor;  // empty: every page with a line
+  int continuedSection = 0;       // 0: none
+  std::string continuedMark;
+  int pageWidth = 0;  // 0: lines are never wrapped
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::set<int> boldSections;
   std::set<int> shadedSections;

@@ -1,18 +1,31 @@
 // Collecting lines into pages.
 #include "app/layout/page_model.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace zrw::app {
 
-PageModel::PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand)
+PageModel::PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand, Continuation continuation)
     : bodyLines_(static_cast<std::size_t>(bodyLines)),
       keepWithNext_(std::move(keepWithNext)),
-      captureBand_(std::move(captureBand)) {}
+      captureBand_(std::move(captureBand)),
+      continuation_(std::move(continuation)) {}
 
 bool PageModel::PageIsFull() const { return pages_.back().body.size() >= bodyLines_; }
 
-void PageModel::StartPage() {
+void PageModel::Remember(int section, const std::string& line) {
+  if (continuation_.section == 0) return;
+  if (section != continuation_.section) {
+    headingsClosed_ = true;
+    return;
+  }
+  if (headingsClosed_) openHeadings_.clear();
+  headingsClosed_ = false;
+  openHeadings_.push_back(line);
+}
+
+void PageModel::StartPage(int nextSection) {
   std::vector<BodyLine> carried;
   if (!pages_.empty()) {
     std::vector<BodyLine>& body = pages_.back().body;
@@ -24,8 +37,16 @@ void PageModel::StartPage() {
       body.resize(keep);
     }
   }
+  // A page the host starts inside a group says which group it continues, unless it opens with headings.
+  const bool continues = !reportEndedPage_ && carried.empty() && nextSection != continuation_.section &&
+                         !openHeadings_.empty() && openHeadings_.size() < bodyLines_;
+  if (continues) {
+    for (const std::string& heading : openHeadings_)
+      carried.push_back(BodyLine{continuation_.section, heading + continuation_.mark});
+  }
   pages_.push_back(Page{captureBand_(), {}, std::move(carried)});
   pageEnded_ = false;
+  reportEndedPage_ = false;
 }
 
 void PageModel::AddSection(int section, std::vector<std::string> lines) {
@@ -36,13 +57,17 @@ void PageModel::AddSection(int section, std::vector<std::string> lines) {
     if (used > 0 && fitsOnAPage && used + lines.size() > bodyLines_) pageEnded_ = true;
   }
   for (std::string& line : lines) {
-    if (pageEnded_ || PageIsFull()) StartPage();
+    if (pageEnded_ || PageIsFull()) StartPage(section);
+    Remember(section, line);
     pages_.back().body.push_back(BodyLine{section, std::move(line)});
   }
 }
 
 void PageModel::EndPage() noexcept {
-  if (!pages_.empty() && !pages_.back().body.empty()) pageEnded_ = true;
+  if (!pages_.empty() && !pages_.back().body.empty()) {
+    pageEnded_ = true;
+    reportEndedPage_ = true;
+  }
 }
 
 std::vector<Page> PageModel::Finish(const PageBand& band) {
@@ -50,7 +75,9 @@ std::vector<Page> PageModel::Finish(const PageBand& band) {
   const int count = static_cast<int>(pages_.size());
   for (int number = 1; number <= count; ++number) {
     Page& page = pages_[number - 1];
-    page.header = band.Render(page.bandValues, number, count);
+    const bool headed = std::any_of(page.body.begin(), page.body.end(),
+                                    [&](const BodyLine& line) { return band.Heads(line.section); });
+    page.header = band.Render(page.bandValues, number, count, headed);
   }
   return std::move(pages_);
 }

@@ -4,6 +4,9 @@
 // ends it (`EndPage`) or when its body is full. The lines of one section stay together on a page when
 // they fit in one. Lines of the keep-with-next sections (the group header line) never stand last on a
 // page: when a page ends after them, they move to the next page (unless they are all the page holds).
+// A page that starts because the one before is full, inside a group, opens with the group's heading
+// lines again, marked as continued: the last lines of the continued section printed together; a page
+// the report ends (`EndPage`) is not continued.
 #pragma once
 
 #include <functional>
@@ -27,12 +30,18 @@ struct Page {
   std::vector<BodyLine> body;
 };
 
+// The heading section repeated at the top of a page that continues a group, and the mark added to it.
+struct Continuation {
+  int section = 0;  // 0: none
+  std::string mark;
+};
+
 class PageModel {
  public:
   using BandCapture = std::function<std::vector<std::string>()>;
 
   // `captureBand` is called whenever a page starts; `bodyLines` is at least 1.
-  PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand);
+  PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand, Continuation continuation = {});
 
   // Adds the lines of one printed section.
   void AddSection(int section, std::vector<std::string> lines);
@@ -44,14 +53,19 @@ class PageModel {
   std::vector<Page> Finish(const PageBand& band);
 
  private:
-  void StartPage();
+  void StartPage(int nextSection);
   bool PageIsFull() const;
+  void Remember(int section, const std::string& line);
 
   std::size_t bodyLines_;
   std::set<int> keepWithNext_;
   BandCapture captureBand_;
+  Continuation continuation_;
+  std::vector<std::string> openHeadings_;  // the continued section's last lines printed together
+  bool headingsClosed_ = false;            // a line of another section came after them
   std::vector<Page> pages_;
   bool pageEnded_ = true;
+  bool reportEndedPage_ = true;  // the page ended by EndPage, or none started yet
 };
 
 }  // namespace zrw::app

@@ -130,6 +130,29 @@ std::size_t DisplayWidth(std::string_view text) {
   return count;
 }
 
+std::vector<std::string> WrappedLines(std::string line, std::size_t width) {
+  std::vector<std::string> lines;
+  const std::string indent(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '), ' ');
+  const bool indentFits = indent.size() < width / 2;
+  while (DisplayWidth(line) > width) {
+    // The byte where character `width` starts, and the last blank before it.
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < line.size(); ++end) {
+      if ((static_cast<unsigned char>(line[end]) & 0xC0) != 0x80 && seen++ == width) break;
+    }
+    std::size_t cut = line.rfind(' ', end);
+    const bool blankInside = cut != std::string::npos && cut > indent.size();
+    if (!blankInside) cut = end;
+    std::string first = line.substr(0, cut);
+    first.erase(first.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(first));
+    const std::size_t rest = line.find_first_not_of(' ', cut);
+    line = (indentFits ? indent : std::string()) + (rest == std::string::npos ? std::string() : line.substr(rest));
+  }
+  lines.push_back(std::move(line));
+  return lines;
+}
+
 Template Template::Parse(std::string_view text) {
   Template result;
   Line line;

@@ -76,4 +76,8 @@ class Template {
 // The number of characters (UTF-8 code points) of `text`.
 std::size_t DisplayWidth(std::string_view text);
 
+// `line` broken into lines of at most `width` characters, at the last blank that fits (within a word
+// longer than the width, at the width); each following line keeps the first one's indentation.
+std::vector<std::string> WrappedLines(std::string line, std::size_t width);
+
 }  // namespace zrw::app

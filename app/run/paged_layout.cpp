@@ -7,8 +7,10 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
     : sections_(definition.sections),
       noRows_(definition.noRows),
       fields_(fields),
-      band_(definition.pageHeader),
-      pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); }) {}
+      width_(static_cast<std::size_t>(definition.pageWidth)),
+      band_(definition.pageHeader, definition.pageHeadings, definition.pageHeadingsFor),
+      pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); },
+             Continuation{definition.continuedSection, definition.continuedMark}) {}
 
 void PagedLayout::Print(int section) {
   const auto found = sections_.find(section);
@@ -23,8 +25,14 @@ void PagedLayout::PrintNoRows() {
 void PagedLayout::Add(int section, const Template& layout) {
   std::vector<std::string> lines;
   lines.reserve(layout.Lines().size());
-  for (std::size_t line = 0; line < layout.Lines().size(); ++line)
-    lines.push_back(layout.RenderLine(line, fields_));
+  for (std::size_t line = 0; line < layout.Lines().size(); ++line) {
+    std::string text = layout.RenderLine(line, fields_);
+    if (width_ == 0 || DisplayWidth(text) <= width_) {
+      lines.push_back(std::move(text));
+    } else {
+      for (std::string& part : WrappedLines(std::move(text), width_)) lines.push_back(std::move(part));
+    }
+  }
   pages_.AddSection(section, std::move(lines));
 }
 

@@ -32,6 +32,7 @@ class PagedLayout : public SectionSink {
   const std::map<int, Template>& sections_;
   const std::optional<Template>& noRows_;
   const FieldSource& fields_;
+  std::size_t width_;  // 0: never wrapped
   PageBand band_;
   PageModel pages_;
 };

@@ -108,5 +108,59 @@ TEST_F(PageModelTest, AReportThatPrintedNothingHasOnePageWithItsBand) {
   EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1/1")));
 }
 
+// Four lines a page; the group header section continues, and the headings head detail lines only.
+class ContinuedPagesTest : public ::testing::Test {
+ protected:
+  ContinuedPagesTest()
+      : pages_(4, {}, [this] { return band_.Capture(company_); }, Continuation{kGroupHeader, " (cont.)"}) {}
+
+  void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
+
+  std::vector<std::vector<std::string>> Pages() {
+    std::vector<std::vector<std::string>> result;
+    for (const Page& page : pages_.Finish(band_)) {
+      std::vector<std::string> texts = page.header;
+      for (const BodyLine& line : page.body) texts.push_back(line.text);
+      result.push_back(texts);
+    }
+    return result;
+  }
+
+  Company company_;
+  PageBand band_{Template::Parse("{pNomeEmpresa} {page.number}"), Template::Parse("cols"), {kDetail}};
+  PageModel pages_;
+};
+
+TEST_F(ContinuedPagesTest, APageTheHostStartsInsideAGroupRepeatsItsLastHeadersMarked) {
+  Line(kGroupHeader, "old");
+  Line(kDetail, "0");
+  Line(kGroupHeader, "g1");
+  Line(kGroupHeader, "g2");
+  Line(kDetail, "1");
+  Line(kFooter, "total");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1", "cols", "old", "0", "g1", "g2"),
+                                   ElementsAre("A 2", "cols", "g1 (cont.)", "g2 (cont.)", "1", "total")));
+}
+
+TEST_F(ContinuedPagesTest, APageTheReportEndsOrThatOpensWithHeadersIsNotContinued) {
+  Line(kGroupHeader, "g1");
+  Line(kDetail, "1");
+  pages_.EndPage();
+  Line(kDetail, "2");
+  Line(kDetail, "3");
+  Line(kDetail, "4");
+  Line(kDetail, "5");
+  Line(kGroupHeader, "g2");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1", "cols", "g1", "1"), ElementsAre("A 2", "cols", "2", "3", "4", "5"),
+                                   ElementsAre("A 3", "g2")));
+}
+
+TEST_F(ContinuedPagesTest, TheHeadingsStandOnlyOnPagesWithTheLinesTheyHead) {
+  Line(kFooter, "t1");
+  pages_.EndPage();
+  Line(kDetail, "1");
+  EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1", "t1"), ElementsAre("A 2", "cols", "1")));
+}
+
 }  // namespace
 }  // namespace zrw::app::testing

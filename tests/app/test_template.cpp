@@ -109,6 +109,31 @@ TEST(Template, BindsRowColumnsThroughTheResolver) {
   EXPECT_THAT(columns, ::testing::ElementsAre(11, -1, 12));
 }
 
+struct WrapCase {
+  const char* name;
+  const char* line;
+  std::size_t width;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const WrapCase& wrap, std::ostream* out) { *out << wrap.line; }
+
+class LineWrapping : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(LineWrapping, BreaksAtTheLastBlankThatFits) {
+  EXPECT_EQ(WrappedLines(GetParam().line, GetParam().width), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineWrapping,
+    ::testing::Values(WrapCase{"ShortStays", "abc def", 10, {"abc def"}},
+                      WrapCase{"ExactlyTheWidth", "abc def", 7, {"abc def"}},
+                      WrapCase{"AtABlank", "abc def ghi", 8, {"abc def", "ghi"}},
+                      WrapCase{"CountsCharacters", "ção ção ção", 7, {"ção ção", "ção"}},
+                      WrapCase{"KeepsTheIndentation", "  abc def ghi", 9, {"  abc def", "  ghi"}},
+                      WrapCase{"AWordLongerThanTheWidthIsCut", "abcdefghij", 4, {"abcd", "efgh", "ij"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ParseFault {
   const char* name;
   const char* text;
