@@ -286,7 +286,9 @@ class Reader {
     for (const Reconciliation& reconciliation : definition.reconciliations) {
       for (const auto& [name, value] : reconciliation.when) {
         const bool declared = std::any_of(definition.parameters.begin(), definition.parameters.end(),
-                                          [&](const ParameterDeclaration& parameter) { return SameName(parameter.name, name); });
+                                          [&wanted = name](const ParameterDeclaration& parameter) {
+                                            return SameName(parameter.name, wanted);
+                                          });
         if (!declared) {
           throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', but no "
                                     "parameter '{}' is declared.",

@@ -222,8 +222,9 @@ class XlsxReport::Workbook {
     Heading(sheet, 2, 2, Tr("Meaning"));
     lxw_row_t row = 3;
     for (const auto& [name, value] : parameters) {
-      const auto declared = std::find_if(definition.parameters.begin(), definition.parameters.end(),
-                                         [&](const ParameterDeclaration& parameter) { return parameter.name == name; });
+      const auto declared = std::find_if(
+          definition.parameters.begin(), definition.parameters.end(),
+          [&wanted = name](const ParameterDeclaration& parameter) { return parameter.name == wanted; });
       Write(sheet, row, 0, TextCell(declared != definition.parameters.end() ? ParameterLabel(*declared) : name));
       Write(sheet, row, 1, TextCell(value));
       if (declared != definition.parameters.end()) {
