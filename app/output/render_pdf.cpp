@@ -1,6 +1,6 @@
 // Drawing pages into a PDF with cairo and pango.
 //
-// Every line is laid out on its own in a monospaced font, so the columns of the text output stay
+// Every character stands in its column of a monospaced grid, so the columns of the text output stay
 // aligned; the first band line (the title) and the bold sections use the bold face.
 #include "app/output/render_pdf.h"
 
@@ -10,6 +10,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <memory>
 #include <ostream>
 
@@ -86,38 +88,160 @@ Metrics Measure(const std::vector<Page>& pages) {
   return metrics;
 }
 
+// A character's glyph in the font that draws it (the monospaced face, or a fallback), found once.
+struct Glyph {
+  cairo_scaled_font_t* font = nullptr;  // null: nothing to draw (a blank, a control character)
+  unsigned long index = 0;
+  double dx = 0;
+  double dy = 0;
+};
+
+// The glyphs of one face: each distinct character is shaped by pango the first time it is drawn, so
+// a page is drawn from glyph ids placed on the grid of columns, with no text layout per line. Placing
+// every character in its own column also keeps a line left to right whatever its scripts.
+class GlyphCache {
+ public:
+  GlyphCache(cairo_t* cairo, const PangoFontDescription& font) : layout_(Layout(cairo, font)) {}
+  ~GlyphCache() {
+    for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
+  }
+  GlyphCache(const GlyphCache&) = delete;
+  GlyphCache& operator=(const GlyphCache&) = delete;
+
+  const Glyph& Of(gunichar character) {
+    if (character < kDirect) {
+      Glyph& glyph = direct_[character];
+      if (!directKnown_[character]) {
+        glyph = Shape(character);
+        directKnown_[character] = true;
+      }
+      return glyph;
+    }
+    const auto found = others_.find(character);
+    if (found != others_.end()) return found->second;
+    return others_.emplace(character, Shape(character)).first->second;
+  }
+
+ private:
+  static constexpr gunichar kDirect = 0x800;  // Latin, Greek, Cyrillic and the like: looked up directly
+  static constexpr gunichar kReplacement = 0xFFFD;
+
+  Glyph Shape(gunichar character) {
+    if (character == ' ' || g_unichar_iscntrl(character)) return {};
+    char text[6];
+    const int length = g_unichar_to_utf8(character, text);
+    pango_layout_set_text(layout_.get(), text, length);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_.get(), 0);
+    if (line == nullptr || line->runs == nullptr) return {};
+    const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+    if (run->glyphs->num_glyphs < 1) return {};
+    const PangoGlyphInfo& info = run->glyphs->glyphs[0];
+    // A character no font has shows as the replacement character, as a byte of no UTF-8 does.
+    if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return character == kReplacement ? Glyph{} : Shape(kReplacement);
+    if (info.glyph == PANGO_GLYPH_EMPTY) return {};
+    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    if (font == nullptr) return {};
+    fonts_.push_back(cairo_scaled_font_reference(font));
+    return Glyph{font, info.glyph, info.geometry.x_offset / static_cast<double>(PANGO_SCALE),
+                 info.geometry.y_offset / static_cast<double>(PANGO_SCALE)};
+  }
+
+  LayoutPtr layout_;
+  std::array<Glyph, kDirect> direct_{};
+  std::array<bool, kDirect> directKnown_{};
+  std::unordered_map<gunichar, Glyph> others_;
+  std::vector<cairo_scaled_font_t*> fonts_;  // referenced while the cache lives
+};
+
+// The characters of `text`, a byte of no UTF-8 as U+FFFD.
+template <typename Visit>
+void ForEachCharacter(const std::string& text, Visit&& visit) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end) {
+    const gunichar character = g_utf8_get_char_validated(at, end - at);
+    if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
+      visit(static_cast<gunichar>(0xFFFD));
+      ++at;
+    } else {
+      visit(character);
+      at = g_utf8_next_char(at);
+    }
+  }
+}
+
 class PageDrawer {
  public:
-  PageDrawer(cairo_t* cairo, double fontSize, const PdfStyle& style)
+  PageDrawer(cairo_t* cairo, double fontSize, std::size_t columns, const PdfStyle& style)
       : cairo_(cairo),
         lineHeight_(fontSize * kLineSpacing),
+        columns_(columns),
         regularFont_(Font(fontSize, PANGO_WEIGHT_NORMAL)),
         boldFont_(Font(fontSize, PANGO_WEIGHT_BOLD)),
-        regular_(Layout(cairo, *regularFont_)),
-        bold_(Layout(cairo, *boldFont_)),
+        regular_(cairo, *regularFont_),
+        bold_(cairo, *boldFont_),
+        baseline_(Baseline(cairo, *regularFont_)),
+        advance_(Advance(regular_.Of('0'))),
         style_(style) {}
 
   void Draw(const Page& page) {
     double y = kMargin;
     for (std::size_t i = 0; i < page.header.size(); ++i) {
-      DrawLine(page.header[i], y, i == 0 ? bold_.get() : regular_.get());
+      DrawLine(page.header[i], y, i == 0 ? bold_ : regular_);
       y += lineHeight_;
     }
     for (const BodyLine& line : page.body) {
       if (style_.shadedSections.contains(line.section)) Shade(y);
-      DrawLine(line.text, y, style_.boldSections.contains(line.section) ? bold_.get() : regular_.get());
+      DrawLine(line.text, y, style_.boldSections.contains(line.section) ? bold_ : regular_);
       y += lineHeight_;
     }
     cairo_show_page(cairo_);
   }
 
  private:
-  void DrawLine(const std::string& text, double y, PangoLayout* layout) {
+  // The face's own advance: glyphs placed at it are written as plain runs of text, not one by one.
+  static double Advance(const Glyph& zero) {
+    cairo_glyph_t glyph{zero.index, 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(zero.font, &glyph, 1, &extents);
+    return extents.x_advance;
+  }
+
+  static double Baseline(cairo_t* cairo, const PangoFontDescription& font) {
+    const LayoutPtr layout = Layout(cairo, font);
+    pango_layout_set_text(layout.get(), "0", 1);
+    return pango_layout_get_baseline(layout.get()) / static_cast<double>(PANGO_SCALE);
+  }
+
+  // Each character in its column; a line wider than the page is cut, its last column showing '…'.
+  void DrawLine(const std::string& text, double y, GlyphCache& glyphs) {
     if (text.empty()) return;
+    const bool cut = DisplayWidth(text) > columns_;
+    const double baseline = y + baseline_;
+    std::size_t column = 0;
+    ForEachCharacter(text, [&](gunichar character) {
+      if (column >= columns_) return;
+      const bool last = cut && column + 1 == columns_;
+      Place(glyphs.Of(last ? kEllipsis : character), column++, baseline);
+    });
+    Flush();
+  }
+
+  // Glyphs of one font in a row are drawn in one call.
+  void Place(const Glyph& glyph, std::size_t column, double baseline) {
+    if (glyph.font == nullptr) return;
+    if (glyph.font != runFont_) Flush();
+    runFont_ = glyph.font;
+    run_.push_back(cairo_glyph_t{glyph.index, kMargin + column * advance_ + glyph.dx, baseline + glyph.dy});
+  }
+
+  void Flush() {
+    if (run_.empty()) return;
     cairo_set_source_rgb(cairo_, 0, 0, 0);
-    cairo_move_to(cairo_, kMargin, y);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    pango_cairo_show_layout(cairo_, layout);
+    cairo_set_scaled_font(cairo_, runFont_);
+    cairo_show_glyphs(cairo_, run_.data(), static_cast<int>(run_.size()));
+    run_.clear();
+    runFont_ = nullptr;
   }
 
   void Shade(double y) {
@@ -126,13 +250,20 @@ class PageDrawer {
     cairo_fill(cairo_);
   }
 
+  static constexpr gunichar kEllipsis = 0x2026;
+
   cairo_t* cairo_;
   double lineHeight_;
+  std::size_t columns_;
   FontPtr regularFont_;
   FontPtr boldFont_;
-  LayoutPtr regular_;
-  LayoutPtr bold_;
+  GlyphCache regular_;
+  GlyphCache bold_;
+  double baseline_;
+  double advance_;
   const PdfStyle& style_;
+  std::vector<cairo_glyph_t> run_;
+  cairo_scaled_font_t* runFont_ = nullptr;
 };
 
 // A failed write is left to the stream's owner, which knows the system's reason (a full disk, a file
@@ -164,7 +295,7 @@ void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::o
   const Metrics metrics = Measure(pages);
   const double byWidth = (kPageWidth - 2 * kMargin) / (metrics.columns * CharacterAdvance(cairo.get()));
   const double byHeight = (kPageHeight - 2 * kMargin) / (metrics.lines * kLineSpacing);
-  PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), style);
+  PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), metrics.columns, style);
   for (const Page& page : pages) drawer.Draw(page);
 
   cairo_surface_finish(surface.get());

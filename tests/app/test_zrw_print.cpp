@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 #include "tests/app/app_test_support.h"
 
@@ -61,15 +62,24 @@ TEST_F(ZrwPrintTest, APdfIsACompletePdfDocument) {
   EXPECT_THAT(folder_.FileNames(), ElementsAre("report.pdf", "tiny.sqlite"));
 }
 
-// What pdfinfo says of `file`; empty when pdfinfo is not installed.
-std::string PdfInfo(const std::filesystem::path& file) {
-  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) return {};
-  const std::string command = "pdfinfo '" + file.string() + "' 2>&1";
+// What a poppler tool (pdfinfo, pdftotext) writes of `file`; empty when it is not installed.
+std::string PdfTool(const std::string& tool, const std::filesystem::path& file, const std::string& options = "") {
+  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return {};
+  const std::string command = tool + " " + options + " '" + file.string() + "' " + (tool == "pdftotext" ? "- " : "") + "2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string info;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) info += buffer;
   return info;
+}
+
+std::string PdfInfo(const std::filesystem::path& file) { return PdfTool("pdfinfo", file); }
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
 }
 
 TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
@@ -80,6 +90,14 @@ TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
   EXPECT_THAT(info, ::testing::ContainsRegex("Pages: +" + std::to_string(pages) + "\n"));
   EXPECT_THAT(info, HasSubstr("841.89 x 595.28 pts (A4)"));
   EXPECT_THAT(info, ::testing::ContainsRegex("Title: +Provisão de Férias em Dias com Rateio\n"));
+}
+
+// Every character is drawn, in its order: a reader takes the same words from the PDF as from the text.
+TEST_F(ZrwPrintTest, ThePdfReadsAsTheText) {
+  ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
+  const std::string text = PdfTool("pdftotext", folder_ / "report.pdf", "-layout");
+  if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_EQ(Words(text), Words(ReadFile(TestData("tiny/expected.txt"))));
 }
 
 // The second company's name is no longer on file: the module fails when that company starts.
