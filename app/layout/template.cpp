@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "app/i18n/messages.h"
+#include "app/layout/utf8.h"
 
 namespace zrw::app {
 namespace {
@@ -224,7 +225,7 @@ std::string Template::RenderLine(std::size_t line, const FieldSource& source) co
       text += *literal;
     } else {
       const auto& field = std::get<TemplateField>(piece);
-      text += Aligned(source.Text(field), field);
+      text += Aligned(ValidUtf8(source.Text(field)), field);
     }
   }
   text.erase(text.find_last_not_of(' ') + 1);

@@ -65,7 +65,8 @@ class Template {
   // Resolves every `row.` field with `columnIndex` (which raises for a column it does not know).
   void BindColumns(const std::function<int(std::string_view column)>& columnIndex);
 
-  // Renders line `line` with the values `source` gives, aligned, trailing blanks removed.
+  // Renders line `line` with the values `source` gives, aligned, trailing blanks removed; a value's
+  // bytes of no valid UTF-8 show as U+FFFD (utf8.h).
   std::string RenderLine(std::size_t line, const FieldSource& source) const;
 
  private:

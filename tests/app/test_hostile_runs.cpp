@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +267,57 @@ TEST(HostileRuns, RunningOutOfMemoryIsSaidAndLeavesNothingBehind) {
         << format;
     EXPECT_EQ(run.Folder().FileNames(), before) << format;
   }
+}
+
+// What a poppler tool writes about `pdf`, as a text.
+std::string PdfText(const ScratchFolder& folder, const std::string& options) {
+  const std::string command = "pdftotext " + options + " '" + (folder / "report.pdf").string() + "' '" +
+                              (folder / "report.pdf.txt").string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("pdftotext failed");
+  return ReadFile(folder / "report.pdf.txt");
+}
+
+// Names that once made the PDF lie: a very long one shrank every page's font, a right-to-left override
+// or Hebrew reordered the line's amounts, and bytes of no UTF-8 failed the PDF.
+TEST(HostileRuns, DataNeverMakesThePdfLie) {
+  const HostileRun run;
+  // Four rows of the month printed, whatever their employees.
+  WriteFile(run.Folder() / "names.sql", R"(
+    CREATE TEMP VIEW Printed AS SELECT rowid AS id FROM ProvisaoFerias WHERE Compet = '2026-11-01' ORDER BY rowid;
+    UPDATE ProvisaoFerias SET NomeFunc = printf('%.3000c', 'X') WHERE rowid = (SELECT id FROM Printed LIMIT 1);
+    UPDATE ProvisaoFerias SET NomeFunc = char(0x202e) || 'Ana Invertida'
+     WHERE rowid = (SELECT id FROM Printed LIMIT 1 OFFSET 1);
+    UPDATE ProvisaoFerias SET NomeFunc = 'שלום עליכם' WHERE rowid = (SELECT id FROM Printed LIMIT 1 OFFSET 2);
+    UPDATE ProvisaoFerias SET NomeFunc = CAST(x'4a6fff6f' AS TEXT) WHERE rowid = (SELECT id FROM Printed LIMIT 1 OFFSET 3);
+  )");
+  BuildDatabase(run.Folder() / "names.sql", run.Folder() / "demo.sqlite");
+  // The example cuts names on purpose ({row.NomeFunc:<40.40}); a field without precision shows it whole.
+  std::string definition = ReadFile(run.Folder() / "report.toml");
+  const std::string cut = "{row.NomeFunc:<40.40}";
+  ASSERT_NE(definition.find(cut), std::string::npos);
+  definition.replace(definition.find(cut), cut.size(), "{row.NomeFunc:<40}");
+  WriteFile(run.Folder() / "report.toml", definition);
+
+  const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
+  const ZrwRun text = run.Print({});
+
+  EXPECT_EQ(pdf.status, 0);
+  EXPECT_EQ(pdf.err, "") << "no warning of the PDF's libraries";
+  const std::string words = PdfText(run.Folder(), "-bbox");
+  const std::regex firstWord(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">Provisão<)re");
+  std::smatch box;
+  ASSERT_TRUE(std::regex_search(words, box, firstWord));
+  EXPECT_GT(std::stod(box[2]) - std::stod(box[1]), 8.0) << "the title's height in points";
+  const std::string lines = PdfText(run.Folder(), "-raw");
+  EXPECT_GE(std::count(lines.begin(), lines.end(), 'X'), 3000) << "the long name shown whole, over lines";
+  // pdftotext orders a line with Hebrew letters by its own reading, so only the override's lines tell.
+  for (const std::string& line : Lines(lines)) {
+    if (line.find("Invertida") == std::string::npos) continue;
+    EXPECT_FALSE(std::regex_search(line, std::regex("[0-9],[0-9][0-9]-"))) << "an amount reordered: " << line;
+  }
+  EXPECT_NE(lines.find("Jo\uFFFDo"), std::string::npos) << "U+FFFD in the PDF";
+  EXPECT_NE(text.out.find("Jo\uFFFDo"), std::string::npos) << "U+FFFD in the text";
+  EXPECT_GE(std::count(text.out.begin(), text.out.end(), 'X'), 3000) << "the text output cuts nothing";
 }
 
 // A library's constructors run as it is loaded: one that is no module is refused from its ELF file.
