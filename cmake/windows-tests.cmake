@@ -11,10 +11,11 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory("${ZRW_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
 
 # The tests run under wine, in a prefix of this build's own, made here once so that tests started
-# together do not race to create it; without the .NET and HTML engines, which no test needs.
+# together do not race to create it, without the .NET and HTML engines, which no test needs
+# (cmake/wine-run keeps its server up between programs).
 set(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= ${ZRW_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${wine_prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    ZRW_WINE=${ZRW_WINE} ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 if(NOT EXISTS "${wine_prefix}/system.reg")
   message(STATUS "Making the wine prefix ${wine_prefix}")
   execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init
