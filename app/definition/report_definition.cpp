@@ -284,7 +284,9 @@ class Reader {
   // A reconciliation applies under declared parameters only, so a misspelt name cannot disable it.
   void CheckReconciliationConditions(const ReportDefinition& definition) const {
     for (const Reconciliation& reconciliation : definition.reconciliations) {
-      for (const auto& [name, value] : reconciliation.when) {
+      for (const auto& condition : reconciliation.when) {
+        const std::string& name = condition.first;
+        const std::string& value = condition.second;
         const bool declared = std::any_of(definition.parameters.begin(), definition.parameters.end(),
                                           [&wanted = name](const ParameterDeclaration& parameter) {
                                             return SameName(parameter.name, wanted);
