@@ -210,8 +210,9 @@ void SayNoRows(const ReportDefinition& definition, const ParameterValues& parame
   }
 }
 
-void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definition,
-                 const PrintOptions& options) {
+void WriteOutput(PagedLayout& layout, const ReportDefinition& definition, const FieldSource& fields,
+                 const PrintOptions& options, bool showProgress) {
+  const std::vector<Page> pages = layout.Finish();
   if (options.format == OutputFormat::Text && !options.output) {
     WriteTextPages(pages, std::cout);
     std::cout.flush();
@@ -220,8 +221,13 @@ void WriteOutput(const std::vector<Page>& pages, const ReportDefinition& definit
   }
   OutputFile output(*options.output);
   if (options.format == OutputFormat::Pdf) {
-    WritePdfPages(pages, PdfStyle{definition.title, definition.boldSections, definition.shadedSections},
-                  output.Stream(), *options.output);
+    PdfStyle style{definition.title,
+                   definition.pdfSubject ? definition.pdfSubject->RenderLine(0, fields) : std::string(),
+                   definition.boldSections, definition.shadedSections, layout.Outline()};
+    ProgressBar drawing(stderr, showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
+    WritePdfPages(pages, style, output.Stream(), *options.output,
+                  [&](int drawn, int count) { drawing.Update(drawn, count); });
+    drawing.Finish();
   } else {
     WriteTextPages(pages, output.Stream());
   }
@@ -308,7 +314,7 @@ void RunPrint(PrintOptions options) {
   }
   if (!layout) return;
   if (noRows) layout->PrintNoRows();
-  WriteOutput(layout->Finish(), definition, options);
+  WriteOutput(*layout, definition, fields, options, showProgress);
 }
 
 }  // namespace zrw::app

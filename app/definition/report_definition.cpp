@@ -30,6 +30,7 @@ constexpr int kMaxPageLines = 10'000;
 constexpr int kMaxStatementTimeout = 86'400;
 constexpr std::size_t kMaxSheetName = 31;
 constexpr int kMinPageWidth = 20;
+constexpr int kMaxOutlineLevel = 9;
 constexpr int kMaxPageWidth = 1000;
 constexpr const char* kSheetNameForbidden = "[]:*?/\\";
 
@@ -237,6 +238,57 @@ class Reader {
     definition.reconciliations = ReadReconciliations(node, file_);
   }
 
+  // Parameters only: it is rendered once the run is over.
+  Template ParameterTemplate(const toml::node& node, std::string_view name) const {
+    Template layout = ParsedTemplate(node, name);
+    layout.ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::Column || field.kind == FieldSourceKind::PageNumber ||
+          field.kind == FieldSourceKind::PageCount) {
+        Fail(node.source(), Say("'{}' may show parameters and the title only", name));
+      }
+    });
+    return layout;
+  }
+
+  void ReadPdfSubject(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.pdfSubject = ParameterTemplate(node, name);
+  }
+
+  void ReadOutlineTrailing(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.outlineTrailing = SectionList(node, name);
+  }
+
+  // A list of tables, each { section = N, level = L, title = "..." }.
+  void ReadPdfOutline(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* array = node.as_array();
+    if (array == nullptr) Fail(node.source(), Say("'{}' must be a list of tables ([[{}]])", name, name));
+    for (const toml::node& item : *array) {
+      const toml::table& table = Table(item, name);
+      OutlineLevel level;
+      bool hasSection = false;
+      bool hasTitle = false;
+      for (const auto& [key, value] : table) {
+        const std::string full = fmt::format("{}.{}", name, key.str());
+        if (key.str() == "section" || key.str() == "level") {
+          const auto* number = value.as_integer();
+          const int most = key.str() == "section" ? kMaxSection : kMaxOutlineLevel;
+          if (number == nullptr || number->get() < 1 || number->get() > most) {
+            Fail(value.source(), Say("'{}' must be a whole number from 1 to {}", full, most));
+          }
+          (key.str() == "section" ? level.section : level.level) = static_cast<int>(number->get());
+          hasSection = hasSection || key.str() == "section";
+        } else if (key.str() == "title") {
+          level.title = ParameterTemplate(value, full);
+          hasTitle = true;
+        } else {
+          Fail(key.source(), Say("unknown key '{}'", full));
+        }
+      }
+      if (!hasSection || !hasTitle) Fail(item.source(), Say("'{}' needs a section and a title", name));
+      definition.pdfOutline.push_back(std::move(level));
+    }
+  }
+
   // Free names: each key is a section number, its value the name of the section's sheet.
   void ReadXlsxSheets(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     for (const auto& [number, sheet] : Table(node, name)) {
@@ -342,6 +394,9 @@ constexpr KeyEntry kKeys[] = {
     {"pdf", &Reader::ReadTable},
     {"pdf.bold", &Reader::ReadBold},
     {"pdf.shaded", &Reader::ReadShaded},
+    {"pdf.subject", &Reader::ReadPdfSubject},
+    {"pdf.outline", &Reader::ReadPdfOutline},
+    {"pdf.outline_trailing", &Reader::ReadOutlineTrailing},
     {"reconcile", &Reader::ReadReconcile},
     {"xlsx", &Reader::ReadTable},
     {"xlsx.sheets", &Reader::ReadXlsxSheets},

@@ -17,6 +17,9 @@
 //   [format]      amount = "..."                the zFormatStr format of amount columns
 //   [sections]    N = "..."                     section number = template (several lines)
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
+//                 subject = "..."               the document's subject (a template of parameters)
+//   [[pdf.outline]] section = N, level = L, title = "..."   a bookmark per group that section N closes
+//   [pdf]         outline_trailing = [N, ...]   sections printed after a group's close that start no group
 //   [[reconcile]] section, when, keys, amounts, counts   printed figures the database must confirm
 //                                               (see reconciliation.h)
 //   [xlsx]        sheets = { N = "name" }       the XLSX sheet of each section it shows
@@ -51,6 +54,13 @@ class DefinitionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A level of the PDF's outline: the section that closes each of its groups, and the group's title.
+struct OutlineLevel {
+  int section = 0;
+  int level = 1;  // 1: the outermost
+  Template title;
+};
+
 struct ReportDefinition {
   std::filesystem::path file;
   std::string title;
@@ -77,6 +87,9 @@ struct ReportDefinition {
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::set<int> boldSections;
   std::set<int> shadedSections;
+  std::optional<Template> pdfSubject;
+  std::vector<OutlineLevel> pdfOutline;
+  std::set<int> outlineTrailing;  // sections that close a group's printing and start none
   std::vector<Reconciliation> reconciliations;
   std::map<int, std::string> xlsxSheets;          // section number -> sheet name
   std::map<std::string, std::string> xlsxLabels;  // field ("row.COLUMN", a parameter) -> column heading

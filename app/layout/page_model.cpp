@@ -49,18 +49,21 @@ void PageModel::StartPage(int nextSection) {
   reportEndedPage_ = false;
 }
 
-void PageModel::AddSection(int section, std::vector<std::string> lines) {
-  if (lines.empty()) return;
+int PageModel::AddSection(int section, std::vector<std::string> lines) {
+  if (lines.empty()) return 0;
   if (!pageEnded_) {
     const std::size_t used = pages_.back().body.size();
     const bool fitsOnAPage = lines.size() <= bodyLines_;
     if (used > 0 && fitsOnAPage && used + lines.size() > bodyLines_) pageEnded_ = true;
   }
+  int firstPage = 0;
   for (std::string& line : lines) {
     if (pageEnded_ || PageIsFull()) StartPage(section);
+    if (firstPage == 0) firstPage = static_cast<int>(pages_.size());
     Remember(section, line);
     pages_.back().body.push_back(BodyLine{section, std::move(line)});
   }
+  return firstPage;
 }
 
 void PageModel::EndPage() noexcept {

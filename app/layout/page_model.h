@@ -43,8 +43,9 @@ class PageModel {
   // `captureBand` is called whenever a page starts; `bodyLines` is at least 1.
   PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture captureBand, Continuation continuation = {});
 
-  // Adds the lines of one printed section.
-  void AddSection(int section, std::vector<std::string> lines);
+  // Adds the lines of one printed section; answers the page (from 1) where its first line stands, 0
+  // for no line.
+  int AddSection(int section, std::vector<std::string> lines);
   // The page ends: the next line starts a new page. Ending a page that has no line yet does nothing.
   void EndPage() noexcept;
 

@@ -275,6 +275,17 @@ void Check(cairo_status_t status, const std::filesystem::path& file) {
   }
 }
 
+// The entries under `parent`, the outermost open so a reader shows the level below them.
+void AddOutline(cairo_surface_t* surface, const std::vector<OutlineEntry>& entries, int parent, int pages) {
+  for (const OutlineEntry& entry : entries) {
+    const std::string link = fmt::format("page={}", std::clamp(entry.page, 1, std::max(pages, 1)));
+    const int id = cairo_pdf_surface_add_outline(
+        surface, parent, entry.title.c_str(), link.c_str(),
+        parent == CAIRO_PDF_OUTLINE_ROOT ? CAIRO_PDF_OUTLINE_FLAG_OPEN : static_cast<cairo_pdf_outline_flags_t>(0));
+    AddOutline(surface, entry.children, id, pages);
+  }
+}
+
 cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length) {
   auto& out = *static_cast<std::ostream*>(closure);
   out.write(reinterpret_cast<const char*>(data), length);
@@ -284,19 +295,27 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 }  // namespace
 
 void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
-                   const std::filesystem::path& file) {
+                   const std::filesystem::path& file, const PageProgress& progress) {
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(WriteToStream, &out, kPageWidth, kPageHeight));
   Check(cairo_surface_status(surface.get()), file);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, style.title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zrw");
+  if (!style.subject.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, style.subject.c_str());
   std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
 
   const Metrics metrics = Measure(pages);
   const double byWidth = (kPageWidth - 2 * kMargin) / (metrics.columns * CharacterAdvance(cairo.get()));
   const double byHeight = (kPageHeight - 2 * kMargin) / (metrics.lines * kLineSpacing);
   PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), metrics.columns, style);
-  for (const Page& page : pages) drawer.Draw(page);
+  const int count = static_cast<int>(pages.size());
+  for (int drawn = 0; drawn < count;) {
+    drawer.Draw(pages[drawn]);
+    if (progress) progress(++drawn, count);
+    else ++drawn;
+  }
+  AddOutline(surface.get(), style.outline, CAIRO_PDF_OUTLINE_ROOT, count);
 
   cairo_surface_finish(surface.get());
   Check(cairo_status(cairo.get()), file);

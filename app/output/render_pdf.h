@@ -3,24 +3,31 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/layout/outline.h"
 #include "app/layout/page_model.h"
 
 namespace zrw::app {
 
 struct PdfStyle {
   std::string title;             // the document's title
+  std::string subject;           // the document's subject
   std::set<int> boldSections;    // sections whose lines are drawn in bold
   std::set<int> shadedSections;  // sections whose lines stand on a light band
+  std::vector<OutlineEntry> outline;  // the bookmarks, each opening its page
 };
+
+// Told after each page drawn: `drawn` pages of `count`.
+using PageProgress = std::function<void(int drawn, int count)>;
 
 // Writes `pages` as a PDF document to `out`, one PDF page per page; raises Exception naming `file` (the
 // user's name for `out`) on failure.
 void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
-                   const std::filesystem::path& file);
+                   const std::filesystem::path& file, const PageProgress& progress = {});
 
 }  // namespace zrw::app

@@ -1,7 +1,18 @@
 // Rendering printed sections into pages.
 #include "app/run/paged_layout.h"
 
+#include <algorithm>
+
 namespace zrw::app {
+namespace {
+
+int OutlineDepth(const std::vector<OutlineLevel>& levels) {
+  int depth = 0;
+  for (const OutlineLevel& level : levels) depth = std::max(depth, level.level);
+  return depth;
+}
+
+}  // namespace
 
 PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& fields)
     : sections_(definition.sections),
@@ -10,7 +21,11 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
       width_(static_cast<std::size_t>(definition.pageWidth)),
       band_(definition.pageHeader, definition.pageHeadings, definition.pageHeadingsFor),
       pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); },
-             Continuation{definition.continuedSection, definition.continuedMark}) {}
+             Continuation{definition.continuedSection, definition.continuedMark}),
+      keepWithNext_(definition.keepWithNextSections),
+      outlineTrailing_(definition.outlineTrailing),
+      outlineLevels_(definition.pdfOutline),
+      outline_(OutlineDepth(definition.pdfOutline)) {}
 
 void PagedLayout::Print(int section) {
   const auto found = sections_.find(section);
@@ -33,7 +48,12 @@ void PagedLayout::Add(int section, const Template& layout) {
       for (std::string& part : WrappedLines(std::move(text), width_)) lines.push_back(std::move(part));
     }
   }
-  pages_.AddSection(section, std::move(lines));
+  const int page = pages_.AddSection(section, std::move(lines));
+  if (page == 0) return;
+  if (!keepWithNext_.contains(section) && !outlineTrailing_.contains(section)) outline_.Line(page);
+  for (const OutlineLevel& level : outlineLevels_) {
+    if (level.section == section) outline_.Close(level.level, level.title.RenderLine(0, fields_));
+  }
 }
 
 }  // namespace zrw::app

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/layout/outline.h"
 #include "app/layout/page_model.h"
 #include "app/definition/report_definition.h"
 #include "app/run/report_printer.h"
@@ -25,6 +26,8 @@ class PagedLayout : public SectionSink {
   void PrintNoRows();
 
   std::vector<Page> Finish() { return pages_.Finish(band_); }
+  // The groups of the declared outline levels, each with the page it starts on.
+  std::vector<OutlineEntry> Outline() { return outline_.Finish(); }
 
  private:
   void Add(int section, const Template& layout);
@@ -35,6 +38,10 @@ class PagedLayout : public SectionSink {
   std::size_t width_;  // 0: never wrapped
   PageBand band_;
   PageModel pages_;
+  const std::set<int>& keepWithNext_;
+  const std::set<int>& outlineTrailing_;
+  const std::vector<OutlineLevel>& outlineLevels_;
+  OutlineBuilder outline_;
 };
 
 }  // namespace zrw::app

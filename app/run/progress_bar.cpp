@@ -33,14 +33,15 @@ int TerminalWidth(std::FILE* out) {
 }  // namespace
 
 std::string ProgressLine(std::string_view label, long long done, long long total,
-                         std::chrono::duration<double> elapsed, int width) {
+                         std::chrono::duration<double> elapsed, int width, ProgressUnit unit) {
   const double fraction = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 1.0;
   const double seconds = elapsed.count();
   const double rate = seconds > 0 ? done / seconds : 0.0;
   std::string tail =
       fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), GroupedNumber(done), GroupedNumber(total));
   if (rate > 0) {
-    tail += "  " + Say("{} rows/s", GroupedNumber(std::llround(rate)));
+    const std::string rateText = GroupedNumber(std::llround(rate));
+    tail += "  " + (unit == ProgressUnit::Pages ? Say("{} pages/s", rateText) : Say("{} rows/s", rateText));
     tail += "  " + (done < total ? Say("{} left", Clock((total - done) / rate)) : Say("{} in all", Clock(seconds)));
   }
   const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(DisplayWidth(label) + DisplayWidth(tail)) - 4);
@@ -49,8 +50,8 @@ std::string ProgressLine(std::string_view label, long long done, long long total
                      tail);
 }
 
-ProgressBar::ProgressBar(std::FILE* out, bool enabled, std::string label)
-    : out_(out), enabled_(enabled), label_(std::move(label)), start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar(std::FILE* out, bool enabled, std::string label, ProgressUnit unit)
+    : out_(out), enabled_(enabled), label_(std::move(label)), unit_(unit), start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
   if (enabled_ && drawn_) std::fputs("\n", out_);
@@ -63,7 +64,7 @@ void ProgressBar::Draw(long long done, long long total, bool force) {
   total_ = total;
   const auto now = std::chrono::steady_clock::now();
   if (!Due(now, force)) return;
-  const std::string line = ProgressLine(label_, done, total, now - start_, TerminalWidth(out_) - 1);
+  const std::string line = ProgressLine(label_, done, total, now - start_, TerminalWidth(out_) - 1, unit_);
   std::fprintf(out_, "\r%s\x1b[K", line.c_str());
   std::fflush(out_);
 }

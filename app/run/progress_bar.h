@@ -8,15 +8,18 @@
 
 namespace zrw::app {
 
+// What the bar counts, as its rate says ("rows/s", "pages/s").
+enum class ProgressUnit { Rows, Pages };
+
 // The bar's text for `done` of `total` after `elapsed`, fitting in `width` characters, e.g.
 //   "Printing [#########...........]  45% 450,000/1,000,000  312,000 rows/s  00:01 left"
 std::string ProgressLine(std::string_view label, long long done, long long total,
-                         std::chrono::duration<double> elapsed, int width);
+                         std::chrono::duration<double> elapsed, int width, ProgressUnit unit = ProgressUnit::Rows);
 
 class ProgressBar {
  public:
   // Draws on `out` only when `enabled` (the caller decides: a terminal, and not --quiet).
-  ProgressBar(std::FILE* out, bool enabled, std::string label);
+  ProgressBar(std::FILE* out, bool enabled, std::string label, ProgressUnit unit = ProgressUnit::Rows);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -44,6 +47,7 @@ class ProgressBar {
   bool enabled_;
   bool drawn_ = false;
   std::string label_;
+  ProgressUnit unit_;
   long long done_ = 0;
   long long total_ = 0;
   std::chrono::steady_clock::time_point start_;

@@ -2,6 +2,7 @@
 // tiny database, as text and as PDF, with parameters, test switches and failures.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +91,25 @@ TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
   EXPECT_THAT(info, ::testing::ContainsRegex("Pages: +" + std::to_string(pages) + "\n"));
   EXPECT_THAT(info, HasSubstr("841.89 x 595.28 pts (A4)"));
   EXPECT_THAT(info, ::testing::ContainsRegex("Title: +Provisão de Férias em Dias com Rateio\n"));
+}
+
+// One bookmark per company, and under it one per establishment, each opening the page it starts on.
+TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
+  ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
+  const std::string outline = PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=outlines");
+  if (outline.empty()) GTEST_SKIP() << "qpdf is not installed";
+  std::vector<std::string> entries;  // "title page", each level indented by two blanks
+  const auto visit = [&](const auto& self, const nlohmann::json& list, const std::string& indent) -> void {
+    for (const auto& entry : list) {
+      entries.push_back(indent + entry["title"].get<std::string>() + " " +
+                        std::to_string(entry["destpageposfrom1"].get<int>()));
+      self(self, entry["kids"], indent + "  ");
+    }
+  };
+  visit(visit, nlohmann::json::parse(outline)["outlines"], "");
+  EXPECT_THAT(entries, ElementsAre("Alfa Indústria Ltda 1", "  Filial 1 Matriz 1", "  Filial 2 Filial Campinas 1",
+                                   "Beta Comércio S.A. 3", "  Filial 1 Matriz 3"));
+  EXPECT_THAT(PdfInfo(folder_ / "report.pdf"), ::testing::ContainsRegex("Subject: +Provisão de férias da competência 11/2026\n"));
 }
 
 // Every character is drawn, in its order: a reader takes the same words from the PDF as from the text.

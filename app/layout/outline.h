@@ -1,0 +1,35 @@
+// The outline of a report (the PDF's bookmarks): its groups as a tree, each opening the page of its
+// first line. A group is known by the section that closes it (its footer), which also names it; it
+// starts with the first line after the close of a group at its level or above.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zrw::app {
+
+struct OutlineEntry {
+  std::string title;
+  int page = 0;  // from 1
+  std::vector<OutlineEntry> children;
+  friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
+};
+
+class OutlineBuilder {
+ public:
+  // Groups nest `levels` deep (level 1 the outermost).
+  explicit OutlineBuilder(int levels);
+
+  // A line landed on `page` (lines that move with the next one do not count: they may yet move).
+  void Line(int page);
+  // The group of `level` (from 1) closes, named `title`.
+  void Close(int level, std::string title);
+  // The tree: the outermost groups in order, each with the groups closed within it.
+  std::vector<OutlineEntry> Finish();
+
+ private:
+  std::vector<int> start_;                          // per level: the open group's first page, 0 before its first line
+  std::vector<std::vector<OutlineEntry>> closed_;   // per level: groups waiting for the group around them
+};
+
+}  // namespace zrw::app
