@@ -99,7 +99,7 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
-    setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS, 1);
+    setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) unsetenv(variable);
     setenv("LANG", language.c_str(), 1);
     if (hooks.beforeExec) hooks.beforeExec();
