@@ -412,6 +412,15 @@ TEST_F(SqlTest, AFailedOpenLeavesNoDefaultConnection) {
   EXPECT_EQ(ErrorOf([] { Run("select * from Empresa"); }), "Nenhum banco de dados aberto.");
 }
 
+// A runaway query's temporary space is memory under SQLite's heap limit, so it ends with an error and
+// never fills the disk; the limit is lowered here so that the test ends in moments.
+TEST_F(SqlTest, ARunawayQueryEndsWhenItsTemporarySpaceRunsOut) {
+  sqlite3_hard_heap_limit64(16 << 20);
+  EXPECT_EQ(ErrorOf([] { Run("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n order by i"); }),
+            "A consulta precisou de mais de 1024 MiB de espaço temporário e foi interrompida.");
+  sqlite3_hard_heap_limit64(0);
+}
+
 TEST(DefaultDatabase, AMissingFileIsNotCreated) {
   const std::string path = TemporaryPath();
   EXPECT_THAT(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
