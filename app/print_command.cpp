@@ -27,6 +27,7 @@
 #include "app/definition/report_definition.h"
 #include "app/run/report_fields.h"
 #include "app/run/report_printer.h"
+#include "app/run/run_fields.h"
 #include "app/trace/trace_writer.h"
 #include "host/exception.h"
 #include "runtime/default_database.h"
@@ -281,7 +282,9 @@ void RunPrint(PrintOptions options) {
   AppPrinter printer(answers, progress);
   TzrwReport report(*rows, printer);
   for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
-  const ReportFields fields(report.GetParams(), *rows, definition.title, definition.amountFormat);
+  const ReportFields reportFields(report.GetParams(), *rows, definition.title, definition.amountFormat);
+  RunFields fields(reportFields, definition, parameters, RunMoment());
+  printer.Attach(fields);
   std::optional<PagedLayout> layout;
   std::optional<FigureRecorder> recorder;
   if (options.check) printer.Attach(recorder.emplace(reconciliations, report.GetParams(), *rows));

@@ -185,6 +185,18 @@ class Reader {
     });
   }
 
+  void ReadPageFooter(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.pageFooter = ParameterTemplate(node, name, true);
+  }
+
+  void ReadReportHeader(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.reportHeader = ParameterTemplate(node, name);
+  }
+
+  void ReadReportFooter(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.reportFooter = ParameterTemplate(node, name);
+  }
+
   void ReadPageHeadingsFor(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     definition.pageHeadingsFor = SectionList(node, name);
   }
@@ -238,13 +250,13 @@ class Reader {
     definition.reconciliations = ReadReconciliations(node, file_);
   }
 
-  // Parameters only: it is rendered once the run is over.
-  Template ParameterTemplate(const toml::node& node, std::string_view name) const {
+  // No row's values (none is current when it is printed), and page fields only in a page's band.
+  Template ParameterTemplate(const toml::node& node, std::string_view name, bool onAPage = false) const {
     Template layout = ParsedTemplate(node, name);
     layout.ForEachField([&](const TemplateField& field) {
-      if (field.kind == FieldSourceKind::Column || field.kind == FieldSourceKind::PageNumber ||
-          field.kind == FieldSourceKind::PageCount) {
-        Fail(node.source(), Say("'{}' may show parameters and the title only", name));
+      if (field.kind == FieldSourceKind::Column ||
+          (!onAPage && (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount))) {
+        Fail(node.source(), Say("'{}' may show no row's values, and page fields only in the page's bands", name));
       }
     });
     return layout;
@@ -388,6 +400,9 @@ constexpr KeyEntry kKeys[] = {
     {"page.continued", &Reader::ReadContinued},
     {"page.continued_mark", &Reader::ReadContinuedMark},
     {"page.width", &Reader::ReadPageWidth},
+    {"page.footer", &Reader::ReadPageFooter},
+    {"page.report_header", &Reader::ReadReportHeader},
+    {"page.report_footer", &Reader::ReadReportFooter},
     {"format", &Reader::ReadTable},
     {"format.amount", &Reader::ReadAmountFormat},
     {"sections", &Reader::ReadSections},

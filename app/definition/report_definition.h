@@ -14,6 +14,8 @@
 //                 continued = N  continued_mark = "..."  the heading section repeated, marked, on a
 //                                               page the host starts inside a group
 //                 width = 132                   the widest line: a longer one is wrapped at a blank
+//                 footer = "..."  report_header = "..."  report_footer = "..."   the page's last lines,
+//                                               and the report's first and last
 //   [format]      amount = "..."                the zFormatStr format of amount columns
 //   [sections]    N = "..."                     section number = template (several lines)
 //   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
@@ -80,6 +82,9 @@ struct ReportDefinition {
   std::map<int, int> sectionLines;  // where each section's template is in the file
   std::set<int> keepWithNextSections;  // none by default
   std::optional<Template> pageHeadings;
+  std::optional<Template> pageFooter;     // the lines that close every page
+  std::optional<Template> reportHeader;   // printed first, on the first page
+  std::optional<Template> reportFooter;   // printed last, after everything the module printed
   std::set<int> pageHeadingsFor;  // empty: every page with a line
   int continuedSection = 0;       // 0: none
   std::string continuedMark;

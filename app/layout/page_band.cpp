@@ -47,7 +47,17 @@ std::vector<std::string> PageBand::Capture(const FieldSource& source) const {
   std::vector<std::string> values;
   CaptureInto(header_, source, values);
   if (headings_) CaptureInto(*headings_, source, values);
+  if (footer_) CaptureInto(*footer_, source, values);
   return values;
+}
+
+std::vector<std::string> PageBand::RenderFooter(const std::vector<std::string>& captured, int number,
+                                                int count) const {
+  std::vector<std::string> lines;
+  if (!footer_) return lines;
+  const std::size_t offset = static_cast<std::size_t>(header_.FieldCount() + (headings_ ? headings_->FieldCount() : 0));
+  RenderInto(*footer_, CapturedFields(captured, offset, number, count), lines);
+  return lines;
 }
 
 std::vector<std::string> PageBand::Render(const std::vector<std::string>& captured, int number, int count,

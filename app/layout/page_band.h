@@ -18,8 +18,11 @@ namespace zrw::app {
 class PageBand {
  public:
   explicit PageBand(Template header, std::optional<Template> headings = std::nullopt,
-                    std::set<int> headingsFor = {})
-      : header_(std::move(header)), headings_(std::move(headings)), headingsFor_(std::move(headingsFor)) {}
+                    std::set<int> headingsFor = {}, std::optional<Template> footer = std::nullopt)
+      : header_(std::move(header)),
+        headings_(std::move(headings)),
+        headingsFor_(std::move(headingsFor)),
+        footer_(std::move(footer)) {}
 
   // The values of the band's fields now, the header's then the headings', each template's in slot
   // order (the page fields stay empty).
@@ -28,6 +31,8 @@ class PageBand {
   // headings when `headed`.
   std::vector<std::string> Render(const std::vector<std::string>& captured, int number, int count,
                                   bool headed = true) const;
+  // The page footer's lines for page `number` of `count` (none without a footer).
+  std::vector<std::string> RenderFooter(const std::vector<std::string>& captured, int number, int count) const;
   // Whether a line of `section` brings the headings onto its page.
   bool Heads(int section) const { return headings_ && (headingsFor_.empty() || headingsFor_.contains(section)); }
 
@@ -35,6 +40,7 @@ class PageBand {
   Template header_;
   std::optional<Template> headings_;
   std::set<int> headingsFor_;
+  std::optional<Template> footer_;
 };
 
 }  // namespace zrw::app

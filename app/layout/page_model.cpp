@@ -44,7 +44,7 @@ void PageModel::StartPage(int nextSection) {
     for (const std::string& heading : openHeadings_)
       carried.push_back(BodyLine{continuation_.section, heading + continuation_.mark});
   }
-  pages_.push_back(Page{captureBand_(), {}, std::move(carried)});
+  pages_.push_back(Page{captureBand_(), {}, std::move(carried), {}, 0});
   pageEnded_ = false;
   reportEndedPage_ = false;
 }
@@ -74,13 +74,15 @@ void PageModel::EndPage() noexcept {
 }
 
 std::vector<Page> PageModel::Finish(const PageBand& band) {
-  if (pages_.empty()) pages_.push_back(Page{captureBand_(), {}, {}});
+  if (pages_.empty()) pages_.push_back(Page{captureBand_(), {}, {}, {}, 0});
   const int count = static_cast<int>(pages_.size());
   for (int number = 1; number <= count; ++number) {
     Page& page = pages_[number - 1];
     const bool headed = std::any_of(page.body.begin(), page.body.end(),
                                     [&](const BodyLine& line) { return band.Heads(line.section); });
     page.header = band.Render(page.bandValues, number, count, headed);
+    page.footer = band.RenderFooter(page.bandValues, number, count);
+    page.bodyLines = bodyLines_;
   }
   return std::move(pages_);
 }

@@ -28,6 +28,8 @@ struct Page {
   std::vector<std::string> bandValues;  // as captured when the page started
   std::vector<std::string> header;      // the band's lines, once the page count is known
   std::vector<BodyLine> body;
+  std::vector<std::string> footer;      // the lines under the full body, once the page count is known
+  std::size_t bodyLines = 0;            // the body's room, where the footer stands below
 };
 
 // The heading section repeated at the top of a page that continues a group, and the mark added to it.

@@ -38,6 +38,24 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
   if (scope == "row" && IsIdentifier(member)) {
     field.kind = FieldSourceKind::Column;
     field.name = member;
+  } else if (scope == "total") {
+    const auto dot2 = member.find('.');
+    int section = 0;
+    const std::string_view number = member.substr(0, dot2);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), section);
+    if (dot2 == std::string_view::npos || error != std::errc{} || end != number.data() + number.size() ||
+        section < 1 || !IsIdentifier(member.substr(dot2 + 1))) {
+      throw TemplateError(Say("invalid total '{}' (expected total.SECTION.PARAMETER) at column {}", name, column));
+    }
+    field.kind = FieldSourceKind::Total;
+    field.section = section;
+    field.name = member.substr(dot2 + 1);
+  } else if (name == "run.date") {
+    field.kind = FieldSourceKind::RunDate;
+  } else if (name == "run.time") {
+    field.kind = FieldSourceKind::RunTime;
+  } else if (name == "run.parameters") {
+    field.kind = FieldSourceKind::RunParameters;
   } else if (name == "report.title") {
     field.kind = FieldSourceKind::ReportTitle;
   } else if (name == "page.number") {

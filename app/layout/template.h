@@ -5,6 +5,8 @@
 //   {row.COLUMN}      a column of the dataset's current row
 //   {report.title}    the title of the report definition
 //   {page.number}     the number of the page, from 1; {page.count} the number of pages
+//   {run.date}        the date of the run, {run.time} its time, {run.parameters} the parameters used
+//   {total.N.NAME}    the sum of the amounts parameter NAME printed in section N, so far
 // A field may end in an alignment and a width, `:<W` (left), `:>W` (right) or `:^W` (centred), counted
 // in characters (not bytes); a longer value is never cut, unless the width is followed by a precision,
 // `:<W.P`, `:>W.P` or `:^W.P`, which cuts the value to its first P characters before it is aligned. `{{` and `}}` stand for literal braces.
@@ -28,7 +30,7 @@ class TemplateError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class FieldSourceKind { Parameter, Column, ReportTitle, PageNumber, PageCount };
+enum class FieldSourceKind { Parameter, Column, ReportTitle, PageNumber, PageCount, RunDate, RunTime, RunParameters, Total };
 enum class Alignment { None, Left, Right, Center };
 
 struct TemplateField {
@@ -39,6 +41,7 @@ struct TemplateField {
   int precision = 0;  // 0: the value is never cut
   int slot = 0;     // the field's ordinal within its template, from 0
   int column = -1;  // Column fields: the column's position, once bound
+  int section = 0;  // Total fields: the section whose printed values are summed
 };
 
 // Answers the text of a field at the moment a template is rendered.

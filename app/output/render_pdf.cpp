@@ -79,7 +79,10 @@ struct Metrics {
 Metrics Measure(const std::vector<Page>& pages) {
   Metrics metrics;
   for (const Page& page : pages) {
-    metrics.lines = std::max(metrics.lines, page.header.size() + page.body.size());
+    const std::size_t body = page.footer.empty() ? page.body.size() : std::max(page.body.size(), page.bodyLines);
+    metrics.lines = std::max(metrics.lines, page.header.size() + body + page.footer.size());
+    for (const std::string& line : page.footer)
+      metrics.columns = std::max(metrics.columns, DisplayWidth(line));
     for (const std::string& line : page.header)
       metrics.columns = std::max(metrics.columns, DisplayWidth(line));
     for (const BodyLine& line : page.body)
@@ -193,6 +196,11 @@ class PageDrawer {
     for (const BodyLine& line : page.body) {
       if (style_.shadedSections.contains(line.section)) Shade(y);
       DrawLine(line.text, y, style_.boldSections.contains(line.section) ? bold_ : regular_);
+      y += lineHeight_;
+    }
+    y = kMargin + (page.header.size() + std::max(page.body.size(), page.bodyLines)) * lineHeight_;
+    for (const std::string& line : page.footer) {
+      DrawLine(line, y, regular_);
       y += lineHeight_;
     }
     cairo_show_page(cairo_);

@@ -10,6 +10,9 @@ void WriteTextPages(const std::vector<Page>& pages, std::ostream& out) {
     first = false;
     for (const std::string& line : page.header) out << line << '\n';
     for (const BodyLine& line : page.body) out << line.text << '\n';
+    if (page.footer.empty()) continue;
+    for (std::size_t blank = page.body.size(); blank < page.bodyLines; ++blank) out << '\n';
+    for (const std::string& line : page.footer) out << line << '\n';
   }
 }
 

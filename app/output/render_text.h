@@ -8,7 +8,8 @@
 
 namespace zrw::app {
 
-// Writes `pages` to `out`: each line ends in '\n'; a form feed ('\f') begins every page after the first.
+// Writes `pages` to `out`: each line ends in '\n'; a form feed ('\f') begins every page after the first;
+// a page footer stands under the body's whole room.
 void WriteTextPages(const std::vector<Page>& pages, std::ostream& out);
 
 }  // namespace zrw::app

@@ -103,6 +103,14 @@ std::string FieldKey(const TemplateField& field) {
       return "page.number";
     case FieldSourceKind::PageCount:
       return "page.count";
+    case FieldSourceKind::RunDate:
+      return "run.date";
+    case FieldSourceKind::RunTime:
+      return "run.time";
+    case FieldSourceKind::RunParameters:
+      return "run.parameters";
+    case FieldSourceKind::Total:
+      return fmt::format("total.{}.{}", field.section, field.name);
     default:
       return field.name;
   }

@@ -19,21 +19,40 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
       noRows_(definition.noRows),
       fields_(fields),
       width_(static_cast<std::size_t>(definition.pageWidth)),
-      band_(definition.pageHeader, definition.pageHeadings, definition.pageHeadingsFor),
+      band_(definition.pageHeader, definition.pageHeadings, definition.pageHeadingsFor, definition.pageFooter),
       pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); },
              Continuation{definition.continuedSection, definition.continuedMark}),
       keepWithNext_(definition.keepWithNextSections),
       outlineTrailing_(definition.outlineTrailing),
       outlineLevels_(definition.pdfOutline),
-      outline_(OutlineDepth(definition.pdfOutline)) {}
+      outline_(OutlineDepth(definition.pdfOutline)),
+      reportHeader_(definition.reportHeader),
+      reportFooter_(definition.reportFooter) {}
+
+// The report header waits for the first section, so the first page's band shows what the module set
+// before it printed (the company).
+void PagedLayout::StartReport() {
+  if (started_) return;
+  started_ = true;
+  if (reportHeader_) Add(kReportHeaderSection, *reportHeader_);
+}
+
+std::vector<Page> PagedLayout::Finish() {
+  StartReport();
+  if (reportFooter_) Add(kReportFooterSection, *reportFooter_);
+  return pages_.Finish(band_);
+}
 
 void PagedLayout::Print(int section) {
   const auto found = sections_.find(section);
-  if (found != sections_.end()) Add(section, found->second);
+  if (found == sections_.end()) return;
+  StartReport();
+  Add(section, found->second);
 }
 
 // The no-rows text stands in the body as a section of its own number, 0, which no module prints.
 void PagedLayout::PrintNoRows() {
+  StartReport();
   if (noRows_) Add(0, *noRows_);
 }
 

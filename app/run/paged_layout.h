@@ -13,6 +13,10 @@
 
 namespace zrw::app {
 
+// The report's own bands stand in the body as sections of numbers no module prints.
+inline constexpr int kReportHeaderSection = -1;
+inline constexpr int kReportFooterSection = -2;
+
 class PagedLayout : public SectionSink {
  public:
   // `definition` (with its columns bound) and `fields` must outlive the layout.
@@ -25,12 +29,14 @@ class PagedLayout : public SectionSink {
   // Adds the definition's text for a query that returned no row (nothing when it gives none).
   void PrintNoRows();
 
-  std::vector<Page> Finish() { return pages_.Finish(band_); }
+  // The report footer added, the pages with their bands.
+  std::vector<Page> Finish();
   // The groups of the declared outline levels, each with the page it starts on.
   std::vector<OutlineEntry> Outline() { return outline_.Finish(); }
 
  private:
   void Add(int section, const Template& layout);
+  void StartReport();
 
   const std::map<int, Template>& sections_;
   const std::optional<Template>& noRows_;
@@ -42,6 +48,9 @@ class PagedLayout : public SectionSink {
   const std::set<int>& outlineTrailing_;
   const std::vector<OutlineLevel>& outlineLevels_;
   OutlineBuilder outline_;
+  const std::optional<Template>& reportHeader_;
+  const std::optional<Template>& reportFooter_;
+  bool started_ = false;
 };
 
 }  // namespace zrw::app

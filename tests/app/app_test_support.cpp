@@ -102,6 +102,8 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     setenv("LSAN_OPTIONS", "suppressions=" ZRW_LSAN_SUPPRESSIONS ":print_suppressions=0", 1);
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) unsetenv(variable);
     setenv("LANG", language.c_str(), 1);
+    setenv("SOURCE_DATE_EPOCH", "1796212800", 1);  // every run at the same moment, wherever it runs
+    setenv("TZ", "UTC", 1);
     if (hooks.beforeExec) hooks.beforeExec();
     execv(pointers[0], pointers.data());
     _exit(127);
