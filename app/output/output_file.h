@@ -37,8 +37,6 @@ class OutputFile {
   std::ostream& Stream() noexcept { return *stream_; }
   // The hidden temporary name (Naming::Hidden only), which a SIGKILL would leave behind.
   const std::filesystem::path& HiddenPath() const noexcept { return named_; }
-  // The path the user gave, for messages.
-  const std::filesystem::path& Destination() const noexcept { return destination_; }
   // Puts the complete content in place of the destination; raises Exception naming the destination
   // on failure (a write that failed, a full disk, a file size limit).
   void Commit();
@@ -65,9 +63,8 @@ class OutputFile {
 // Sets how the process meets the signals that end it before its destructors run, once, early:
 // SIGINT, SIGTERM and SIGHUP remove the hidden temporary files and end the process by the same signal;
 // SIGXFSZ and SIGPIPE are ignored, so a write past the file size limit or into a closed pipe fails and
-// is said as an error; SIGABRT and SIGTRAP (a library giving up, most
-// often for want of memory) removes them and
-// says so in a `zrw:` sentence. A signal the process was started with ignored (nohup) stays ignored.
+// is said as an error; SIGABRT and SIGTRAP (a library giving up, most often for want of memory) remove
+// them and say so in a `zrw:` sentence. A signal the process was started with ignored (nohup) stays ignored.
 void PrepareForAbnormalEnds();
 
 }  // namespace zrw::app
