@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -34,13 +35,6 @@ std::optional<int> Digits(std::string_view text, std::size_t maxDigits) {
   int value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int month, int year) {
-  constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 bool IsMonth(std::optional<int> month) { return month && *month >= 1 && *month <= 12; }
@@ -83,7 +77,9 @@ std::optional<std::string> NormalDate(std::string_view text) {
   const std::optional<int> month = Digits(text.substr(first + 1, second - first - 1), 2);
   const std::optional<int> year = Digits(yearText, 4);
   if (!day || !IsMonth(month) || !IsYear(yearText, year)) return std::nullopt;
-  if (*day < 1 || *day > DaysInMonth(*month, *year)) return std::nullopt;
+  const std::chrono::year_month_day civil{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                                          std::chrono::day(static_cast<unsigned>(*day))};
+  if (!civil.ok()) return std::nullopt;
   return fmt::format("{:02}/{:02}/{:04}", *day, *month, *year);
 }
 
