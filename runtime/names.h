@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/zrw_api.h"
+
 namespace zrw::runtime {
 
-bool EqualsIgnoreCase(std::string_view left, std::string_view right) noexcept;
+ZRW_API bool EqualsIgnoreCase(std::string_view left, std::string_view right) noexcept;
 
 // Hash and equality for maps keyed by name without regard to case; transparent, so a lookup by
 // string_view allocates nothing.

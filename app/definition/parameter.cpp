@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/i18n/messages.h"
+#include "runtime/names.h"
 
 namespace zrw::app {
 namespace {
@@ -104,14 +105,7 @@ std::string ChoiceList(const ParameterDeclaration& parameter) {
 
 }  // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool SameName(std::string_view a, std::string_view b) { return runtime::EqualsIgnoreCase(a, b); }
 
 std::string_view TypeName(ParameterType type) {
   for (const auto& [each, name] : kTypeNames) {

@@ -40,7 +40,8 @@ class ParameterValueError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Whether two parameter names are the same for the report, which compares them ignoring letter case.
+// Whether two parameter names are the same for the report: ignoring letter case, as the runtime's
+// parameters and fields match their names.
 bool SameName(std::string_view a, std::string_view b);
 
 // The type's name in definitions ("month"), and the type of such a name.
