@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "host/exception.h"
 #include "runtime/default_database.h"
+#include "runtime/names.h"
 
 namespace zrw::app {
 namespace {
@@ -61,23 +63,21 @@ std::string ServerName(std::string_view name) {
   return Quoted(folded);
 }
 
-bool NameIs(std::string_view name, std::string_view candidate) {
-  return name.size() == candidate.size() &&
-         std::equal(name.begin(), name.end(), candidate.begin(),
-                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
-
 std::string PostgresType(std::string_view declared) {
   const std::size_t open = declared.find('(');
   std::string_view name = declared.substr(0, open);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  if (NameIs(name, "INT") || NameIs(name, "INTEGER")) return "bigint";
-  if (NameIs(name, "REAL") || NameIs(name, "FLOAT") || NameIs(name, "DOUBLE")) return "double precision";
-  if (NameIs(name, "DECIMAL") || NameIs(name, "NUMERIC")) {
+  const auto is = [name](std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [name](std::string_view candidate) { return runtime::EqualsIgnoreCase(name, candidate); });
+  };
+  if (is({"INT", "INTEGER"})) return "bigint";
+  if (is({"REAL", "FLOAT", "DOUBLE"})) return "double precision";
+  if (is({"DECIMAL", "NUMERIC"})) {
     return open == std::string_view::npos ? "numeric" : "numeric" + std::string(declared.substr(open));
   }
-  if (NameIs(name, "DATE")) return "date";
-  if (NameIs(name, "DATETIME") || NameIs(name, "TIMESTAMP")) return "timestamp";
+  if (is({"DATE"})) return "date";
+  if (is({"DATETIME", "TIMESTAMP"})) return "timestamp";
   return "text";
 }
 
