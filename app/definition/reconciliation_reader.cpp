@@ -2,23 +2,14 @@
 // field a parameter name with its aggregate.
 #include "app/definition/reconciliation_reader.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "app/definition/parameter_reader.h"
 #include "app/i18n/messages.h"
+#include "app/layout/template.h"
 
 namespace zrw::app {
 namespace {
 
 constexpr long long kMaxSection = 999;
-
-// Keys and field names reach the SQL and the report's parameters by name: plain identifiers only.
-bool IsIdentifier(std::string_view name) {
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
 
 class ReconciliationReader {
  public:
@@ -82,6 +73,7 @@ class ReconciliationReader {
     std::vector<std::string> keys;
     for (const toml::node& item : *list) {
       const auto* text = item.as_string();
+      // Keys and field names reach the SQL and the report's parameters by name: plain identifiers only.
       if (text == nullptr || !IsIdentifier(text->get())) {
         Fail(item, Tr("'reconcile.keys' must list column names (letters, digits and '_')"));
       }

@@ -14,14 +14,6 @@ namespace {
 
 constexpr int kMaxWidth = 1000;
 
-bool IsIdentifier(std::string_view name) {
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-  }
-  return true;
-}
-
 TemplateField FieldNamed(std::string_view name, std::size_t column) {
   TemplateField field;
   if (name.empty()) throw TemplateError(Say("empty field name at column {}", column));
@@ -140,6 +132,14 @@ std::string Aligned(std::string value, const TemplateField& field) {
 }
 
 }  // namespace
+
+bool IsIdentifier(std::string_view name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
 
 std::size_t DisplayWidth(std::string_view text) {
   std::size_t count = 0;

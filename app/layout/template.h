@@ -77,6 +77,10 @@ class Template {
   int fieldCount_ = 0;
 };
 
+// A name as a field writes it, of a parameter or a column: letters, digits and '_', not starting with a
+// digit.
+bool IsIdentifier(std::string_view name);
+
 // The number of characters (UTF-8 code points) of `text`.
 std::size_t DisplayWidth(std::string_view text);
 
