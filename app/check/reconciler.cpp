@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/check/amount_text.h"
+#include "app/layout/amount_text.h"
 #include "app/i18n/messages.h"
 #include "host/payroll.h"
 

@@ -11,7 +11,7 @@
 #include <ctime>
 #include <map>
 
-#include "app/check/amount_text.h"
+#include "app/layout/amount_text.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 

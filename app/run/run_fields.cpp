@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "app/check/amount_text.h"
+#include "app/layout/amount_text.h"
 #include "app/i18n/messages.h"
 #include "host/payroll.h"
 

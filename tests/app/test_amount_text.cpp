@@ -2,7 +2,7 @@
 // reconciliation compares them.
 #include <gtest/gtest.h>
 
-#include "app/check/amount_text.h"
+#include "app/layout/amount_text.h"
 
 namespace zrw::app {
 namespace {

@@ -1,5 +1,5 @@
 // Reading amount texts back into exact units.
-#include "app/check/amount_text.h"
+#include "app/layout/amount_text.h"
 
 #include <cmath>
 #include <limits>
