@@ -111,7 +111,8 @@ class SqliteSource {
         Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
     while (sqlite3_step(names.get()) == SQLITE_ROW) {
       TableSpec table{reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)), {}};
-      const Statement columns = Prepare("SELECT name, type, pk FROM pragma_table_info(" + QuotedText(table.name) + ")");
+      const Statement columns = Prepare("SELECT name, type, pk FROM pragma_table_info(?)");
+      sqlite3_bind_text(columns.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
       while (sqlite3_step(columns.get()) == SQLITE_ROW) {
         table.columns.push_back({reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)),
                                  PostgresType(reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1))),
@@ -123,12 +124,6 @@ class SqliteSource {
   }
 
  private:
-  static std::string QuotedText(std::string_view text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return quoted + "'";
-  }
-
   std::unique_ptr<sqlite3, CloseSqlite> db_;
 };
 
