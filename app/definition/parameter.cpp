@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -106,6 +107,17 @@ std::string ChoiceList(const ParameterDeclaration& parameter) {
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) { return runtime::EqualsIgnoreCase(a, b); }
+
+const ParameterDeclaration* FindParameter(const std::vector<ParameterDeclaration>& parameters,
+                                          std::string_view name) {
+  const auto found = std::find_if(parameters.begin(), parameters.end(),
+                                  [name](const ParameterDeclaration& parameter) { return parameter.name == name; });
+  return found != parameters.end() ? &*found : nullptr;
+}
+
+const std::string& ShownName(const ParameterDeclaration& parameter) {
+  return parameter.label.empty() ? parameter.name : parameter.label;
+}
 
 std::string_view TypeName(ParameterType type) {
   for (const auto& [each, name] : kTypeNames) {

@@ -44,6 +44,13 @@ class ParameterValueError : public std::runtime_error {
 // parameters and fields match their names.
 bool SameName(std::string_view a, std::string_view b);
 
+// The declaration of the parameter `name` (spelt as declared) among `parameters`; null when none.
+const ParameterDeclaration* FindParameter(const std::vector<ParameterDeclaration>& parameters,
+                                          std::string_view name);
+
+// A parameter's name as a user reads it: its label, else its name.
+const std::string& ShownName(const ParameterDeclaration& parameter);
+
 // The type's name in definitions ("month"), and the type of such a name.
 std::string_view TypeName(ParameterType type);
 std::optional<ParameterType> TypeNamed(std::string_view name);

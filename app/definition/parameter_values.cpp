@@ -3,8 +3,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "app/definition/closest_name.h"
 #include "app/i18n/messages.h"
 
@@ -50,11 +48,9 @@ ParameterValues RunParameterValues(const ReportDefinition& definition, const Par
   for (const ParameterDeclaration& parameter : definition.parameters)
     values.push_back(parameter.defaultValue);
   for (const auto& [name, value] : given) {
-    const auto declared = std::find_if(
-        definition.parameters.begin(), definition.parameters.end(),
-        [&wanted = name](const ParameterDeclaration& parameter) { return parameter.name == wanted; });
-    if (declared == definition.parameters.end()) UnknownParameter(definition, name, value);
-    values[declared - definition.parameters.begin()] = CheckedValue(*declared, value);
+    const ParameterDeclaration* declared = FindParameter(definition.parameters, name);
+    if (declared == nullptr) UnknownParameter(definition, name, value);
+    values[declared - definition.parameters.data()] = CheckedValue(*declared, value);
   }
   ParameterValues run;
   for (std::size_t i = 0; i < values.size(); ++i) {

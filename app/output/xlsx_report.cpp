@@ -127,16 +127,12 @@ std::vector<TemplateField> DistinctFields(const Template& layout) {
   return fields;
 }
 
-std::string ParameterLabel(const ParameterDeclaration& parameter) {
-  return parameter.label.empty() ? parameter.name : parameter.label;
-}
-
 // The heading of a field's column: the definition's label for it, the parameter's label, or its name.
 std::string FieldLabel(const ReportDefinition& definition, const TemplateField& field) {
   const std::string key = FieldKey(field);
   if (const auto label = definition.xlsxLabels.find(key); label != definition.xlsxLabels.end()) return label->second;
   for (const ParameterDeclaration& parameter : definition.parameters) {
-    if (field.kind == FieldSourceKind::Parameter && SameName(parameter.name, field.name)) return ParameterLabel(parameter);
+    if (field.kind == FieldSourceKind::Parameter && SameName(parameter.name, field.name)) return ShownName(parameter);
   }
   return key;
 }
@@ -230,12 +226,10 @@ class XlsxReport::Workbook {
     Heading(sheet, 2, 2, Tr("Meaning"));
     lxw_row_t row = 3;
     for (const auto& [name, value] : parameters) {
-      const auto declared = std::find_if(
-          definition.parameters.begin(), definition.parameters.end(),
-          [&wanted = name](const ParameterDeclaration& parameter) { return parameter.name == wanted; });
-      Write(sheet, row, 0, TextCell(declared != definition.parameters.end() ? ParameterLabel(*declared) : name));
+      const ParameterDeclaration* declared = FindParameter(definition.parameters, name);
+      Write(sheet, row, 0, TextCell(declared != nullptr ? ShownName(*declared) : name));
       Write(sheet, row, 1, TextCell(value));
-      if (declared != definition.parameters.end()) {
+      if (declared != nullptr) {
         for (const ParameterChoice& choice : declared->choices) {
           if (choice.value == value) Write(sheet, row, 2, TextCell(choice.meaning));
         }

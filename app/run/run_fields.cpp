@@ -24,11 +24,9 @@ void ForEachTemplate(const ReportDefinition& definition, const std::function<voi
   for (const auto& [number, layout] : definition.sections) visit(layout);
 }
 
-std::string Label(const ReportDefinition& definition, const std::string& name) {
-  for (const ParameterDeclaration& parameter : definition.parameters) {
-    if (parameter.name == name && !parameter.label.empty()) return parameter.label;
-  }
-  return name;
+const std::string& Label(const ReportDefinition& definition, const std::string& name) {
+  const ParameterDeclaration* declared = FindParameter(definition.parameters, name);
+  return declared != nullptr ? ShownName(*declared) : name;
 }
 
 }  // namespace
