@@ -119,6 +119,14 @@ void FailAt(const std::filesystem::path& file, const toml::source_region& where,
   throw DefinitionError(fmt::format("{}:{}: {}.", file.string(), where.begin.line, reason));
 }
 
+int SectionNumberAt(const std::filesystem::path& file, const toml::node& node, std::string_view key) {
+  const auto* number = node.as_integer();
+  if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
+    FailAt(file, node.source(), Say("'{}' must be a section number from 1 to {}", key, kMaxSection));
+  }
+  return static_cast<int>(number->get());
+}
+
 std::vector<ParameterDeclaration> ReadParameters(const toml::table& table,
                                                  const std::filesystem::path& file) {
   std::vector<ParameterDeclaration> parameters;

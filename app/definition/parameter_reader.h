@@ -20,6 +20,12 @@ namespace zrw::app {
 [[noreturn]] void FailAt(const std::filesystem::path& file, const toml::source_region& where,
                          std::string_view reason);
 
+// The highest section number a definition may name.
+inline constexpr int kMaxSection = 999;
+
+// `node` as a section number from 1 to kMaxSection; raises DefinitionError naming `key` otherwise.
+int SectionNumberAt(const std::filesystem::path& file, const toml::node& node, std::string_view key);
+
 // The declarations of `table`, sorted by name; raises DefinitionError.
 std::vector<ParameterDeclaration> ReadParameters(const toml::table& table, const std::filesystem::path& file);
 

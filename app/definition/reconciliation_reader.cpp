@@ -9,8 +9,6 @@
 namespace zrw::app {
 namespace {
 
-constexpr long long kMaxSection = 999;
-
 class ReconciliationReader {
  public:
   explicit ReconciliationReader(const std::filesystem::path& file) : file_(file) {}
@@ -22,7 +20,7 @@ class ReconciliationReader {
     reconciliation.line = static_cast<int>(node.source().begin.line);
     for (const auto& [key, value] : *table) {
       if (key == "section") {
-        reconciliation.section = Section(value);
+        reconciliation.section = SectionNumberAt(file_, value, "reconcile.section");
       } else if (key == "when") {
         reconciliation.when = Conditions(value);
       } else if (key == "keys") {
@@ -45,14 +43,6 @@ class ReconciliationReader {
  private:
   [[noreturn]] void Fail(const toml::node& node, std::string_view reason) const {
     FailAt(file_, node.source(), reason);
-  }
-
-  int Section(const toml::node& node) const {
-    const auto* number = node.as_integer();
-    if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
-      Fail(node, Say("'reconcile.section' must be a section number from 1 to {}", kMaxSection));
-    }
-    return static_cast<int>(number->get());
   }
 
   std::vector<std::pair<std::string, std::string>> Conditions(const toml::node& node) const {

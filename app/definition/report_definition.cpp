@@ -25,7 +25,6 @@
 namespace zrw::app {
 namespace {
 
-constexpr int kMaxSection = 999;
 constexpr int kMaxPageLines = 10'000;
 constexpr int kMaxStatementTimeout = 86'400;
 constexpr std::size_t kMaxSheetName = 31;
@@ -202,11 +201,7 @@ class Reader {
   }
 
   void ReadContinued(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    const auto* number = node.as_integer();
-    if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
-      Fail(node.source(), Say("'{}' must be a section number from 1 to {}", name, kMaxSection));
-    }
-    definition.continuedSection = static_cast<int>(number->get());
+    definition.continuedSection = SectionNumberAt(file_, node, name);
   }
 
   void ReadContinuedMark(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
