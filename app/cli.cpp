@@ -240,6 +240,15 @@ std::string Printable(std::string_view message) {
   return shown;
 }
 
+// What the user gave (the command line, a parameter's value, the definition) is at fault: bad usage;
+// anything else failed a run that was rightly asked for.
+int ExitStatusOf(const std::exception& error) {
+  const bool badUsage = dynamic_cast<const UsageError*>(&error) != nullptr ||
+                        dynamic_cast<const ParameterError*>(&error) != nullptr ||
+                        dynamic_cast<const DefinitionError*>(&error) != nullptr;
+  return badUsage ? kBadUsage : kFailedRun;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
@@ -279,15 +288,6 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   } catch (const CLI::ParseError& error) {
     std::cerr << "zrw: " << ParseErrorMessage(error, app, argc >= 2 ? argv[1] : "") << '\n';
     return kBadUsage;
-  } catch (const ParameterError& error) {
-    std::cerr << "zrw: " << Printable(error.what()) << '\n';
-    return kBadUsage;
-  } catch (const DefinitionError& error) {
-    std::cerr << "zrw: " << Printable(error.what()) << '\n';
-    return kBadUsage;
-  } catch (const UsageError& error) {
-    std::cerr << "zrw: " << Printable(error.what()) << '\n';
-    return kBadUsage;
   } catch (const Exception& error) {
     std::cerr << "zrw: " << Printable(error.Message()) << '\n';
     return kFailedRun;
@@ -296,7 +296,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
     return kFailedRun;
   } catch (const std::exception& error) {
     std::cerr << "zrw: " << Printable(error.what()) << '\n';
-    return kFailedRun;
+    return ExitStatusOf(error);
   }
 }
 
