@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_reader.h"
@@ -83,6 +85,19 @@ class Reader {
     return number;
   }
 
+  // The node's whole number when it lies from `least` to `most`.
+  static std::optional<std::int64_t> NumberWithin(const toml::node& node, std::int64_t least, std::int64_t most) {
+    const auto* number = node.as_integer();
+    if (number == nullptr || number->get() < least || number->get() > most) return std::nullopt;
+    return number->get();
+  }
+
+  int WholeNumber(const toml::node& node, std::string_view key, int least, int most) const {
+    const auto number = NumberWithin(node, least, most);
+    if (!number) Fail(node.source(), Say("'{}' must be a whole number from {} to {}", key, least, most));
+    return static_cast<int>(*number);
+  }
+
   const toml::table& Table(const toml::node& node, std::string_view key) const {
     const auto* table = node.as_table();
     if (table == nullptr) Fail(node.source(), Say("'{}' must be a table", key));
@@ -94,23 +109,44 @@ class Reader {
     if (array == nullptr) Fail(node.source(), Say("'{}' must be a list of section numbers", key));
     std::set<int> sections;
     for (const toml::node& item : *array) {
-      const auto* number = item.as_integer();
-      if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {
-        Fail(item.source(), Say("'{}' must list section numbers from 1 to {}", key, kMaxSection));
-      }
-      sections.insert(static_cast<int>(number->get()));
+      const auto number = NumberWithin(item, 1, kMaxSection);
+      if (!number) Fail(item.source(), Say("'{}' must list section numbers from 1 to {}", key, kMaxSection));
+      sections.insert(static_cast<int>(*number));
     }
     return sections;
   }
 
-  // --- One reader per key of the table kKeys below; `name` is the key's dotted name. ---
-
-  void ReadTitle(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.title = Text(node, name);
+  // No row's values (none is current when it is printed), and page fields only in a page's band.
+  Template NoRowTemplate(const toml::node& node, std::string_view name, bool onAPage) const {
+    Template layout = ParsedTemplate(node, name);
+    layout.ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::Column ||
+          (!onAPage && (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount))) {
+        Fail(node.source(), Say("'{}' may show no row's values, and page fields only in the page's bands", name));
+      }
+    });
+    return layout;
   }
 
-  void ReadModule(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.module = Text(node, name);
+  Template ParameterTemplate(const toml::node& node, std::string_view name) const {
+    return NoRowTemplate(node, name, false);
+  }
+
+  Template PageBandTemplate(const toml::node& node, std::string_view name) const {
+    return NoRowTemplate(node, name, true);
+  }
+
+  // --- One reader per key of the table kKeys below; `name` is the key's dotted name. ---
+
+  // A key whose value is stored as `read` makes it: a text, a section list, a template.
+  template <auto field, auto read>
+  void ReadValue(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.*field = (this->*read)(node, name);
+  }
+
+  template <auto field, int least, int most>
+  void ReadWholeNumber(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    definition.*field = WholeNumber(node, name, least, most);
   }
 
   void ReadDatabase(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
@@ -119,12 +155,12 @@ class Reader {
   }
 
   void ReadStatementTimeout(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    const auto* seconds = node.as_integer();
-    if (seconds == nullptr || seconds->get() < 0 || seconds->get() > kMaxStatementTimeout) {
+    const auto seconds = NumberWithin(node, 0, kMaxStatementTimeout);
+    if (!seconds) {
       Fail(node.source(), fmt::format("'{}' must be a whole number of seconds from 0 (no limit) to {}", name,
                                       kMaxStatementTimeout));
     }
-    definition.statementTimeout = std::chrono::seconds(seconds->get());
+    definition.statementTimeout = std::chrono::seconds(*seconds);
   }
 
   void ReadQuery(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
@@ -162,14 +198,6 @@ class Reader {
     ReadKeys(Table(node, name), name, definition);
   }
 
-  void ReadPageLines(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    const auto* lines = node.as_integer();
-    if (lines == nullptr || lines->get() < 1 || lines->get() > kMaxPageLines) {
-      Fail(node.source(), Say("'{}' must be a whole number from 1 to {}", name, kMaxPageLines));
-    }
-    definition.pageLines = static_cast<int>(lines->get());
-  }
-
   void ReadPageHeader(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     definition.pageHeader = ParsedTemplate(node, name);
     definition.pageHeaderLine = static_cast<int>(node.source().begin.line);
@@ -184,40 +212,8 @@ class Reader {
     });
   }
 
-  void ReadPageFooter(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.pageFooter = ParameterTemplate(node, name, true);
-  }
-
-  void ReadReportHeader(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.reportHeader = ParameterTemplate(node, name);
-  }
-
-  void ReadReportFooter(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.reportFooter = ParameterTemplate(node, name);
-  }
-
-  void ReadPageHeadingsFor(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.pageHeadingsFor = SectionList(node, name);
-  }
-
   void ReadContinued(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     definition.continuedSection = SectionNumberAt(file_, node, name);
-  }
-
-  void ReadContinuedMark(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.continuedMark = Text(node, name);
-  }
-
-  void ReadPageWidth(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    const auto* width = node.as_integer();
-    if (width == nullptr || width->get() < kMinPageWidth || width->get() > kMaxPageWidth) {
-      Fail(node.source(), Say("'{}' must be a whole number from {} to {}", name, kMinPageWidth, kMaxPageWidth));
-    }
-    definition.pageWidth = static_cast<int>(width->get());
-  }
-
-  void ReadKeepWithNext(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.keepWithNextSections = SectionList(node, name);
   }
 
   // A format the runtime accepts: tried on a number, so a bad one fails here and not on the first row.
@@ -233,36 +229,8 @@ class Reader {
     definition.amountFormat = std::move(format);
   }
 
-  void ReadBold(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.boldSections = SectionList(node, name);
-  }
-
-  void ReadShaded(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.shadedSections = SectionList(node, name);
-  }
-
   void ReadReconcile(std::string_view, const toml::node& node, ReportDefinition& definition) const {
     definition.reconciliations = ReadReconciliations(node, file_);
-  }
-
-  // No row's values (none is current when it is printed), and page fields only in a page's band.
-  Template ParameterTemplate(const toml::node& node, std::string_view name, bool onAPage = false) const {
-    Template layout = ParsedTemplate(node, name);
-    layout.ForEachField([&](const TemplateField& field) {
-      if (field.kind == FieldSourceKind::Column ||
-          (!onAPage && (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount))) {
-        Fail(node.source(), Say("'{}' may show no row's values, and page fields only in the page's bands", name));
-      }
-    });
-    return layout;
-  }
-
-  void ReadPdfSubject(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.pdfSubject = ParameterTemplate(node, name);
-  }
-
-  void ReadOutlineTrailing(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
-    definition.outlineTrailing = SectionList(node, name);
   }
 
   // A list of tables, each { section = N, level = L, title = "..." }.
@@ -277,12 +245,8 @@ class Reader {
       for (const auto& [key, value] : table) {
         const std::string full = fmt::format("{}.{}", name, key.str());
         if (key.str() == "section" || key.str() == "level") {
-          const auto* number = value.as_integer();
           const int most = key.str() == "section" ? kMaxSection : kMaxOutlineLevel;
-          if (number == nullptr || number->get() < 1 || number->get() > most) {
-            Fail(value.source(), Say("'{}' must be a whole number from 1 to {}", full, most));
-          }
-          (key.str() == "section" ? level.section : level.level) = static_cast<int>(number->get());
+          (key.str() == "section" ? level.section : level.level) = WholeNumber(value, full, 1, most);
           hasSection = hasSection || key.str() == "section";
         } else if (key.str() == "title") {
           level.title = ParameterTemplate(value, full);
@@ -379,34 +343,34 @@ struct KeyEntry {
 
 // Every key a definition may give, and how it is read: the single list of keys (DefinitionKeys).
 constexpr KeyEntry kKeys[] = {
-    {"title", &Reader::ReadTitle},
-    {"module", &Reader::ReadModule},
+    {"title", &Reader::ReadValue<&ReportDefinition::title, &Reader::Text>},
+    {"module", &Reader::ReadValue<&ReportDefinition::module, &Reader::Text>},
     {"database", &Reader::ReadDatabase},
     {"statement_timeout", &Reader::ReadStatementTimeout},
     {"query", &Reader::ReadQuery},
     {"parameters", &Reader::ReadParameters},
     {"no_rows", &Reader::ReadNoRows},
     {"page", &Reader::ReadTable},
-    {"page.lines", &Reader::ReadPageLines},
+    {"page.lines", &Reader::ReadWholeNumber<&ReportDefinition::pageLines, 1, kMaxPageLines>},
     {"page.header", &Reader::ReadPageHeader},
-    {"page.keep_with_next", &Reader::ReadKeepWithNext},
+    {"page.keep_with_next", &Reader::ReadValue<&ReportDefinition::keepWithNextSections, &Reader::SectionList>},
     {"page.headings", &Reader::ReadPageHeadings},
-    {"page.headings_for", &Reader::ReadPageHeadingsFor},
+    {"page.headings_for", &Reader::ReadValue<&ReportDefinition::pageHeadingsFor, &Reader::SectionList>},
     {"page.continued", &Reader::ReadContinued},
-    {"page.continued_mark", &Reader::ReadContinuedMark},
-    {"page.width", &Reader::ReadPageWidth},
-    {"page.footer", &Reader::ReadPageFooter},
-    {"page.report_header", &Reader::ReadReportHeader},
-    {"page.report_footer", &Reader::ReadReportFooter},
+    {"page.continued_mark", &Reader::ReadValue<&ReportDefinition::continuedMark, &Reader::Text>},
+    {"page.width", &Reader::ReadWholeNumber<&ReportDefinition::pageWidth, kMinPageWidth, kMaxPageWidth>},
+    {"page.footer", &Reader::ReadValue<&ReportDefinition::pageFooter, &Reader::PageBandTemplate>},
+    {"page.report_header", &Reader::ReadValue<&ReportDefinition::reportHeader, &Reader::ParameterTemplate>},
+    {"page.report_footer", &Reader::ReadValue<&ReportDefinition::reportFooter, &Reader::ParameterTemplate>},
     {"format", &Reader::ReadTable},
     {"format.amount", &Reader::ReadAmountFormat},
     {"sections", &Reader::ReadSections},
     {"pdf", &Reader::ReadTable},
-    {"pdf.bold", &Reader::ReadBold},
-    {"pdf.shaded", &Reader::ReadShaded},
-    {"pdf.subject", &Reader::ReadPdfSubject},
+    {"pdf.bold", &Reader::ReadValue<&ReportDefinition::boldSections, &Reader::SectionList>},
+    {"pdf.shaded", &Reader::ReadValue<&ReportDefinition::shadedSections, &Reader::SectionList>},
+    {"pdf.subject", &Reader::ReadValue<&ReportDefinition::pdfSubject, &Reader::ParameterTemplate>},
     {"pdf.outline", &Reader::ReadPdfOutline},
-    {"pdf.outline_trailing", &Reader::ReadOutlineTrailing},
+    {"pdf.outline_trailing", &Reader::ReadValue<&ReportDefinition::outlineTrailing, &Reader::SectionList>},
     {"reconcile", &Reader::ReadReconcile},
     {"xlsx", &Reader::ReadTable},
     {"xlsx.sheets", &Reader::ReadXlsxSheets},
