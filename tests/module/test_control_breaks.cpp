@@ -39,7 +39,7 @@ void PrintTo(const BreakCase& test, std::ostream* out) { *out << test.name; }
 
 class KeyChange : public ::testing::TestWithParam<BreakCase> {};
 
-TEST_P(KeyChange, ClosesTheGroupsThatEndedInnermostFirst) {
+TEST_P(KeyChange, ClosesGroupsInnermostFirst) {
   ReportSession session(GetParam().rows);
   session.Param("pQuebra", GetParam().pQuebra).Param("pQuebraPagina", "0");
   session.Run();
@@ -55,7 +55,7 @@ TEST_P(KeyChange, ClosesTheGroupsThatEndedInnermostFirst) {
 Rows Pair() { return Rows().contract(1).next().contract(2); }
 
 INSTANTIATE_TEST_SUITE_P(
-    OrgUnitHierarchy, KeyChange,
+    ByOrgUnit, KeyChange,
     ::testing::Values(
         BreakCase{"EqualKeys", "1", Pair(), ""}, BreakCase{"CostCentre", "1", Pair().costCentre(2), "F9"},
         BreakCase{"OtherCompany", "1", Pair().otherCompany(4), "F9"},
@@ -64,22 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"OrgUnitTrailingBlank", "1", Rows().orgUnit("01").next().contract(2).orgUnit("01 "),
                   "F9 F10"},
         // Groups nest: the unit ends with its establishment, also when the next one has the same code.
-        BreakCase{"EstablishmentWithTheSameOrgUnit", "1", Pair().estab(2), "F9 F10 F11"},
-        BreakCase{"CompanyWithTheSameOtherKeys", "1", Pair().company(2), "F9 F10 F11 F13 N1"},
-        BreakCase{"AccountingLocationIsNotOfThisHierarchy", "1", Pair().accountingLocation(2), ""}),
+        BreakCase{"EstablishmentSameOrgUnit", "1", Pair().estab(2), "F9 F10 F11"},
+        BreakCase{"CompanySameOtherKeys", "1", Pair().company(2), "F9 F10 F11 F13 N1"},
+        BreakCase{"LocationOutsideHierarchy", "1", Pair().accountingLocation(2), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    LocationHierarchy, KeyChange,
+    ByLocation, KeyChange,
     ::testing::Values(BreakCase{"EqualKeys", "2", Pair(), ""},
                       BreakCase{"CostCentre", "2", Pair().costCentre(2), "F9"},
                       BreakCase{"OtherCompany", "2", Pair().otherCompany(4), "F9"},
-                      BreakCase{"AccountingLocationWithTheSameCostCentre", "2", Pair().accountingLocation(2),
+                      BreakCase{"LocationSameCostCentre", "2", Pair().accountingLocation(2),
                                 "F9 F12"},
                       // The establishment bounds the accounting locations, the rows being sorted by it first.
-                      BreakCase{"EstablishmentWithTheSameLocation", "2", Pair().estab(2), "F9 F12"},
-                      BreakCase{"CompanyKeepingTheOtherKeys", "2", Pair().company(2), "F9 F12 F13 N1"},
-                      BreakCase{"OrgUnitIsNotOfThisHierarchy", "2", Pair().orgUnit("02"), ""}),
+                      BreakCase{"EstablishmentSameLocation", "2", Pair().estab(2), "F9 F12"},
+                      BreakCase{"CompanySameOtherKeys", "2", Pair().company(2), "F9 F12 F13 N1"},
+                      BreakCase{"OrgUnitOutsideHierarchy", "2", Pair().orgUnit("02"), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControlBreaks, EveryCompanyFooterIsFollowedByItsNotice) {
@@ -106,7 +106,7 @@ void PrintTo(const RetryCase& test, std::ostream* out) { *out << test.name; }
 
 class SectionRetry : public ::testing::TestWithParam<RetryCase> {};
 
-TEST_P(SectionRetry, FootersAndHeadersAreAskedUpToThreeTimesAndTheRunGoesOn) {
+TEST_P(SectionRetry, AsksUpToThreeTimesThenGoesOn) {
   ReportSession session{Rows()};
   for (const Refusal& refusal : GetParam().refusals) {
     if (refusal.times < 0) {
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"TrueAtOnce", {}, {14, 14, 14, 8, 9, 10, 11, 13}},
         RetryCase{"FooterFalseOnce", {{9, 1}}, {14, 14, 14, 8, 9, 9, 10, 11, 13}},
         RetryCase{"FooterFalseTwice", {{10, 2}}, {14, 14, 14, 8, 9, 10, 10, 10, 11, 13}},
-        RetryCase{"FooterFalseThreeTimesIsGivenUp", {{11, 3}}, {14, 14, 14, 8, 9, 10, 11, 11, 11, 13}},
+        RetryCase{"FooterGivenUpAfterThree", {{11, 3}}, {14, 14, 14, 8, 9, 10, 11, 11, 11, 13}},
         RetryCase{"CompanyFooterAlwaysFalse", {{13, -1}}, {14, 14, 14, 8, 9, 10, 11, 13, 13, 13}},
         RetryCase{"HeaderFalseTwice", {{14, 2}}, {14, 14, 14, 14, 14, 8, 9, 10, 11, 13}},
         RetryCase{"HeaderAlwaysFalse", {{14, -1}}, {14, 14, 14, 14, 14, 14, 14, 14, 14, 8, 9, 10, 11, 13}},

@@ -45,7 +45,7 @@ std::vector<std::string> Resets() {
   return resets;
 }
 
-TEST(DetailLine, ResetsEighteenParametersThenWritesTheRowTotalsThenPrintsTheSection) {
+TEST(DetailLine, ResetsEighteenValuesThenWritesTotalsThenPrints) {
   ReportSession session(Rows()
                             .adjustment(1.10, 2.20, 3.30, 0.0, 0.0)
                             .provision(100.0, 0.0, 8.0, 2.5, 0.0)
@@ -72,7 +72,7 @@ void PrintTo(const TotalsCase& test, std::ostream* out) { *out << test.name; }
 
 class RowTotals : public ::testing::TestWithParam<TotalsCase> {};
 
-TEST_P(RowTotals, AreAddedInTheColumnsOwnTypesInTheOrderOfTheTable) {
+TEST_P(RowTotals, AddInColumnTypesInTableOrder) {
   ReportSession session(GetParam().rows);
   session.Run();
   const HostCall detail = FirstCallOf(session.Host(), "8,report");
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                        .type("AJUSTEPIS", TFieldType::ftInteger)
                        .adjustment(1200, 0.5, 0.0, 0.0, 3),
                    "1.203,50", "0,00", "0,00"},
-        TotalsCase{"DifferenceIncludesTheOneThirdBonus", Rows().difference(0.0, 10.0, 0.0, 0.0, 0.0), "0,00",
+        TotalsCase{"DifferenceHasOneThirdBonus", Rows().difference(0.0, 10.0, 0.0, 0.0, 0.0), "0,00",
                    "0,00", "10,00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -173,7 +173,7 @@ void PrintTo(const NullCase& test, std::ostream* out) { *out << test.name; }
 
 class NullAmount : public ::testing::TestWithParam<NullCase> {};
 
-TEST_P(NullAmount, EndsTheRunNamingTheFirstColumnReadWithoutAValue) {
+TEST_P(NullAmount, EndsRunNamingFirstNullColumn) {
   Rows rows = Rows().adjustment(1.0, 0.0, 0.0, 0.0, 0.0);
   for (const char* column : GetParam().nullColumns) rows.set(column, Variant());
   ReportSession session(rows);
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, NullAmount,
     ::testing::Values(
         NullCase{"Adjustment", {"AJUSTETERCOFERIAS"}, "Valor nulo na coluna AJUSTETERCOFERIAS.", 0},
-        NullCase{"ProvisionReadsFgtsBeforeInss",
+        NullCase{"ProvisionFgtsBeforeInss",
                  {"PROVISAOMESINSS", "PROVISAOMESFGTS"},
                  "Valor nulo na coluna PROVISAOMESFGTS.",
                  0},

@@ -37,7 +37,7 @@ Rows HeaderRow() {
       .costCentreName("Tecnologia");
 }
 
-TEST(PageHeader, TheFirstPageShowsTheCompanyAndTheHeadersOfTheFirstRowBeforeItsDetail) {
+TEST(PageHeader, FirstPageShowsCompanyAndFirstRowHeadersBeforeDetail) {
   for (const auto& [pQuebra, texts] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"1",
             {"Filial: 7 Filial Centro", "Organograma: 01.02 TI",
@@ -98,9 +98,9 @@ struct PageCase {
 // gtest names the case in its messages.
 void PrintTo(const PageCase& test, std::ostream* out) { *out << test.name; }
 
-class BreakHeadersAndPages : public ::testing::TestWithParam<PageCase> {};
+class BreakHeaders : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(BreakHeadersAndPages, OpenTheClosedGroupsOnceOnTheirPage) {
+TEST_P(BreakHeaders, ReopenGroupsOnTheirPage) {
   const PageCase& test = GetParam();
   const bool orgUnitHierarchy = test.pQuebra == std::string("1");
   const std::string pageHeader = orgUnitHierarchy ? "name1 H2 H3 H5" : "name1 H4 H5";
@@ -120,7 +120,7 @@ TEST_P(BreakHeadersAndPages, OpenTheClosedGroupsOnceOnTheirPage) {
 Rows Pair() { return Rows().contract(1).next().contract(2); }
 
 INSTANTIATE_TEST_SUITE_P(
-    OrgUnitHierarchy, BreakHeadersAndPages,
+    ByOrgUnit, BreakHeaders,
     ::testing::Values(
         PageCase{"EqualKeys", "1", Pair(), {"", "", "", "", "", ""}},
         PageCase{"CostCentre",
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 page name1 H2 H3 H5",
                   "F9 F10 H3 H5", "F9 F10 H3 H5"}},
         // The unit closes with its establishment and reopens under the new one.
-        PageCase{"EstablishmentWithTheSameOrgUnit",
+        PageCase{"EstablishmentSameOrgUnit",
                  "1",
                  Pair().estab(2),
                  {"F9 F10 F11 H2 H3 H5", "F9 F10 F11 H2 H3 H5", "F9 F10 F11 page name1 H2 H3 H5",
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    LocationHierarchy, BreakHeadersAndPages,
+    ByLocation, BreakHeaders,
     ::testing::Values(
         PageCase{"EqualKeys", "2", Pair(), {"", "", "", "", "", ""}},
         PageCase{"CostCentre",
@@ -170,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                  Pair().accountingLocation(2),
                  {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5",
                   "F9 F12 page name1 H4 H5"}},
-        PageCase{"EstablishmentWithTheSameLocation",
+        PageCase{"EstablishmentSameLocation",
                  "2",
                  Pair().estab(2),
                  {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 page name1 H4 H5", "F9 F12 page name1 H4 H5",
                   "F9 F12 H4 H5", "F9 F12 H4 H5"}},
         // Every level closes, though only the company changed.
-        PageCase{"CompanyKeepingTheOtherKeys",
+        PageCase{"CompanySameOtherKeys",
                  "2",
                  Pair().company(2),
                  {"F9 F12 F13 N1 name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5",

@@ -57,7 +57,7 @@ void PrintTo(const AmountTypeCase& test, std::ostream* out) { *out << test.name;
 
 class TwentyFiveParameters : public ::testing::TestWithParam<AmountTypeCase> {};
 
-TEST_P(TwentyFiveParameters, AreWrittenInOrderBeforeEveryFooter) {
+TEST_P(TwentyFiveParameters, PrecedeEveryFooterInOrder) {
   ReportSession session(GetParam().typed(Rows()
                                              .adjustment(1, 2, 3, 4, 5)
                                              .provision(6, 7, 8, 9, 10)
@@ -134,7 +134,7 @@ void PrintTo(const FooterCase& test, std::ostream* out) { *out << test.name; }
 // the footers are "<section>: C1=<sum> F1=<count>".
 class LevelClearing : public ::testing::TestWithParam<FooterCase> {};
 
-TEST_P(LevelClearing, APublishedLevelStartsAfreshAndTheOthersKeepTheirSums) {
+TEST_P(LevelClearing, ClearsOnlyThePublishedLevel) {
   ReportSession session(GetParam().rows);
   session.Param("pQuebra", GetParam().pQuebra).Param("pQuebraPagina", "0");
   session.Run();
@@ -156,7 +156,7 @@ Rows TwoCostCentres() {
 INSTANTIATE_TEST_SUITE_P(
     Hierarchies, LevelClearing,
     ::testing::Values(
-        FooterCase{"OrgUnitHierarchy",
+        FooterCase{"ByOrgUnit",
                    "1",
                    TwoCostCentres()
                        .next()
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "9: C1=4,00 F1=1", "10: C1=4,00 F1=1", "11: C1=7,00 F1=3",  // establishment
                     "9: C1=8,00 F1=1", "10: C1=8,00 F1=1", "11: C1=8,00 F1=1", "13: C1=15,00 F1=4",
                     "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
-        FooterCase{"AccountingLocationHierarchy",
+        FooterCase{"ByLocation",
                    "2",
                    TwoCostCentres()
                        .next()
@@ -206,7 +206,7 @@ TEST(TotalsPublisher, TheSalaryIsSummedForEveryRowOfAnEmployee) {
 // rows need not be consecutive. The footers are "<section>: F1=<count>".
 class EmployeeCount : public ::testing::TestWithParam<FooterCase> {};
 
-TEST_P(EmployeeCount, CountsTheDistinctEmployeesOfEachGroup) {
+TEST_P(EmployeeCount, CountsDistinctEmployees) {
   ReportSession session(GetParam().rows);
   session.Param("pQuebra", GetParam().pQuebra).Param("pQuebraPagina", "0").Param("poStepFuncionario", "1");
   session.Run();
@@ -229,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                        .employeeName("Caio"),
                    {"9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
         FooterCase{
-            "ThreeRowsOfOneEmployeeCountOneOnEveryLevel",
+            "ThreeRowsOfOneEmployeeCountOne",
             "1",
             Rows().startDate("2025-01-01").next().startDate("2025-02-01").next().startDate("2025-03-01"),
             {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
-        FooterCase{"AnEmployeeInTwoCostCentresCountsOnceInTheUnit",
+        FooterCase{"TwoCostCentresCountOnceInUnit",
                    "1",
                    Rows()
                        .contract(1)
@@ -246,16 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
                        .costCentre(2),
                    {"9: F1=2", "9: F1=1", "10: F1=2", "11: F1=2", "13: F1=2"}},
         FooterCase{
-            "TheNextGroupCountsThePreviousGroupsLastEmployee",
+            "NextGroupCountsPreviousLast",
             "1",
             Rows().contract(1).employeeName("A").next().orgUnit("02").next().contract(2).employeeName("B"),
             {"9: F1=1", "10: F1=1", "9: F1=2", "10: F1=2", "11: F1=2", "13: F1=2"}},
-        FooterCase{"AContractCodeOfTheNextCompanyIsAnotherEmployee",
+        FooterCase{"SameCodeInNextCompanyIsAnother",
                    "1",
                    Rows().company(1).contract(1).next().company(2).next().costCentre(2),
                    {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1", "11: F1=1",
                     "13: F1=1"}},
-        FooterCase{"TheFirstRowCountsAlsoForCompanyAndContractZero",
+        FooterCase{"FirstRowCountsWithCodesZero",
                    "1",
                    Rows().company(0).contract(0),
                    {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
@@ -286,7 +286,7 @@ void PrintTo(const DescriptionCase& test, std::ostream* out) { *out << test.name
 
 class CodeAndDescription : public ::testing::TestWithParam<DescriptionCase> {};
 
-TEST_P(CodeAndDescription, JoinsTheSavedCodeAndTheRowsDescriptionWithOneBlank) {
+TEST_P(CodeAndDescription, AreJoinedByOneBlank) {
   ReportSession session(GetParam().row);
   session.Run();
   std::vector<std::string> written;
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"SetValues(pOrganograma,\"01.02 Sales\")",
                          "SetValues(pCentroCusto,\"12 Comercial\")", "SetValues(pEstab,\"7 Main office\")",
                          "SetValues(pOutraEmpresa,\"3 Outra\")", "SetValues(pLocalCtb,\"4 Sul\")"}},
-        DescriptionCase{"UntrimmedAndNegativeCodesSigned",
+        DescriptionCase{"UntrimmedAndSignedCodes",
                         Rows().orgUnit("01 ").orgUnitName(" Vendas ").costCentre(-3).estabName(""),
                         {"SetValues(pOrganograma,\"01   Vendas \")",
                          "SetValues(pCentroCusto,\"-3 Comercial\")", "SetValues(pEstab,\"1 \")",

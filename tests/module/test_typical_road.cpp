@@ -46,7 +46,7 @@ ImprimirProc LoadedImprimir() {
 
 class TypicalRoad : public ::testing::TestWithParam<EntryCase> {};
 
-TEST_P(TypicalRoad, TheModuleMakesExactlyTheCallsOfTheExpectedTrace) {
+TEST_P(TypicalRoad, MakesExactlyTheExpectedCalls) {
   const ImprimirProc imprimir = GetParam().imprimir();
   ASSERT_NE(imprimir, nullptr);
   const toml::table definition = toml::parse(ReadFile("report.toml"));
