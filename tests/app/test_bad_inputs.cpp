@@ -258,7 +258,7 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
   ScratchFolder folder_;
 };
 
-TEST_P(BadInputs, GiveTheirMessageAndStatusAndKeepEverything) {
+TEST_P(BadInputs, FailWithMessageKeepingFiles) {
   const BadInput& bad = GetParam();
   const std::vector<std::string> filesBefore = folder_.FileNames();
   std::vector<std::string> arguments{"print", bad.definition, "-q", "-o", bad.output};

@@ -134,7 +134,7 @@ const std::vector<BadUsage>& Cases() {
        {"--parm", "pTipo=1"},
        "--parm pTipo=1 was not expected; did you mean '--param'? ('zrw print --help' lists the options.)",
        "--parm pTipo=1 não era esperado; você quis dizer '--param'? ('zrw print --help' lista as opções.)"},
-      {"NumberOptionWithoutANumber",
+      {"NumberOptionNotANumber",
        {"--stop-at", "x"},
        "--stop-at x: 'x' is not a whole number; type, for example, --stop-at 1.",
        "--stop-at x: 'x' não é um número inteiro; digite, por exemplo, --stop-at 1."},
@@ -197,7 +197,7 @@ bool HasLocale(const char* name) {
   return found;
 }
 
-TEST_P(BadUsages, EndWithStatusTwoAndWhatToTypeInTheUsersLanguage) {
+TEST_P(BadUsages, ExitTwoSayingWhatToType) {
   const auto& [bad, language] = GetParam();
   ASSERT_TRUE(language == "C" || HasLocale(language.c_str()))
       << "the locale " << language << " is missing: run scripts/setup";

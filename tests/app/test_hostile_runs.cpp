@@ -76,9 +76,9 @@ struct Clash {
   std::string message;
 };
 
-class OutputsThatAreInputs : public ::testing::TestWithParam<Clash> {};
+class OutputsOnInputs : public ::testing::TestWithParam<Clash> {};
 
-TEST_P(OutputsThatAreInputs, AreRefusedBeforeAnythingIsWritten) {
+TEST_P(OutputsOnInputs, AreRefusedBeforeWriting) {
   const HostileRun run;
   std::filesystem::create_symlink("demo.sqlite", run.Folder() / "link.sqlite");
   const std::vector<std::string> before = run.Folder().FileNames();
@@ -92,13 +92,13 @@ TEST_P(OutputsThatAreInputs, AreRefusedBeforeAnythingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OutputsThatAreInputs,
+    Table, OutputsOnInputs,
     ::testing::Values(
         Clash{"TraceOnTheDatabase", {"--trace", "demo.sqlite"},
               "The trace file (--trace) 'demo.sqlite' is the database 'demo.sqlite'"},
         Clash{"TraceOnTheModule", {"--trace", kModule},
               "The trace file (--trace) '" + kModule + "' is the module '" + kModule + "'"},
-        Clash{"OutputOnTheDatabaseThroughALink", {"-o", "link.sqlite"},
+        Clash{"OutputOnTheDatabaseViaLink", {"-o", "link.sqlite"},
               "The output file (-o) 'link.sqlite' is the database 'demo.sqlite'"},
         Clash{"OutputOnTheDefinition", {"-o", "./report.toml"},
               "The output file (-o) './report.toml' is the report definition 'report.toml'"},
@@ -172,7 +172,7 @@ void WriteIntoAClosedPipe() {
 
 class AbnormalEnds : public ::testing::TestWithParam<AbnormalEnd> {};
 
-TEST_P(AbnormalEnds, SayWhatHappenedAndLeaveNothingBehind) {
+TEST_P(AbnormalEnds, SayWhyAndLeaveNothingBehind) {
   const HostileRun run(3000);
   WriteFile(run.Folder() / "report.out", "the earlier report");
   const std::vector<std::string> before = run.Folder().FileNames();

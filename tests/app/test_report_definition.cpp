@@ -108,14 +108,14 @@ void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.what; }
 
 class DefinitionFaults : public ReportDefinitionTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(DefinitionFaults, NameTheFileTheLineAndTheReason) {
+TEST_P(DefinitionFaults, NameTheFileLineAndReason) {
   EXPECT_EQ(Fault(GetParam().text), file_.string() + ":" + GetParam().reason);
 }
 
 constexpr const char* kGood = "module = \"velmaro\"\nquery = \"select 1\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Definitions, DefinitionFaults,
+    Cases, DefinitionFaults,
     ::testing::Values(
         FaultCase{"TitleNotText", "module = \"velmaro\"\ntitle = 3\nquery = \"q\"\n",
                   "2: 'title' must be a text."},

@@ -56,7 +56,7 @@ void PrintTo(const RenderCase& render, std::ostream* out) { *out << render.text;
 
 class TemplateRendering : public ::testing::TestWithParam<RenderCase> {};
 
-TEST_P(TemplateRendering, AlignsFieldsInTheirWidth) {
+TEST_P(TemplateRendering, AlignsFieldsInWidth) {
   EXPECT_EQ(Render(GetParam().text), GetParam().expected);
 }
 
@@ -144,7 +144,7 @@ void PrintTo(const ParseFault& fault, std::ostream* out) { *out << fault.text; }
 
 class TemplateFaults : public ::testing::TestWithParam<ParseFault> {};
 
-TEST_P(TemplateFaults, AreFoundWhenParsedWithTheirPlace) {
+TEST_P(TemplateFaults, NameTheirPlaceWhenParsed) {
   try {
     Template::Parse(GetParam().text);
     ADD_FAILURE() << "parsed: " << GetParam().text;

@@ -54,7 +54,7 @@ struct CheckedRun {
 
 class ExampleReconciles : public ZrwCheckTest, public ::testing::WithParamInterface<CheckedRun> {};
 
-TEST_P(ExampleReconciles, EveryDeclaredFigureEqualsTheDatabase) {
+TEST_P(ExampleReconciles, FiguresEqualTheDatabase) {
   std::vector<std::string> options;
   for (const std::string& parameter : GetParam().parameters) options.insert(options.end(), {"--param", parameter});
   const ZrwRun run = Run("check", kExample, options);
@@ -63,7 +63,7 @@ TEST_P(ExampleReconciles, EveryDeclaredFigureEqualsTheDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Parameters, ExampleReconciles,
+    Runs, ExampleReconciles,
     ::testing::Values(CheckedRun{"Defaults", {}}, CheckedRun{"ByAccountingLocation", {"pQuebra=2"}},
                       CheckedRun{"NoPageBreak", {"pQuebraPagina=0"}},
                       CheckedRun{"PageByOrganisationalUnit", {"pQuebraPagina=3"}},
@@ -121,7 +121,7 @@ struct FaultCase {
 
 class ReconciliationFaults : public ZrwCheckTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(ReconciliationFaults, AreRefusedWithASentenceNamingThem) {
+TEST_P(ReconciliationFaults, AreRefusedAndNamed) {
   const FaultCase& fault = GetParam();
   const std::string definition = ChangedDefinition(std::string(fault.name) + ".toml", fault.from, fault.to);
   const ZrwRun run = Run("check", definition, {});
@@ -131,7 +131,7 @@ TEST_P(ReconciliationFaults, AreRefusedWithASentenceNamingThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Definitions, ReconciliationFaults,
+    Cases, ReconciliationFaults,
     ::testing::Values(
         FaultCase{"UndeclaredCondition", "when = { pQuebra = \"1\" }", "when = { pQuebr = \"1\" }", 2,
                   "applies when 'pQuebr' is '1', but no parameter 'pQuebr' is declared."},

@@ -81,7 +81,7 @@ void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.wh
 
 class ZrwFailures : public ZrwCommandsTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(ZrwFailures, EndWithTheirStatusAndMessage) {
+TEST_P(ZrwFailures, EndWithStatusAndMessage) {
   if (GetParam().definition != nullptr) WriteFile(folder_ / "bad.toml", GetParam().definition);
   const ZrwRun run = Zrw(GetParam().arguments);
   EXPECT_EQ(run.status, GetParam().status);
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "module = \"velmaro\"\ndatabase = \"db.sqlite\"\nquery = \"select * from Ausente\"\n",
                     1,
                     "zrw: "},
-        FailureCase{"UnknownColumnBeforeTheModuleRuns",
+        FailureCase{"UnknownColumnBeforeModule",
                     {"print", "bad.toml", "--trace", "trace.jsonl"},
                     kUnknownColumn,
                     1,
