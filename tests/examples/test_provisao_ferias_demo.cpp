@@ -103,7 +103,7 @@ TEST_F(DemoDatabaseTest, AmountsFollowTheSalaryAndTheUsualRates) {
   EXPECT_GE(Scalar("select min(VALORSAL) from ProvisaoFerias"), 1412.0);
 }
 
-TEST_F(DemoDatabaseTest, SomeEmployeesAreTransferredInTheCompetenceMonthAndSomeOutsideIt) {
+TEST_F(DemoDatabaseTest, TransfersFallInsideAndOutsideTheCompetenceMonth) {
   Open(Write("demo.sqlite", 5000, 1));
   EXPECT_GT(Scalar("select count(*) from TransfFuncSaida where DataTransf >= '2026-11-01' and DataTransf < "
                    "'2026-12-01'"),

@@ -232,7 +232,7 @@ TEST_F(PostgresTest, AConnectionLostDuringTheRunIsToldAsSuch) {
               AllOf(StartsWith("A conexão com o servidor PostgreSQL "), HasSubstr("foi perdida")));
 }
 
-TEST(PostgresConnection, ServersThatCannotBeReachedOrRefuseThePasswordAreNamedWithoutThePassword) {
+TEST(PostgresConnection, UnreachableOrRefusingServersAreNamedWithoutThePassword) {
   const std::string socket = zrw::testing::TestServerSocket();
   struct Case {
     std::string uri;

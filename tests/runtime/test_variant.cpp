@@ -23,7 +23,7 @@ void PrintTo(const SumCase& c, std::ostream* out) { *out << c.name; }
 
 class VariantSum : public testing::TestWithParam<SumCase> {};
 
-TEST_P(VariantSum, GivesTheKindAndValueOfTheHostsArithmetic) {
+TEST_P(VariantSum, FollowsTheHostsArithmetic) {
   const SumCase& c = GetParam();
   const Variant sum = c.left + c.right;
   EXPECT_EQ(sum.Type(), c.expected.Type());

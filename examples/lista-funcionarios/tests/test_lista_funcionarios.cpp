@@ -107,7 +107,7 @@ class EmployeeList : public ::testing::Test {
   RecordingPrinter printer_;
 };
 
-TEST_F(EmployeeList, ListsEachEmployeeOncePerEstablishmentWithCountsAndAPagePerCompany) {
+TEST_F(EmployeeList, ListsEmployeesOncePerEstablishmentWithCountsAndPagePerCompany) {
   // Out of order; employee 3 has two periods in establishment 1 and works in establishment 2 too.
   const auto events = Print({{2, 1, 7}, {1, 2, 5}, {1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 1, 3}});
   EXPECT_THAT(events,
