@@ -283,7 +283,8 @@ void RunPrint(PrintOptions options) {
   TzrwReport report(*rows, printer);
   for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
   const ReportFields reportFields(report.GetParams(), *rows, definition.title, definition.amountFormat);
-  RunFields fields(reportFields, definition, parameters, RunMoment());
+  const std::chrono::system_clock::time_point ranAt = RunMoment();
+  RunFields fields(reportFields, definition, parameters, ranAt);
   printer.Attach(fields);
   std::optional<PagedLayout> layout;
   std::optional<FigureRecorder> recorder;
@@ -292,7 +293,7 @@ void RunPrint(PrintOptions options) {
   std::optional<XlsxReport> workbook;
   if (options.format == OutputFormat::Xlsx) {
     workbookFile.emplace(*options.output, OutputFile::Naming::Hidden);
-    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, workbookFile->HiddenPath()));
+    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, ranAt, workbookFile->HiddenPath()));
   } else if (options.format != OutputFormat::None) {
     printer.Attach(layout.emplace(definition, fields));
   }

@@ -218,8 +218,8 @@ class XlsxReport::Workbook {
   }
 
   // The first sheet: the title, the parameters of the run, and when it ran.
-  void WriteSummary(lxw_worksheet* sheet, const ReportDefinition& definition,
-                      const ParameterValues& parameters) {
+  void WriteSummary(lxw_worksheet* sheet, const ReportDefinition& definition, const ParameterValues& parameters,
+                    std::chrono::system_clock::time_point ranAt) {
     Heading(sheet, 0, 0, definition.title);
     Heading(sheet, 2, 0, Tr("Parameter"));
     Heading(sheet, 2, 1, Tr("Value"));
@@ -236,9 +236,9 @@ class XlsxReport::Workbook {
       }
       ++row;
     }
-    const std::time_t now = std::time(nullptr);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(ranAt);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     XlsxCell ran;
     ran.kind = XlsxCell::Kind::Date;
     ran.year = local.tm_year + 1900;
@@ -246,6 +246,9 @@ class XlsxReport::Workbook {
     ran.day = local.tm_mday;
     ran.hour = local.tm_hour;
     ran.minute = local.tm_min;
+    lxw_doc_properties properties{};
+    properties.created = seconds;
+    workbook_set_properties(book_, &properties);
     Heading(sheet, row + 1, 0, Tr("Run on"));
     Write(sheet, row + 1, 1, ran);
     worksheet_set_column(sheet, 0, 0, 30, nullptr);
@@ -271,9 +274,10 @@ class XlsxReport::Workbook {
 };
 
 XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
-                       const ParameterValues& parameters, const std::filesystem::path& file)
+                       const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
+                       const std::filesystem::path& file)
     : workbook_(std::make_unique<Workbook>(file)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
-  workbook_->WriteSummary(workbook_->AddSheet(Tr("Report")), definition, parameters);
+  workbook_->WriteSummary(workbook_->AddSheet(Tr("Report")), definition, parameters, ranAt);
   for (const auto& [section, name] : definition.xlsxSheets) {
     const auto layout = definition.sections.find(section);
     if (layout == definition.sections.end()) continue;

@@ -2,10 +2,11 @@
 // (`xlsx.sheets`), one row per print and one column per field of the section's template, headed by
 // its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
 // numbers numbers, dates dates, the rest texts. A first sheet gives the title, the parameters used and
-// the date of the run. Rows stream to disk as they are printed (constant memory), so a large report
+// the moment of the run (also the workbook's creation date, so a repeated run writes the same file). Rows stream to disk as they are printed (constant memory), so a large report
 // needs no more memory than a small one.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,10 +37,11 @@ XlsxCell ParameterCell(std::string_view text, std::string_view amountFormat);
 
 class XlsxReport : public SectionSink {
  public:
-  // Opens the workbook at `file` and writes its first sheet. `definition` (columns bound), `fields`
-  // and `rows` must outlive the report. Raises Exception when the file cannot be written.
+  // Opens the workbook at `file` and writes its first sheet, dated `ranAt`. `definition` (columns
+  // bound), `fields` and `rows` must outlive the report. Raises Exception when the file cannot be written.
   XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
-             const ParameterValues& parameters, const std::filesystem::path& file);
+             const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
+             const std::filesystem::path& file);
   ~XlsxReport() override;
   XlsxReport(const XlsxReport&) = delete;
   XlsxReport& operator=(const XlsxReport&) = delete;

@@ -3,10 +3,12 @@
 usage: test_provisao_ferias_xlsx.py ZRW REPORT_TOML [SOFFICE]
 
 The company sheet's figures must equal what SQLite sums per company for the same columns, to the cent;
-every detail line is a row; cells are typed; LibreOffice converts the workbook without complaint.
+every detail line is a row; cells are typed; runs at the same SOURCE_DATE_EPOCH write the same file;
+LibreOffice converts the workbook without complaint.
 """
 
 import datetime
+import os
 import pathlib
 import sqlite3
 import subprocess
@@ -101,6 +103,18 @@ class ExampleWorkbook(unittest.TestCase):
         values = {row[0]: row[1] for row in sheet.iter_rows(min_row=4, values_only=True) if row[0]}
         self.assertEqual(values.get("Competência"), "11/2026")
         self.assertIn("Tipo do relatório", values)
+
+    def test_runs_at_the_same_source_date_epoch_write_the_same_workbook(self):
+        environment = {**os.environ, "SOURCE_DATE_EPOCH": "1700000000", "TZ": "UTC", "LANGUAGE": "C"}
+        folder = pathlib.Path(self.folder.name)
+        files = [folder / f"repeated-{run}.xlsx" for run in (1, 2)]
+        for file in files:
+            subprocess.run([ZRW, "print", REPORT, "--db", str(self.database), "--quiet", "--format", "xlsx", "-o",
+                            str(file)], check=True, capture_output=True, env=environment)
+        summary = openpyxl.load_workbook(files[0]).worksheets[0]
+        ran = {row[0]: row[1] for row in summary.iter_rows(min_row=4, values_only=True) if row[0]}
+        self.assertEqual(ran.get("Run on"), datetime.datetime(2023, 11, 14, 22, 13))
+        self.assertEqual(files[0].read_bytes(), files[1].read_bytes())
 
     @unittest.skipIf(SOFFICE is None, "LibreOffice is not installed")
     def test_libreoffice_reads_it(self):
