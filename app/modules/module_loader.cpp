@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <fmt/format.h>
 
-#include "app/i18n/messages.h"
 #include <algorithm>
 
 #include "app/i18n/messages.h"
@@ -54,17 +53,17 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
 
 ReportModule::~ReportModule() { dlclose(handle_); }
 
-std::filesystem::path ExecutableFolder() {
+std::filesystem::path ExecutableFolder(const std::filesystem::path& self) {
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
+  const std::filesystem::path executable = std::filesystem::read_symlink(self, error);
+  return error ? std::filesystem::path() : executable.parent_path();
 }
 
-std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder) {
+std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
+                                     const std::filesystem::path& zrwFolder) {
   const bool bareName = module.find('/') == std::string::npos && !module.ends_with(".so");
   if (bareName) {
-    const std::filesystem::path beside = ExecutableFolder();
-    const std::filesystem::path home = beside.empty() ? folder : beside;
+    const std::filesystem::path home = zrwFolder.empty() ? folder : zrwFolder;
     if (home.empty()) {
       throw Exception(Say("zrw cannot find its own folder, where the module '{}' would be: give the module's path.",
                           module));

@@ -31,14 +31,16 @@ class ReportModule {
   ClassDllProc classDll_ = nullptr;
 };
 
-// The folder of the running zrw executable, where modules named without a path are found; empty when
-// the system does not tell it (no /proc).
-std::filesystem::path ExecutableFolder();
+// The folder of the running zrw executable, read from the link `self` to it, where modules named
+// without a path are found; empty when the system does not tell it (no /proc).
+std::filesystem::path ExecutableFolder(const std::filesystem::path& self = "/proc/self/exe");
 
-// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so beside zrw (beside
-// the definition, `folder`, where zrw's folder is not known; never the working folder); anything else
-// is a path, relative to `folder` unless absolute. An empty `folder` allows only zrw's own.
-std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder);
+// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so in `zrwFolder`
+// (beside the definition, `folder`, where zrw's folder is not known; never the working folder);
+// anything else is a path, relative to `folder` unless absolute. An empty `folder` allows only zrw's
+// own.
+std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
+                                     const std::filesystem::path& zrwFolder = ExecutableFolder());
 
 // The names of the functions and objects that the ELF shared object at `path` exports (defined,
 // global or weak, default or protected visibility), sorted; raises Exception when it cannot be read.
