@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "runtime/names.h"
+
 namespace zrw::runtime {
 namespace {
 
@@ -30,12 +32,23 @@ std::size_t QuotedEnd(std::string_view sql, std::size_t start, char quote, bool 
   return sql.size();
 }
 
+// The server's own names and the tags of dollar quotes may also hold any byte of a multibyte character.
+bool IsIdentifierStart(char c) noexcept { return IsNameStart(c) || static_cast<unsigned char>(c) >= 0x80; }
+bool IsIdentifierChar(char c) noexcept { return IsNameChar(c) || static_cast<unsigned char>(c) >= 0x80; }
+
 // The end of a dollar-quoted text ($$...$$ or $tag$...$tag$) starting at `start`, or nullopt when the
-// `$` there opens none (a positional parameter, say).
+// `$` there opens none (a positional parameter, say). A `:name` right after `$` or `$tag` is no
+// placeholder: written as `$n` it would close the tag and open a quote.
 std::optional<std::size_t> DollarQuotedEnd(std::string_view sql, std::size_t start) {
   std::size_t at = start + 1;
-  if (at < sql.size() && !IsNameStart(sql[at]) && sql[at] != '$') return std::nullopt;
-  while (at < sql.size() && IsNameChar(sql[at])) ++at;
+  if (at < sql.size() && IsIdentifierStart(sql[at])) {
+    while (at < sql.size() && IsIdentifierChar(sql[at])) ++at;
+  }
+  if (at + 1 < sql.size() && sql[at] == ':' && IsNameStart(sql[at + 1])) {
+    at += 2;
+    while (at < sql.size() && IsNameChar(sql[at])) ++at;
+    return at;
+  }
   if (at >= sql.size() || sql[at] != '$') return std::nullopt;
   const std::string_view tag = sql.substr(start, at - start + 1);
   const std::size_t close = sql.find(tag, at + 1);
@@ -65,18 +78,18 @@ std::size_t BlockCommentEnd(std::string_view sql, std::size_t start) {
 std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
   const char c = sql[at];
   const char next = at + 1 < sql.size() ? sql[at + 1] : '\0';
-  if (c == '\'') {
-    const bool escaped =
-        at > 0 && (sql[at - 1] == 'E' || sql[at - 1] == 'e') && (at == 1 || !IsNameChar(sql[at - 2]));
-    return QuotedEnd(sql, at, '\'', escaped);
+  // E'...' where the E starts a word: the E of a placeholder's name (:E'...') is no prefix.
+  if ((c == 'E' || c == 'e') && next == '\'' && (at == 0 || !IsIdentifierChar(sql[at - 1]))) {
+    return QuotedEnd(sql, at + 1, '\'', true);
   }
+  if (c == '\'') return QuotedEnd(sql, at, '\'', false);
   if (c == '"') return QuotedEnd(sql, at, '"', false);
   if (c == '-' && next == '-') {
     const std::size_t end = sql.find('\n', at);
     return end == std::string_view::npos ? sql.size() : end;
   }
   if (c == '/' && next == '*') return BlockCommentEnd(sql, at);
-  if (c == '$' && (at == 0 || !IsNameChar(sql[at - 1]))) return DollarQuotedEnd(sql, at);
+  if (c == '$' && (at == 0 || !IsIdentifierChar(sql[at - 1]))) return DollarQuotedEnd(sql, at);
   return std::nullopt;
 }
 
@@ -103,8 +116,10 @@ void ForEachPlaceholder(std::string_view sql, const std::function<void(const Pla
 std::vector<std::string> QueryPlaceholders(std::string_view sql) {
   std::vector<std::string> names;
   ForEachPlaceholder(sql, [&names](const Placeholder& placeholder) {
-    if (std::find(names.begin(), names.end(), placeholder.name) == names.end())
-      names.emplace_back(placeholder.name);
+    const auto sameName = [&placeholder](const std::string& name) {
+      return EqualsIgnoreCase(name, placeholder.name);
+    };
+    if (std::none_of(names.begin(), names.end(), sameName)) names.emplace_back(placeholder.name);
   });
   return names;
 }

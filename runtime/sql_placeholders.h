@@ -4,7 +4,8 @@
 //
 // A placeholder is ':' followed by a letter or '_' and then letters, digits and '_', outside quoted
 // literals ('...', E'...' with backslash escapes, dollar-quoted $$...$$ and $tag$...$tag$), quoted
-// names ("..."), comments (-- to the end of the line, nested /* ... */) and `::` casts.
+// names ("..."), comments (-- to the end of the line, nested /* ... */) and `::` casts, and not right
+// after a `$` or `$tag` that opens no quote (written as `$n` it would open one).
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,8 @@ struct Placeholder {
 // Calls `visit` for each placeholder of `sql`, in order.
 void ForEachPlaceholder(std::string_view sql, const std::function<void(const Placeholder&)>& visit);
 
-// The names of the placeholders of `sql`, each once (as first written), in the order of first mention.
+// The names of the placeholders of `sql`, each once whatever its letter case (as first written), in the
+// order of first mention.
 ZRW_API std::vector<std::string> QueryPlaceholders(std::string_view sql);
 
 }  // namespace zrw::runtime

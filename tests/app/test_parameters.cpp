@@ -68,11 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
   using runtime::QueryPlaceholders;
   EXPECT_THAT(QueryPlaceholders("select :b, :a from t where x = :b and y=:a_1"), ElementsAre("b", "a", "a_1"));
+  EXPECT_THAT(QueryPlaceholders("select :pDataIni, :PDATAINI, :pdataini"), ElementsAre("pDataIni"));
   EXPECT_THAT(QueryPlaceholders("select ':no', \"also:no\" from t where c = :yes"), ElementsAre("yes"));
   EXPECT_THAT(QueryPlaceholders("select 'it''s :no' || :yes || E'\\' :no' || e'x'"), ElementsAre("yes"));
   EXPECT_THAT(QueryPlaceholders("select $$ :no $$, $q$ :no $$ :no $q$, :yes, $1"), ElementsAre("yes"));
   EXPECT_THAT(QueryPlaceholders("select 1 -- :no\n, :yes /* :no /* :no */ :no */ , x::text, :1, : z"),
               ElementsAre("yes"));
+  // A tag may hold a multibyte character, and so may a name, where a `$` opens no quote.
+  EXPECT_THAT(QueryPlaceholders("select $é$ :no $é$, é$x$ :yes, $x$ :no $x$"), ElementsAre("yes"));
+  // Written as $n, a placeholder right after a `$` or a `$tag` would open a quote.
+  EXPECT_THAT(QueryPlaceholders("select $:no, $tag:no, $:no$, :yes"), ElementsAre("yes"));
+  // The E of a placeholder's name is no E'' prefix: the server sees $1'...', a plain literal.
+  EXPECT_THAT(QueryPlaceholders("select :E'\\' || :yes"), ElementsAre("E", "yes"));
   EXPECT_THAT(QueryPlaceholders("select ':unclosed"), ElementsAre());
   EXPECT_THAT(QueryPlaceholders("select 1 /* :unclosed"), ElementsAre());
 }

@@ -121,7 +121,7 @@ TEST_F(PostgresTest, PlaceholdersBindByNameAndQuotedColonsStayText) {
   auto result = Run(
       "select ':pNome' as a, \"x:pCodigo\".b, $$:pNome$$ as c, E'\\':pNome' as d, :pnome as e,"
       " 7::text as f, :PCODIGO + :pCodigo as g -- :pAusente\n"
-      " /* :pAusente /* :pAusente */ */ from (select 1 as b) as \"x:pCodigo\"",
+      " /* :pAusente /* :pAusente */ */, $é$:pNome$é$ as h from (select 1 as b) as \"x:pCodigo\"",
       &params);
   EXPECT_EQ(result->FieldByName("a").AsString(), ":pNome");
   EXPECT_EQ(result->FieldByName("b").AsString(), "1");
@@ -130,6 +130,7 @@ TEST_F(PostgresTest, PlaceholdersBindByNameAndQuotedColonsStayText) {
   EXPECT_EQ(result->FieldByName("e").AsString(), "O'Brien: 'x'");
   EXPECT_EQ(result->FieldByName("f").AsString(), "7");
   EXPECT_EQ(result->FieldByName("g").AsString(), "4");
+  EXPECT_EQ(result->FieldByName("h").AsString(), ":pNome");
   EXPECT_EQ(ErrorOf([] { Run("select :pAusente as x"); }), "O parâmetro 'pAusente' da consulta não tem valor.");
 }
 
