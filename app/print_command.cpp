@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <fstream>
 #include <future>
@@ -38,17 +38,38 @@
 namespace zrw::app {
 namespace {
 
-// The default database connection for the length of the run.
+// What a run reads, each checked before the module is loaded and the query takes its time.
+struct RunInputs {
+  ReportDefinition definition;
+  ParameterValues parameters;
+  std::vector<Reconciliation> reconciliations;  // the ones the run checks: none without --check
+  std::filesystem::path database;
+  std::filesystem::path module;
+};
+
+// The default database connection for the length of the run. A bar shows the report's own query
+// running; the module's queries run under the printing bar.
 class DatabaseSession {
  public:
-  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout,
-                  std::function<void()> whileRunning) {
-    runtime::OpenDefaultDatabase(location.string(),
-                                 runtime::ConnectionOptions{statementTimeout, std::move(whileRunning)});
+  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout, bool showProgress)
+      : querying_(std::in_place, stderr, showProgress, Tr("Querying")) {
+    runtime::OpenDefaultDatabase(location.string(), runtime::ConnectionOptions{statementTimeout, [this] {
+                                                      if (querying_) querying_->Tick();
+                                                    }});
   }
   ~DatabaseSession() { runtime::CloseDefaultDatabase(); }
   DatabaseSession(const DatabaseSession&) = delete;
   DatabaseSession& operator=(const DatabaseSession&) = delete;
+
+  // The report's rows, which ends the querying bar.
+  std::unique_ptr<TzClientDataSet> ReportRows(const std::string& query, const TParams& bound) {
+    std::unique_ptr<TzClientDataSet> rows = runtime::RunQuery(query, bound);
+    querying_.reset();
+    return rows;
+  }
+
+ private:
+  std::optional<ProgressBar> querying_;
 };
 
 void CheckOutputOptions(const PrintOptions& options) {
@@ -235,6 +256,107 @@ void WriteOutput(PagedLayout& layout, const ReportDefinition& definition, const 
   output.Commit();
 }
 
+// The inputs of the run, every one checked, and the files it will write checked writable.
+RunInputs CheckedInputs(const PrintOptions& options) {
+  RunInputs inputs;
+  inputs.definition = LoadReportDefinition(options.definition);
+  const ReportDefinition& definition = inputs.definition;
+  CheckOutputOptions(options);
+  inputs.parameters = RunParameterValues(definition, options.parameters);
+  CheckSectionRules(definition, options);
+  if (options.check) inputs.reconciliations = ApplicableReconciliations(definition, inputs.parameters);
+  inputs.database = DatabasePath(definition, options);
+  inputs.module = ModuleLocation(definition.module, definition.file.parent_path());
+  CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
+                                    {Tr("database"), inputs.database},
+                                    {Tr("module"), inputs.module}});
+  CheckWritable(options);
+  return inputs;
+}
+
+std::chrono::seconds StatementTimeout(const ReportDefinition& definition, const PrintOptions& options) {
+  return options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout));
+}
+
+// The module's printing of the rows, and what its lines go to: the fields its templates show and, as
+// the options ask, the recorder of the checked figures, the workbook or the pages.
+class ModulePrinting {
+ public:
+  ModulePrinting(const RunInputs& inputs, TDataSet& rows, const PrintOptions& options, bool showProgress)
+      : inputs_(inputs),
+        options_(options),
+        showProgress_(showProgress),
+        progress_(stderr, showProgress, Tr("Printing")),
+        answers_(options.stopAt, options.sectionFalse),
+        printer_(answers_, progress_),
+        report_(rows, printer_),
+        reportFields_(report_.GetParams(), rows, inputs.definition.title, inputs.definition.amountFormat),
+        ranAt_(RunMoment()),
+        fields_(reportFields_, inputs.definition, inputs.parameters, ranAt_) {
+    for (const auto& [name, value] : inputs.parameters) report_.GetParams().SetValues(name, value);
+    printer_.Attach(fields_);
+    if (options.check) printer_.Attach(recorder_.emplace(inputs.reconciliations, report_.GetParams(), rows));
+    if (options.format == OutputFormat::Xlsx) {
+      workbookFile_.emplace(*options.output, OutputFile::Naming::Hidden);
+      printer_.Attach(
+          workbook_.emplace(inputs.definition, fields_, rows, inputs.parameters, ranAt_, workbookFile_->HiddenPath()));
+    } else if (options.format != OutputFormat::None) {
+      printer_.Attach(layout_.emplace(inputs.definition, fields_));
+    }
+  }
+  ModulePrinting(const ModulePrinting&) = delete;
+  ModulePrinting& operator=(const ModulePrinting&) = delete;
+
+  // Calls the module, traced when asked. A stopped run printed part of the report: it raises Exception,
+  // so that nothing is written and no part passes for the whole.
+  void Run(const ReportModule& module) {
+    {
+      std::optional<TraceWriter> trace;
+      if (options_.trace) trace.emplace(*options_.trace);
+      const runtime::HostCallObserverScope observing(trace ? &*trace : nullptr);
+      module.Imprimir(&report_);
+      if (trace) trace->Flush();
+    }
+    progress_.Finish();
+    if (const auto& stop = printer_.StoppedAt()) {
+      throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
+                          GroupedNumber(stop->position), GroupedNumber(stop->count)));
+    }
+  }
+
+  // Compares the printed figures with the database's, when the run checks them.
+  void CheckFigures(std::vector<std::future<DatabaseFigures>>& database) const {
+    if (recorder_) Reconcile(inputs_.definition, inputs_.reconciliations, *recorder_, database, options_);
+  }
+
+  // Writes the workbook or the pages, as the options ask.
+  void Write(bool noRows) {
+    if (workbook_) {
+      workbook_->Finish();
+      workbookFile_->Commit();
+    }
+    if (!layout_) return;
+    if (noRows) layout_->PrintNoRows();
+    WriteOutput(*layout_, inputs_.definition, fields_, options_, showProgress_);
+  }
+
+ private:
+  const RunInputs& inputs_;
+  const PrintOptions& options_;
+  bool showProgress_;
+  ProgressBar progress_;
+  HostAnswers answers_;
+  AppPrinter printer_;
+  TzrwReport report_;
+  ReportFields reportFields_;
+  std::chrono::system_clock::time_point ranAt_;
+  RunFields fields_;
+  std::optional<PagedLayout> layout_;
+  std::optional<FigureRecorder> recorder_;
+  std::optional<OutputFile> workbookFile_;
+  std::optional<XlsxReport> workbook_;
+};
+
 }  // namespace
 
 std::pair<std::string, std::string> ParseParameterOverride(std::string_view text) {
@@ -246,79 +368,25 @@ std::pair<std::string, std::string> ParseParameterOverride(std::string_view text
 }
 
 void RunPrint(PrintOptions options) {
-  ReportDefinition definition = LoadReportDefinition(options.definition);
-  CheckOutputOptions(options);
-  const ParameterValues parameters = RunParameterValues(definition, options.parameters);
-  CheckSectionRules(definition, options);
-  const std::vector<Reconciliation> reconciliations =
-      options.check ? ApplicableReconciliations(definition, parameters) : std::vector<Reconciliation>{};
-  const std::filesystem::path database = DatabasePath(definition, options);
-  const std::filesystem::path modulePath = ModuleLocation(definition.module, definition.file.parent_path());
-  CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
-                                    {Tr("database"), database},
-                                    {Tr("module"), modulePath}});
-  CheckWritable(options);
-  const ReportModule module(modulePath);
+  RunInputs inputs = CheckedInputs(options);
+  const ReportModule module(inputs.module);
   const bool showProgress = !options.quiet && ProgressBar::StandardErrorIsTerminal();
-  // The report's own query shows that it runs; the module's queries run under the printing bar.
-  std::optional<ProgressBar> querying(std::in_place, stderr, showProgress, Tr("Querying"));
-  const std::chrono::seconds statementTimeout =
-      options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout));
-  const DatabaseSession session(database, statementTimeout, [&querying] {
-    if (querying) querying->Tick();
-  });
+  const std::chrono::seconds statementTimeout = StatementTimeout(inputs.definition, options);
+  DatabaseSession session(inputs.database, statementTimeout, showProgress);
   TParams bound;
-  BindParameters(parameters, bound);
-  std::vector<std::future<DatabaseFigures>> databaseFigures = StartDatabaseFigures(
-      reconciliations, definition.query, bound, database.string(), runtime::ConnectionOptions{statementTimeout, {}});
-  const std::unique_ptr<TzClientDataSet> rows = runtime::RunQuery(definition.query, bound);
-  querying.reset();
-  BindColumns(definition, *rows);
+  BindParameters(inputs.parameters, bound);
+  std::vector<std::future<DatabaseFigures>> databaseFigures =
+      StartDatabaseFigures(inputs.reconciliations, inputs.definition.query, bound, inputs.database.string(),
+                           runtime::ConnectionOptions{statementTimeout, {}});
+  const std::unique_ptr<TzClientDataSet> rows = session.ReportRows(inputs.definition.query, bound);
+  BindColumns(inputs.definition, *rows);
   const bool noRows = rows->RecordCount() == 0;
-  if (noRows) SayNoRows(definition, parameters);
+  if (noRows) SayNoRows(inputs.definition, inputs.parameters);
 
-  ProgressBar progress(stderr, showProgress, Tr("Printing"));
-  HostAnswers answers(options.stopAt, options.sectionFalse);
-  AppPrinter printer(answers, progress);
-  TzrwReport report(*rows, printer);
-  for (const auto& [name, value] : parameters) report.GetParams().SetValues(name, value);
-  const ReportFields reportFields(report.GetParams(), *rows, definition.title, definition.amountFormat);
-  const std::chrono::system_clock::time_point ranAt = RunMoment();
-  RunFields fields(reportFields, definition, parameters, ranAt);
-  printer.Attach(fields);
-  std::optional<PagedLayout> layout;
-  std::optional<FigureRecorder> recorder;
-  if (options.check) printer.Attach(recorder.emplace(reconciliations, report.GetParams(), *rows));
-  std::optional<OutputFile> workbookFile;
-  std::optional<XlsxReport> workbook;
-  if (options.format == OutputFormat::Xlsx) {
-    workbookFile.emplace(*options.output, OutputFile::Naming::Hidden);
-    printer.Attach(workbook.emplace(definition, fields, *rows, parameters, ranAt, workbookFile->HiddenPath()));
-  } else if (options.format != OutputFormat::None) {
-    printer.Attach(layout.emplace(definition, fields));
-  }
-
-  {
-    std::optional<TraceWriter> trace;
-    if (options.trace) trace.emplace(*options.trace);
-    const runtime::HostCallObserverScope observing(trace ? &*trace : nullptr);
-    module.Imprimir(&report);
-    if (trace) trace->Flush();
-  }
-  progress.Finish();
-  // A stopped run printed part of the report: nothing is written, so no part passes for the whole.
-  if (const auto& stop = printer.StoppedAt()) {
-    throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
-                        GroupedNumber(stop->position), GroupedNumber(stop->count)));
-  }
-  if (recorder) Reconcile(definition, reconciliations, *recorder, databaseFigures, options);
-  if (workbook) {
-    workbook->Finish();
-    workbookFile->Commit();
-  }
-  if (!layout) return;
-  if (noRows) layout->PrintNoRows();
-  WriteOutput(*layout, definition, fields, options, showProgress);
+  ModulePrinting printing(inputs, *rows, options, showProgress);
+  printing.Run(module);
+  printing.CheckFigures(databaseFigures);
+  printing.Write(noRows);
 }
 
 }  // namespace zrw::app
