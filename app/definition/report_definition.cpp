@@ -358,6 +358,7 @@ constexpr KeyEntry kKeys[] = {
     {"page.headings_for", &Reader::ReadValue<&ReportDefinition::pageHeadingsFor, &Reader::SectionList>},
     {"page.continued", &Reader::ReadContinued},
     {"page.continued_mark", &Reader::ReadValue<&ReportDefinition::continuedMark, &Reader::Text>},
+    {"page.continued_closed_by", &Reader::ReadValue<&ReportDefinition::continuedClosedBy, &Reader::SectionList>},
     {"page.width", &Reader::ReadWholeNumber<&ReportDefinition::pageWidth, kMinPageWidth, kMaxPageWidth>},
     {"page.footer", &Reader::ReadValue<&ReportDefinition::pageFooter, &Reader::PageBandTemplate>},
     {"page.report_header", &Reader::ReadValue<&ReportDefinition::reportHeader, &Reader::ParameterTemplate>},

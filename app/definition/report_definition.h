@@ -13,6 +13,7 @@
 //                                               pages holding a line of those sections
 //                 continued = N  continued_mark = "..."  the heading section repeated, marked, on a
 //                                               page the host starts inside a group
+//                 continued_closed_by = [N, ...]   the groups' footers: each closes the innermost group
 //                 width = 132                   the widest line: a longer one is wrapped at a blank
 //                 footer = "..."  report_header = "..."  report_footer = "..."   the page's last lines,
 //                                               and the report's first and last
@@ -88,6 +89,7 @@ struct ReportDefinition {
   std::set<int> pageHeadingsFor;  // empty: every page with a line
   int continuedSection = 0;       // 0: none
   std::string continuedMark;
+  std::set<int> continuedClosedBy;  // the sections that close a group the continued section opened
   int pageWidth = 0;  // 0: lines are never wrapped
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::set<int> boldSections;

@@ -14,15 +14,28 @@ PageModel::PageModel(int bodyLines, std::set<int> keepWithNext, BandCapture capt
 
 bool PageModel::PageIsFull() const { return pages_.back().body.size() >= bodyLines_; }
 
-void PageModel::Remember(int section, const std::string& line) {
+void PageModel::Remember(int section, std::vector<std::string> lines) {
   if (continuation_.section == 0) return;
-  if (section != continuation_.section) {
-    headingsClosed_ = true;
+  if (section == continuation_.section) {
+    if (headingsClosed_ && continuation_.closedBy.empty()) openHeadings_.clear();
+    headingsClosed_ = false;
+    openHeadings_.push_back(std::move(lines));
     return;
   }
-  if (headingsClosed_) openHeadings_.clear();
-  headingsClosed_ = false;
-  openHeadings_.push_back(line);
+  headingsClosed_ = true;
+  if (continuation_.closedBy.contains(section) && !openHeadings_.empty()) openHeadings_.pop_back();
+}
+
+std::vector<std::string> PageModel::HeadingsToRepeat(const std::vector<BodyLine>& carried, int nextSection) const {
+  // Without closing sections, heading lines that follow other lines open new groups in place of the old.
+  if (continuation_.closedBy.empty() && headingsClosed_ && nextSection == continuation_.section) return {};
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& heading : openHeadings_) lines.insert(lines.end(), heading.begin(), heading.end());
+  // The heading lines carried over are the last ones printed: they stand on the new page already.
+  const auto carriedHeadings = static_cast<std::size_t>(std::count_if(
+      carried.begin(), carried.end(), [&](const BodyLine& line) { return line.section == continuation_.section; }));
+  lines.resize(lines.size() - std::min(carriedHeadings, lines.size()));
+  return lines;
 }
 
 void PageModel::StartPage(int nextSection) {
@@ -37,12 +50,16 @@ void PageModel::StartPage(int nextSection) {
       body.resize(keep);
     }
   }
-  // A page the host starts inside a group says which group it continues, unless it opens with headings.
-  const bool continues = !reportEndedPage_ && carried.empty() && nextSection != continuation_.section &&
-                         !openHeadings_.empty() && openHeadings_.size() < bodyLines_;
-  if (continues) {
-    for (const std::string& heading : openHeadings_)
-      carried.push_back(BodyLine{continuation_.section, heading + continuation_.mark});
+  // A page the host starts inside groups says which groups it continues.
+  if (!reportEndedPage_) {
+    std::vector<std::string> headings = HeadingsToRepeat(carried, nextSection);
+    if (headings.size() + carried.size() < bodyLines_) {
+      std::vector<BodyLine> continued;
+      for (std::string& heading : headings)
+        continued.push_back(BodyLine{continuation_.section, std::move(heading) + continuation_.mark});
+      carried.insert(carried.begin(), std::make_move_iterator(continued.begin()),
+                     std::make_move_iterator(continued.end()));
+    }
   }
   pages_.push_back(Page{captureBand_(), {}, std::move(carried), {}, 0});
   pageEnded_ = false;
@@ -56,13 +73,14 @@ int PageModel::AddSection(int section, std::vector<std::string> lines) {
     const bool fitsOnAPage = lines.size() <= bodyLines_;
     if (used > 0 && fitsOnAPage && used + lines.size() > bodyLines_) pageEnded_ = true;
   }
+  std::vector<std::string> headingLines = section == continuation_.section ? lines : std::vector<std::string>{};
   int firstPage = 0;
   for (std::string& line : lines) {
     if (pageEnded_ || PageIsFull()) StartPage(section);
     if (firstPage == 0) firstPage = static_cast<int>(pages_.size());
-    Remember(section, line);
     pages_.back().body.push_back(BodyLine{section, std::move(line)});
   }
+  Remember(section, std::move(headingLines));
   return firstPage;
 }
 
@@ -71,6 +89,7 @@ void PageModel::EndPage() noexcept {
     pageEnded_ = true;
     reportEndedPage_ = true;
   }
+  openHeadings_.clear();
 }
 
 std::vector<Page> PageModel::Finish(const PageBand& band) {

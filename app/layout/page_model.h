@@ -4,9 +4,12 @@
 // ends it (`EndPage`) or when its body is full. The lines of one section stay together on a page when
 // they fit in one. Lines of the keep-with-next sections (the group header line) never stand last on a
 // page: when a page ends after them, they move to the next page (unless they are all the page holds).
-// A page that starts because the one before is full, inside a group, opens with the group's heading
-// lines again, marked as continued: the last lines of the continued section printed together; a page
-// the report ends (`EndPage`) is not continued.
+// A page that starts because the one before is full, inside a group, opens with the heading lines of
+// the groups still open, marked as continued (but not the lines it carries over, which stand as they
+// were printed). Each print of the continued section opens a group; each print of a closing section
+// ends the innermost open one; without closing sections, the continued section's lines printed last
+// together are the open groups'. A page the report ends (`EndPage`) is not continued, and starts the
+// groups afresh: the report prints their headings on it.
 #pragma once
 
 #include <functional>
@@ -36,6 +39,7 @@ struct Page {
 struct Continuation {
   int section = 0;  // 0: none
   std::string mark;
+  std::set<int> closedBy;  // the groups' footers
 };
 
 class PageModel {
@@ -58,14 +62,15 @@ class PageModel {
  private:
   void StartPage(int nextSection);
   bool PageIsFull() const;
-  void Remember(int section, const std::string& line);
+  void Remember(int section, std::vector<std::string> lines);
+  std::vector<std::string> HeadingsToRepeat(const std::vector<BodyLine>& carried, int nextSection) const;
 
   std::size_t bodyLines_;
   std::set<int> keepWithNext_;
   BandCapture captureBand_;
   Continuation continuation_;
-  std::vector<std::string> openHeadings_;  // the continued section's last lines printed together
-  bool headingsClosed_ = false;            // a line of another section came after them
+  std::vector<std::vector<std::string>> openHeadings_;  // each open group's heading lines, outermost first
+  bool headingsClosed_ = false;                         // a line of another section came after them
   std::vector<Page> pages_;
   bool pageEnded_ = true;
   bool reportEndedPage_ = true;  // the page ended by EndPage, or none started yet

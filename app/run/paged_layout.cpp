@@ -21,7 +21,7 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
       width_(static_cast<std::size_t>(definition.pageWidth)),
       band_(definition.pageHeader, definition.pageHeadings, definition.pageHeadingsFor, definition.pageFooter),
       pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); },
-             Continuation{definition.continuedSection, definition.continuedMark}),
+             Continuation{definition.continuedSection, definition.continuedMark, definition.continuedClosedBy}),
       keepWithNext_(definition.keepWithNextSections),
       outlineTrailing_(definition.outlineTrailing),
       outlineLevels_(definition.pdfOutline),

@@ -112,7 +112,7 @@ TEST_F(PageModelTest, AReportThatPrintedNothingHasOnePageWithItsBand) {
 class ContinuedPagesTest : public ::testing::Test {
  protected:
   ContinuedPagesTest()
-      : pages_(4, {}, [this] { return band_.Capture(company_); }, Continuation{kGroupHeader, " (cont.)"}) {}
+      : pages_(4, {}, [this] { return band_.Capture(company_); }, Continuation{kGroupHeader, " (cont.)", {}}) {}
 
   void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
 
@@ -160,6 +160,86 @@ TEST_F(ContinuedPagesTest, TheHeadingsStandOnlyOnPagesWithTheLinesTheyHead) {
   pages_.EndPage();
   Line(kDetail, "1");
   EXPECT_THAT(Pages(), ElementsAre(ElementsAre("A 1", "t1"), ElementsAre("A 2", "cols", "1")));
+}
+
+// Six lines a page; each footer closes the innermost group, as a control-break report prints them.
+class NestedGroupPagesTest : public ::testing::Test {
+ protected:
+  NestedGroupPagesTest()
+      : pages_(6, {kGroupHeader}, [this] { return band_.Capture(company_); },
+               Continuation{kGroupHeader, " (cont.)", {kFooter, kUnitFooter}}) {}
+
+  // Each text printed as one section of its own.
+  void Lines(int section, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) pages_.AddSection(section, {text});
+  }
+
+  // Each page's body texts.
+  std::vector<std::vector<std::string>> Bodies() {
+    std::vector<std::vector<std::string>> result;
+    for (const Page& page : pages_.Finish(band_)) {
+      std::vector<std::string>& texts = result.emplace_back();
+      for (const BodyLine& line : page.body) texts.push_back(line.text);
+    }
+    return result;
+  }
+
+  static constexpr int kUnitFooter = 10;
+  static constexpr int kCompanyFooter = 13;  // the company has no heading line
+  Company company_;
+  PageBand band_{Template::Parse("{pNomeEmpresa}")};
+  PageModel pages_;
+};
+
+TEST_F(NestedGroupPagesTest, AFullPageRepeatsTheHeadingsOfEveryGroupStillOpen) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1"});
+  Lines(kFooter, {"total centre 1"});
+  Lines(kGroupHeader, {"centre 2"});  // the unit goes on: only the centre is new
+  Lines(kDetail, {"2", "3"});
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "total centre 1", "centre 2", "2"),
+                                    ElementsAre("unit 1 (cont.)", "centre 2 (cont.)", "3")));
+}
+
+TEST_F(NestedGroupPagesTest, APageAfterTheGroupsClosedRepeatsNoHeading) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1", "2"});
+  Lines(kFooter, {"total centre 1"});
+  Lines(kUnitFooter, {"total unit 1"});
+  Lines(kCompanyFooter, {"total company"});  // on a page of its own: no group of the unit is open
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "2", "total centre 1", "total unit 1"),
+                                    ElementsAre("total company")));
+}
+
+TEST_F(NestedGroupPagesTest, AFooterOnTheNextPageStandsUnderItsGroupsHeadings) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1", "2", "3", "4"});
+  Lines(kFooter, {"total centre 1"});
+  Lines(kUnitFooter, {"total unit 1"});
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "2", "3", "4"),
+                                    ElementsAre("unit 1 (cont.)", "centre 1 (cont.)", "total centre 1", "total unit 1")));
+}
+
+TEST_F(NestedGroupPagesTest, HeadingsCarriedToTheNextPageFollowTheGroupsTheyOpenIn) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1", "2", "3"});
+  Lines(kFooter, {"total centre 1"});
+  Lines(kGroupHeader, {"centre 2"});  // last on the full page: it moves on, under the unit it opens in
+  Lines(kDetail, {"4"});
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "2", "3", "total centre 1"),
+                                    ElementsAre("unit 1 (cont.)", "centre 2", "4")));
+}
+
+TEST_F(NestedGroupPagesTest, APageTheReportEndsStartsTheGroupsAfresh) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1"});
+  Lines(kFooter, {"total centre 1"});
+  pages_.EndPage();
+  Lines(kGroupHeader, {"unit 1", "centre 2"});  // the report's own page header
+  Lines(kDetail, {"2", "3", "4", "5", "6"});
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "total centre 1"),
+                                    ElementsAre("unit 1", "centre 2", "2", "3", "4", "5"),
+                                    ElementsAre("unit 1 (cont.)", "centre 2 (cont.)", "6")));
 }
 
 }  // namespace
