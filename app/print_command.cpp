@@ -4,27 +4,27 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "app/check/database_figures.h"
 #include "app/check/printed_figures.h"
 #include "app/check/reconciler.h"
 #include "app/definition/parameter_values.h"
+#include "app/definition/report_definition.h"
 #include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
 #include "app/output/output_file.h"
-#include "app/output/writable_path.h"
-#include "app/run/paged_layout.h"
-#include "app/run/progress_bar.h"
 #include "app/output/render_pdf.h"
 #include "app/output/render_text.h"
+#include "app/output/writable_path.h"
 #include "app/output/xlsx_report.h"
-#include "app/definition/report_definition.h"
+#include "app/run/paged_layout.h"
+#include "app/run/progress_bar.h"
 #include "app/run/report_fields.h"
 #include "app/run/report_printer.h"
 #include "app/run/run_fields.h"
@@ -51,11 +51,14 @@ struct RunInputs {
 // running; the module's queries run under the printing bar.
 class DatabaseSession {
  public:
-  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout, bool showProgress)
+  DatabaseSession(const std::filesystem::path& location, std::chrono::seconds statementTimeout,
+                  bool showProgress)
       : querying_(std::in_place, stderr, showProgress, Tr("Querying")) {
-    runtime::OpenDefaultDatabase(location.string(), runtime::ConnectionOptions{statementTimeout, [this] {
-                                                      if (querying_) querying_->Tick();
-                                                    }});
+    const auto whileRunning = [this] {
+      if (querying_) querying_->Tick();
+    };
+    runtime::OpenDefaultDatabase(location.string(),
+                                 runtime::ConnectionOptions{statementTimeout, whileRunning});
   }
   ~DatabaseSession() { runtime::CloseDefaultDatabase(); }
   DatabaseSession(const DatabaseSession&) = delete;
@@ -275,7 +278,8 @@ RunInputs CheckedInputs(const PrintOptions& options) {
 }
 
 std::chrono::seconds StatementTimeout(const ReportDefinition& definition, const PrintOptions& options) {
-  return options.statementTimeout.value_or(definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout));
+  return options.statementTimeout.value_or(
+      definition.statementTimeout.value_or(runtime::kDefaultStatementTimeout));
 }
 
 // The module's printing of the rows, and what its lines go to: the fields its templates show and, as
@@ -298,8 +302,8 @@ class ModulePrinting {
     if (options.check) printer_.Attach(recorder_.emplace(inputs.reconciliations, report_.GetParams(), rows));
     if (options.format == OutputFormat::Xlsx) {
       workbookFile_.emplace(*options.output, OutputFile::Naming::Hidden);
-      printer_.Attach(
-          workbook_.emplace(inputs.definition, fields_, rows, inputs.parameters, ranAt_, workbookFile_->HiddenPath()));
+      printer_.Attach(workbook_.emplace(inputs.definition, fields_, rows, inputs.parameters, ranAt_,
+                                        workbookFile_->HiddenPath()));
     } else if (options.format != OutputFormat::None) {
       printer_.Attach(layout_.emplace(inputs.definition, fields_));
     }

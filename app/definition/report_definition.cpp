@@ -86,7 +86,8 @@ class Reader {
   }
 
   // The node's whole number when it lies from `least` to `most`.
-  static std::optional<std::int64_t> NumberWithin(const toml::node& node, std::int64_t least, std::int64_t most) {
+  static std::optional<std::int64_t> NumberWithin(const toml::node& node, std::int64_t least,
+                                                  std::int64_t most) {
     const auto* number = node.as_integer();
     if (number == nullptr || number->get() < least || number->get() > most) return std::nullopt;
     return number->get();
@@ -120,9 +121,10 @@ class Reader {
   Template NoRowTemplate(const toml::node& node, std::string_view name, bool onAPage) const {
     Template layout = ParsedTemplate(node, name);
     layout.ForEachField([&](const TemplateField& field) {
-      if (field.kind == FieldSourceKind::Column ||
-          (!onAPage && (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount))) {
-        Fail(node.source(), Say("'{}' may show no row's values, and page fields only in the page's bands", name));
+      if (field.kind == FieldSourceKind::Column || (!onAPage && (field.kind == FieldSourceKind::PageNumber ||
+                                                                 field.kind == FieldSourceKind::PageCount))) {
+        Fail(node.source(),
+             Say("'{}' may show no row's values, and page fields only in the page's bands", name));
       }
     });
     return layout;
@@ -353,7 +355,8 @@ constexpr KeyEntry kKeys[] = {
     {"page", &Reader::ReadTable},
     {"page.lines", &Reader::ReadWholeNumber<&ReportDefinition::pageLines, 1, kMaxPageLines>},
     {"page.header", &Reader::ReadPageHeader},
-    {"page.keep_with_next", &Reader::ReadValue<&ReportDefinition::keepWithNextSections, &Reader::SectionList>},
+    {"page.keep_with_next",
+     &Reader::ReadValue<&ReportDefinition::keepWithNextSections, &Reader::SectionList>},
     {"page.headings", &Reader::ReadPageHeadings},
     {"page.headings_for", &Reader::ReadValue<&ReportDefinition::pageHeadingsFor, &Reader::SectionList>},
     {"page.continued", &Reader::ReadContinued},
