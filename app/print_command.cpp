@@ -58,7 +58,7 @@ class DatabaseSession {
       if (querying_) querying_->Tick();
     };
     runtime::OpenDefaultDatabase(location.string(),
-                                 runtime::ConnectionOptions{statementTimeout, whileRunning});
+                                 runtime::ConnectionOptions{.statementTimeout = statementTimeout, .whileRunning = whileRunning});
   }
   ~DatabaseSession() { runtime::CloseDefaultDatabase(); }
   DatabaseSession(const DatabaseSession&) = delete;
@@ -381,7 +381,7 @@ void RunPrint(PrintOptions options) {
   BindParameters(inputs.parameters, bound);
   std::vector<std::future<DatabaseFigures>> databaseFigures =
       StartDatabaseFigures(inputs.reconciliations, inputs.definition.query, bound, inputs.database.string(),
-                           runtime::ConnectionOptions{statementTimeout, {}});
+                           runtime::ConnectionOptions{.statementTimeout = statementTimeout});
   const std::unique_ptr<TzClientDataSet> rows = session.ReportRows(inputs.definition.query, bound);
   BindColumns(inputs.definition, *rows);
   const bool noRows = rows->RecordCount() == 0;

@@ -18,14 +18,15 @@ namespace zrw::runtime {
 // How long one query may run on a database server before it is ended with an error.
 inline constexpr std::chrono::seconds kDefaultStatementTimeout{300};
 
-// How much memory SQLite may take for a query's temporary tables, sorts and recursive queues, which
-// are kept in memory: a runaway query ends with an error instead of filling the disk.
+// How many bytes of temporary files SQLite may write for one connection's sorts, temporary tables and
+// recursive queues: a runaway query ends with an error instead of filling the disk.
 inline constexpr long long kSqliteTemporarySpace = 1LL << 30;
 
 struct ConnectionOptions {
   std::chrono::seconds statementTimeout = kDefaultStatementTimeout;  // zero: no limit
   // Called now and then (many times a second) while SQLite runs a query, to show that it runs.
-  std::function<void()> whileRunning;
+  std::function<void()> whileRunning{};
+  long long temporarySpace = kSqliteTemporarySpace;  // bytes, on SQLite
 };
 
 // Opens the default connection, replacing any open one: a PostgreSQL server for a URI

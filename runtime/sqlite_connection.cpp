@@ -15,10 +15,11 @@ namespace {
 constexpr int kProgressSteps = 10'000;
 
 SqliteConnection::SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options)
-    : options_(options) {
+    : options_(options), temporarySpace_(options.temporarySpace) {
   // One thread uses a connection at a time, so SQLite's own locking around every call can go.
   const int opened =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      temporarySpace_.Name());
   if (opened != SQLITE_OK) {
     const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
     sqlite3_close(db_);
@@ -31,9 +32,6 @@ SqliteConnection::SqliteConnection(const std::string& path, const zrw::runtime::
     sqlite3_close(db_);
     RaiseCannotOpen(path, reason.c_str());
   }
-  // Temporary space in memory, under a bound, instead of files that may fill the disk.
-  sqlite3_exec(db_, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-  sqlite3_hard_heap_limit64(zrw::runtime::kSqliteTemporarySpace);
   sqlite3_progress_handler(db_, kProgressSteps, &SqliteConnection::WhileRunning, this);
 }
 

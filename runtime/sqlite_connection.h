@@ -13,6 +13,7 @@
 
 #include "runtime/connection.h"
 #include "runtime/default_database.h"
+#include "runtime/sqlite_temporary_space.h"
 
 class SqliteConnection final : public TzSQLConnection {
  public:
@@ -20,7 +21,7 @@ class SqliteConnection final : public TzSQLConnection {
   // Raises "Não foi possível abrir o banco de dados '<path>': <reason>.".
   // A query that runs past `options.statementTimeout` is interrupted with
   // "A consulta passou do tempo limite de <N> s e foi interrompida."; one whose temporary space passes
-  // kSqliteTemporarySpace with "A consulta precisou de mais de <N> MiB de espaço temporário e foi
+  // `options.temporarySpace` with "A consulta precisou de mais de <N> MiB de espaço temporário e foi
   // interrompida.".
   SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options);
   ~SqliteConnection() override;
@@ -31,8 +32,9 @@ class SqliteConnection final : public TzSQLConnection {
   // SQLite's progress handler: a non-zero answer interrupts the running statement.
   static int WhileRunning(void* connection);
 
-  sqlite3* db_ = nullptr;
   zrw::runtime::ConnectionOptions options_;
+  zrw::runtime::TemporarySpaceVfs temporarySpace_;
+  sqlite3* db_ = nullptr;
   std::chrono::steady_clock::time_point deadline_;
   bool timedOut_ = false;
 };

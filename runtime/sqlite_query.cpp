@@ -250,6 +250,7 @@ Table SqliteConnection::Run(const QueryRequest& request) {
   BindParameters(db_, statement.get(), request.params, request.unbound);
   deadline_ = std::chrono::steady_clock::now() + options_.statementTimeout;
   timedOut_ = false;
+  temporarySpace_.ForgetExhausted();
   try {
     return ReadRows(db_, statement.get());
   } catch (const Exception&) {
@@ -257,8 +258,8 @@ Table SqliteConnection::Run(const QueryRequest& request) {
       throw Exception("A consulta passou do tempo limite de " + std::to_string(options_.statementTimeout.count()) +
                       " s e foi interrompida.");
     }
-    if (sqlite3_errcode(db_) == SQLITE_NOMEM) {
-      throw Exception("A consulta precisou de mais de " + std::to_string(kSqliteTemporarySpace >> 20) +
+    if (temporarySpace_.Exhausted()) {
+      throw Exception("A consulta precisou de mais de " + std::to_string(options_.temporarySpace >> 20) +
                       " MiB de espaço temporário e foi interrompida.");
     }
     throw;

@@ -412,13 +412,18 @@ TEST_F(SqlTest, AFailedOpenLeavesNoDefaultConnection) {
   EXPECT_EQ(ErrorOf([] { Run("select * from Empresa"); }), "Nenhum banco de dados aberto.");
 }
 
-// A runaway query's temporary space is memory under SQLite's heap limit, so it ends with an error and
-// never fills the disk; the limit is lowered here so that the test ends in moments.
-TEST_F(SqlTest, ARunawayQueryEndsWhenItsTemporarySpaceRunsOut) {
-  sqlite3_hard_heap_limit64(16 << 20);
+// A query's temporary files are bounded, so a runaway sort ends with an error instead of filling the
+// disk; the bound is lowered here so that the test ends in moments. The files' bytes are given back
+// when they close, so sorts that fit (about 9 MiB each here) keep running on the same connection.
+TEST_F(SqlTest, ARunawaySortEndsWhenItsTemporarySpaceRunsOut) {
+  zrw::runtime::OpenDefaultDatabase(path_, {.temporarySpace = 16 << 20});
+  const std::string fittingSort =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 60000) "
+      "select count(*) as N from (select printf('%080d', i) as t from n order by t desc limit 1000000)";
+  for (int run = 0; run < 3; ++run) EXPECT_EQ(Run(fittingSort)->FieldByName("N").AsInteger(), 60000);
   EXPECT_EQ(ErrorOf([] { Run("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n order by i"); }),
-            "A consulta precisou de mais de 1024 MiB de espaço temporário e foi interrompida.");
-  sqlite3_hard_heap_limit64(0);
+            "A consulta precisou de mais de 16 MiB de espaço temporário e foi interrompida.");
+  EXPECT_EQ(Run(fittingSort)->FieldByName("N").AsInteger(), 60000);
 }
 
 TEST(DefaultDatabase, AMissingFileIsNotCreated) {
