@@ -9,17 +9,25 @@ namespace {
 using std::chrono::days;
 using std::chrono::milliseconds;
 
-// Reads exactly `width` digits at `position`, advancing it.
-bool ReadDigits(std::string_view text, std::size_t& position, std::size_t width, int& value) noexcept {
-  if (position + width > text.size()) return false;
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Reads the digits at `position`, at least `least` and at most `most` of them, advancing it.
+bool ReadDigits(std::string_view text, std::size_t& position, std::size_t least, std::size_t most,
+                int& value) noexcept {
+  std::size_t width = 0;
   value = 0;
-  for (std::size_t i = 0; i < width; ++i) {
-    const char c = text[position + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+  while (width < most && position + width < text.size() && IsDigit(text[position + width])) {
+    value = value * 10 + (text[position + width] - '0');
+    ++width;
   }
+  if (width < least) return false;
   position += width;
   return true;
+}
+
+// Reads exactly `width` digits at `position`, advancing it.
+bool ReadDigits(std::string_view text, std::size_t& position, std::size_t width, int& value) noexcept {
+  return ReadDigits(text, position, width, width, value);
 }
 
 bool ReadChar(std::string_view text, std::size_t& position, char expected) noexcept {
@@ -63,22 +71,31 @@ bool ReadIsoForm(std::string_view text, CivilDateTime& civil) noexcept {
   return ReadOptionalTime(text, position, true, civil);
 }
 
-bool ReadSlashForm(std::string_view text, CivilDateTime& civil) noexcept {
-  std::size_t position = 0;
-  int first = 0;
-  if (!ReadDigits(text, position, 2, first) || !ReadChar(text, position, '/')) return false;
-  std::size_t monthEnd = position;
-  if (ReadDigits(text, monthEnd, 4, civil.year) && monthEnd == text.size()) {  // mm/yyyy
-    civil.month = first;
-    civil.day = 1;
-    return true;
-  }
-  civil.day = first;
-  if (!ReadDigits(text, position, 2, civil.month) || !ReadChar(text, position, '/') ||
-      !ReadDigits(text, position, 4, civil.year)) {
+// mm/yyyy, the first of that month; the month of `least` to 2 digits.
+bool ReadMonthAndYear(std::string_view text, std::size_t& position, std::size_t least,
+                      CivilDateTime& civil) noexcept {
+  civil.day = 1;
+  return ReadDigits(text, position, least, 2, civil.month) && ReadChar(text, position, '/') &&
+         ReadDigits(text, position, 4, civil.year);
+}
+
+// dd/mm/yyyy, the day and the month of `least` to 2 digits.
+bool ReadDayMonthAndYear(std::string_view text, std::size_t& position, std::size_t least,
+                         CivilDateTime& civil) noexcept {
+  int day = 0;
+  if (!ReadDigits(text, position, least, 2, day) || !ReadChar(text, position, '/') ||
+      !ReadMonthAndYear(text, position, least, civil)) {
     return false;
   }
-  return ReadOptionalTime(text, position, false, civil);
+  civil.day = day;
+  return true;
+}
+
+bool ReadSlashForm(std::string_view text, CivilDateTime& civil) noexcept {
+  std::size_t position = 0;
+  if (ReadMonthAndYear(text, position, 2, civil) && position == text.size()) return true;
+  position = 0;
+  return ReadDayMonthAndYear(text, position, 2, civil) && ReadOptionalTime(text, position, false, civil);
 }
 
 std::string Padded(int value, std::size_t width) {
@@ -133,6 +150,28 @@ std::optional<TDateTime> ParseDateText(std::string_view text) noexcept {
   CivilDateTime civil;
   const bool read = text.find('/') != std::string_view::npos ? ReadSlashForm(text, civil) : ReadIsoForm(text, civil);
   return read ? MakeDateTime(civil) : std::nullopt;
+}
+
+std::optional<CivilDateTime> ParseTypedMonth(std::string_view text) noexcept {
+  CivilDateTime civil;
+  std::size_t position = 0;
+  const bool read = ReadMonthAndYear(text, position, 1, civil) && position == text.size();
+  return read && MakeDateTime(civil) ? std::optional(civil) : std::nullopt;
+}
+
+std::optional<CivilDateTime> ParseTypedDate(std::string_view text) noexcept {
+  CivilDateTime civil;
+  std::size_t position = 0;
+  const bool read = ReadDayMonthAndYear(text, position, 1, civil) && position == text.size();
+  return read && MakeDateTime(civil) ? std::optional(civil) : std::nullopt;
+}
+
+std::string MonthSlashText(const CivilDateTime& civil) {
+  return Padded(civil.month, 2) + "/" + Padded(civil.year, 4);
+}
+
+std::string DateSlashText(const CivilDateTime& civil) {
+  return Padded(civil.day, 2) + "/" + MonthSlashText(civil);
 }
 
 std::string DateTimeText(TDateTime value) {

@@ -1,6 +1,6 @@
 // Date-times as text: the forms the host accepts and the forms it writes, over a civil date and time.
-// Shared by the date helpers, the variant, the dataset loader and the parameter binding; it depends on
-// the date-time type alone, not on the variant.
+// Shared by the date helpers, the variant, the dataset loader, the parameter binding and zrw's report
+// parameters; it depends on the date-time type alone, not on the variant.
 #pragma once
 
 #include <optional>
@@ -26,6 +26,14 @@ std::string DateAndTimeText(const CivilDateTime& civil);
 // One of yyyy-mm-dd, yyyy-mm-dd hh:nn[:ss[.zzz]] (also with 'T'), dd/mm/yyyy, dd/mm/yyyy hh:nn[:ss[.zzz]],
 // mm/yyyy and yyyy-mm (the first of that month); nullopt for anything else or an impossible date.
 std::optional<TDateTime> ParseDateText(std::string_view text) noexcept;
+
+// A month or a day as a user types it, the day and the month of one or two digits: "m/yyyy" to
+// "mm/yyyy", and "d/m/yyyy" to "dd/mm/yyyy"; nullopt for anything else or a day the calendar lacks.
+ZRW_API std::optional<CivilDateTime> ParseTypedMonth(std::string_view text) noexcept;
+ZRW_API std::optional<CivilDateTime> ParseTypedDate(std::string_view text) noexcept;
+// "mm/yyyy" and "dd/mm/yyyy" of the fields as they are.
+ZRW_API std::string MonthSlashText(const CivilDateTime& civil);
+ZRW_API std::string DateSlashText(const CivilDateTime& civil);
 
 // "yyyy-mm-dd" at 00:00, "yyyy-mm-dd hh:nn:ss" otherwise (Variant::ToString).
 std::string DateTimeText(TDateTime value);

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <utility>
 
 #include "app/i18n/messages.h"
+#include "runtime/date_text.h"
 #include "runtime/names.h"
 
 namespace zrw::app {
@@ -24,24 +24,8 @@ constexpr std::array<std::pair<ParameterType, std::string_view>, 5> kTypeNames{{
     {ParameterType::Date, "date"},
 }};
 
-constexpr int kMinYear = 1;
-constexpr int kMaxYear = 9999;
-
 bool IsDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// A whole number of 1 to `maxDigits` digits.
-std::optional<int> Digits(std::string_view text, std::size_t maxDigits) {
-  if (!IsDigits(text) || text.size() > maxDigits) return std::nullopt;
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
-bool IsMonth(std::optional<int> month) { return month && *month >= 1 && *month <= 12; }
-bool IsYear(std::string_view text, std::optional<int> year) {
-  return text.size() == 4 && year && *year >= kMinYear && *year <= kMaxYear;
 }
 
 std::optional<std::string> NormalInteger(std::string_view text) {
@@ -57,32 +41,14 @@ std::optional<std::string> NormalInteger(std::string_view text) {
   return std::to_string(value);
 }
 
-// "m/yyyy" or "mm/yyyy".
 std::optional<std::string> NormalMonth(std::string_view text) {
-  const auto slash = text.find('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  const std::string_view yearText = text.substr(slash + 1);
-  const std::optional<int> month = Digits(text.substr(0, slash), 2);
-  const std::optional<int> year = Digits(yearText, 4);
-  if (!IsMonth(month) || !IsYear(yearText, year)) return std::nullopt;
-  return fmt::format("{:02}/{:04}", *month, *year);
+  const std::optional<runtime::CivilDateTime> month = runtime::ParseTypedMonth(text);
+  return month ? std::optional(runtime::MonthSlashText(*month)) : std::nullopt;
 }
 
-// "d/m/yyyy" to "dd/mm/yyyy", a day of the calendar.
 std::optional<std::string> NormalDate(std::string_view text) {
-  const auto first = text.find('/');
-  if (first == std::string_view::npos) return std::nullopt;
-  const auto second = text.find('/', first + 1);
-  if (second == std::string_view::npos) return std::nullopt;
-  const std::string_view yearText = text.substr(second + 1);
-  const std::optional<int> day = Digits(text.substr(0, first), 2);
-  const std::optional<int> month = Digits(text.substr(first + 1, second - first - 1), 2);
-  const std::optional<int> year = Digits(yearText, 4);
-  if (!day || !IsMonth(month) || !IsYear(yearText, year)) return std::nullopt;
-  const std::chrono::year_month_day civil{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
-                                          std::chrono::day(static_cast<unsigned>(*day))};
-  if (!civil.ok()) return std::nullopt;
-  return fmt::format("{:02}/{:02}/{:04}", *day, *month, *year);
+  const std::optional<runtime::CivilDateTime> date = runtime::ParseTypedDate(text);
+  return date ? std::optional(runtime::DateSlashText(*date)) : std::nullopt;
 }
 
 std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, std::string_view text) {
