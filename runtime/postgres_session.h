@@ -18,7 +18,7 @@ struct ClearResult {
 using PostgresResult = std::unique_ptr<PGresult, ClearResult>;
 
 // A libpq or server message on one line, ending in a stop, with `password` masked.
-std::string ServerMessage(std::string_view text, const std::string& password);
+ZRW_API std::string ServerMessage(std::string_view text, const std::string& password);
 
 // Raises the error of a failed command: the statement timeout, a lost connection or the server's
 // message, each naming the server and the database. `result` may be null (libpq gave none).

@@ -159,8 +159,8 @@ class Reader {
   void ReadStatementTimeout(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     const auto seconds = NumberWithin(node, 0, kMaxStatementTimeout);
     if (!seconds) {
-      Fail(node.source(), fmt::format("'{}' must be a whole number of seconds from 0 (no limit) to {}", name,
-                                      kMaxStatementTimeout));
+      Fail(node.source(), Say("'{}' must be a whole number of seconds from 0 (no limit) to {}", name,
+                              kMaxStatementTimeout));
     }
     definition.statementTimeout = std::chrono::seconds(*seconds);
   }

@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "runtime/default_database.h"
 #include "runtime/names.h"
+#include "runtime/postgres_session.h"
 
 namespace zrw::app {
 namespace {
@@ -88,14 +90,14 @@ class SqliteSource {
     const int opened = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(db);
     if (opened != SQLITE_OK) {
-      throw Exception(fmt::format("Cannot open the database '{}': {}.", file.string(), sqlite3_errmsg(db)));
+      throw Exception(Say("Cannot open the database '{}': {}.", file.string(), sqlite3_errmsg(db)));
     }
   }
 
   Statement Prepare(const std::string& sql) const {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-      throw Exception(fmt::format("Cannot read the SQLite database: {}.", sqlite3_errmsg(db_.get())));
+      throw Exception(Say("Cannot read the SQLite database: {}.", sqlite3_errmsg(db_.get())));
     }
     return Statement(statement);
   }
@@ -164,19 +166,22 @@ class PostgresTarget {
     const char* const keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
     const char* const values[] = {uri.c_str(), "UTF8", "zrw", nullptr};
     connection_.reset(PQconnectdbParams(keywords, values, 1));
-    if (PQstatus(connection_.get()) != CONNECTION_OK) Fail("connect to");
+    if (PQstatus(connection_.get()) != CONNECTION_OK) Fail(Tr("Cannot connect to the PostgreSQL database '{}': {}"));
   }
 
-  [[noreturn]] void Fail(std::string_view what) const {
-    std::string reason = PQerrorMessage(connection_.get());
-    if (reason.starts_with("ERROR:")) reason.erase(0, reason.find_first_not_of(' ', 6));
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '.')) reason.pop_back();
-    throw Exception(fmt::format("Cannot {} the PostgreSQL database '{}': {}.", what, where_, reason));
+  // `sentence` (translated) names the database, then gives the server's reason, on one line and
+  // ending in its own stop.
+  [[noreturn]] void Fail(const char* sentence) const {
+    std::string_view reason = PQerrorMessage(connection_.get());
+    if (reason.starts_with("ERROR:")) reason.remove_prefix(6);
+    throw Exception(fmt::format(fmt::runtime(sentence), where_, runtime::ServerMessage(reason, {})));
   }
+
+  [[noreturn]] void FailToWrite() const { Fail(Tr("Cannot write the PostgreSQL database '{}': {}")); }
 
   void Execute(const std::string& sql) const {
     const Result result(PQexec(connection_.get(), sql.c_str()));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("write");
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) FailToWrite();
   }
 
   void CreateTable(const TableSpec& table, bool keepRowIds) const {
@@ -200,7 +205,7 @@ class PostgresTarget {
   long long Copy(const TableSpec& table, sqlite3_stmt* rows, const PostgresCopyOptions& options, long long copied,
                  long long total) const {
     const Result started(PQexec(connection_.get(), fmt::format("COPY {} FROM STDIN", ServerName(table.name)).c_str()));
-    if (PQresultStatus(started.get()) != PGRES_COPY_IN) Fail("write");
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN) FailToWrite();
     const int count = sqlite3_column_count(rows);
     std::string buffer;
     int stepped = SQLITE_ROW;
@@ -213,11 +218,11 @@ class PostgresTarget {
       if (buffer.size() >= kCopyBuffer) Send(buffer);
       if (++copied % 4096 == 0 && options.progress) options.progress(copied, total);
     }
-    if (stepped != SQLITE_DONE) throw Exception(fmt::format("Cannot read the table {} of the SQLite database.", table.name));
+    if (stepped != SQLITE_DONE) throw Exception(Say("Cannot read the table {} of the SQLite database.", table.name));
     Send(buffer);
-    if (PQputCopyEnd(connection_.get(), nullptr) != 1) Fail("write");
+    if (PQputCopyEnd(connection_.get(), nullptr) != 1) FailToWrite();
     const Result result(PQgetResult(connection_.get()));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) Fail("write");
+    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) FailToWrite();
     while (PGresult* rest = PQgetResult(connection_.get())) PQclear(rest);
     return copied;
   }
@@ -225,7 +230,7 @@ class PostgresTarget {
  private:
   void Send(std::string& buffer) const {
     if (!buffer.empty() && PQputCopyData(connection_.get(), buffer.data(), static_cast<int>(buffer.size())) != 1) {
-      Fail("write");
+      FailToWrite();
     }
     buffer.clear();
   }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/i18n/messages.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -16,7 +17,7 @@ SqliteWriter::SqliteWriter(const std::filesystem::path& file) {
   if (status != SQLITE_OK) {
     const std::string reason = handle_ != nullptr ? sqlite3_errmsg(handle_) : sqlite3_errstr(status);
     sqlite3_close(handle_);
-    throw Exception(fmt::format("Cannot open the database '{}': {}.", file.string(), reason));
+    throw Exception(Say("Cannot open the database '{}': {}.", file.string(), reason));
   }
 }
 
@@ -25,19 +26,19 @@ SqliteWriter::~SqliteWriter() { sqlite3_close(handle_); }
 void SqliteWriter::Execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string reason = message != nullptr ? message : "unknown error";
+    const std::string reason = message != nullptr ? message : Tr("unknown error");
     sqlite3_free(message);
-    throw Exception(fmt::format("Cannot write the database: {}.", reason));
+    throw Exception(Say("Cannot write the database: {}.", reason));
   }
 }
 
-void SqliteWriter::Fail(std::string_view what) const {
-  throw Exception(fmt::format("Cannot {} the database: {}.", what, sqlite3_errmsg(handle_)));
+void SqliteWriter::FailToWrite() const {
+  throw Exception(Say("Cannot write the database: {}.", sqlite3_errmsg(handle_)));
 }
 
 Inserter::Inserter(SqliteWriter& database, const char* sql) : database_(database) {
   if (sqlite3_prepare_v2(database.Handle(), sql, -1, &statement_, nullptr) != SQLITE_OK)
-    database.Fail("prepare");
+    database.FailToWrite();
 }
 
 Inserter::~Inserter() { sqlite3_finalize(statement_); }
@@ -58,7 +59,7 @@ Inserter& Inserter::Text(std::string_view value) {
 }
 
 void Inserter::Insert() {
-  if (sqlite3_step(statement_) != SQLITE_DONE) database_.Fail("write");
+  if (sqlite3_step(statement_) != SQLITE_DONE) database_.FailToWrite();
   sqlite3_reset(statement_);
   column_ = 0;
 }

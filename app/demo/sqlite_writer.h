@@ -23,7 +23,7 @@ class SqliteWriter {
   // Runs statements without parameters (the schema, the transaction).
   void Execute(const char* sql);
 
-  [[noreturn]] void Fail(std::string_view what) const;
+  [[noreturn]] void FailToWrite() const;
   sqlite3* Handle() const noexcept { return handle_; }
 
  private:

@@ -34,6 +34,9 @@ void UseMessageCatalog(const std::filesystem::path& localeFolder) {
   bindtextdomain(kDomain, localeFolder.c_str());
   // The catalog is UTF-8 and so is everything else zrw writes, whatever the locale's character set.
   bind_textdomain_codeset(kDomain, "UTF-8");
+  // So are the system's reasons (strerror) that messages quote, which would otherwise lose their
+  // accents to the C locale's ASCII.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* Tr(const char* english) { return dgettext(kDomain, english); }

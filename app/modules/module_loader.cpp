@@ -40,7 +40,7 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
   if (handle_ == nullptr) {
     const char* reason = dlerror();
     throw Exception(Say("Cannot load the module '{}': {}.", path.string(),
-                                reason != nullptr ? reason : "unknown error"));
+                                reason != nullptr ? reason : Tr("unknown error")));
   }
   try {
     imprimir_ = reinterpret_cast<ImprimirProc>(Symbol(handle_, "Imprimir", path_));

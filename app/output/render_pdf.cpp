@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/i18n/messages.h"
 #include "app/layout/template.h"
 #include "host/exception.h"
 
@@ -278,8 +279,7 @@ class PageDrawer {
 // size limit).
 void Check(cairo_status_t status, const std::filesystem::path& file) {
   if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR) {
-    throw Exception(
-        fmt::format("Cannot write the PDF file '{}': {}.", file.string(), cairo_status_to_string(status)));
+    throw Exception(Say("Cannot write the PDF file '{}': {}.", file.string(), cairo_status_to_string(status)));
   }
 }
 

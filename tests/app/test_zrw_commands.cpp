@@ -1,7 +1,9 @@
 // The command line of zrw: help for every command, exit statuses and messages of bad usage, bad
-// definitions and failed runs, `zrw inspect` and `zrw demo-db`.
+// definitions and failed runs (in English and, with the system's reasons, in Portuguese), `zrw inspect`
+// and `zrw demo-db`.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tests/app/app_test_support.h"
 
@@ -202,6 +204,51 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "zrw: --rows 0: give a number from 1 to 100000000.\n"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Under pt_BR every sentence of a failure is Portuguese, the system's reason too, accents kept.
+TEST_F(ZrwCommandsTest, FailuresAreToldInPortuguese) {
+  WriteFile(folder_ / "bad.toml",
+            "module = \"velmaro\"\ndatabase = \"db.sqlite\"\nstatement_timeout = -1\nquery = \"q\"\n");
+  const ZrwRunHooks smallFiles{.beforeExec =
+                                   [] {
+                                     const rlimit limit{64 * 1024, 64 * 1024};
+                                     setrlimit(RLIMIT_FSIZE, &limit);
+                                   },
+                               .whileRunning = {}};
+  struct Case {
+    std::vector<std::string> arguments;
+    ZrwRunHooks hooks;
+    int status;
+    std::string message;  // the start of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"print", "bad.toml"},
+       {},
+       2,
+       "zrw: bad.toml:3: 'statement_timeout' deve ser um número inteiro de segundos de 0 (sem limite) a 86400.\n"},
+      {{"print", "report.toml", "--format", "none", "--trace", "/dev/full"},
+       {},
+       1,
+       "zrw: Não foi possível gravar o arquivo de rastreamento '/dev/full': Não há espaço disponível no "
+       "dispositivo.\n"},
+      {{"demo-db", "provisao-ferias", "-o", "big.sqlite", "--rows", "5000", "-q"},
+       smallFiles,
+       1,
+       "zrw: Não foi possível gravar o banco de dados: "},
+      {{"demo-db", "provisao-ferias", "-o", "postgresql://zrw@127.0.0.1:1/folha", "--rows", "1", "-q"},
+       {},
+       1,
+       "zrw: Não foi possível conectar ao banco de dados PostgreSQL 'postgresql://zrw@127.0.0.1:1/folha': "
+       "connection to server at \"127.0.0.1\", port 1 failed: Conexão recusada Is the server"},
+  };
+  for (const Case& failing : cases) {
+    SCOPED_TRACE(failing.arguments.back());
+    const ZrwRun run = RunZrw(failing.arguments, folder_.Path(), "pt_BR.UTF-8", failing.hooks);
+    EXPECT_EQ(run.status, failing.status);
+    EXPECT_THAT(run.err, StartsWith(failing.message));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "big.sqlite"));
+}
 
 TEST_F(ZrwCommandsTest, AMissingModuleIsNamedWithTheReason) {
   WriteFile(folder_ / "bad.toml", kMissingModule);

@@ -128,10 +128,12 @@ TEST_F(ZrwPostgresTest, ADemoDatabaseWrittenOnTheServerGivesTheReportOfTheFile) 
   const ZrwRun written = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "400", "-q"}, folder_.Path());
   ASSERT_EQ(written.status, 0) << written.err;
   ExpectTheSameOnBoth({});
-  // Writing again over the same tables is refused, and what is there stays.
-  const ZrwRun again = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "10", "-q"}, folder_.Path());
+  // Writing again over the same tables is refused, in the user's language, and what is there stays.
+  const ZrwRun again = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "10", "-q"},
+                              folder_.Path(), "pt_BR.UTF-8");
   EXPECT_EQ(again.status, 1);
-  EXPECT_THAT(again.err, HasSubstr("already exists"));
+  EXPECT_THAT(again.err, AllOf(StartsWith("zrw: Não foi possível gravar no banco de dados PostgreSQL '"),
+                               HasSubstr("already exists"), Not(HasSubstr("\\x0a"))));
   ExpectTheSameOnBoth({});
   // A password in the URI is masked in what zrw says.
   const std::string socket = zrw::testing::TestServerSocket();
