@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -89,9 +90,18 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
   for (std::string& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
 
+  // Its write end closes as the child execs zrw (or ends): the hooks then act on zrw itself, never on
+  // the child before beforeExec has made it ready.
+  int execed[2];
+  if (pipe2(execed, O_CLOEXEC) != 0) throw std::runtime_error("cannot start zrw");
   const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("cannot start zrw");
+  if (child < 0) {
+    close(execed[0]);
+    close(execed[1]);
+    throw std::runtime_error("cannot start zrw");
+  }
   if (child == 0) {
+    close(execed[0]);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -108,6 +118,11 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
     execv(pointers[0], pointers.data());
     _exit(127);
   }
+  close(execed[1]);
+  char none = 0;
+  while (read(execed[0], &none, 1) < 0 && errno == EINTR) {
+  }
+  close(execed[0]);
   if (hooks.whileRunning) hooks.whileRunning(child);
   int status = 0;
   waitpid(child, &status, 0);
