@@ -217,6 +217,8 @@ void BindColumns(ReportDefinition& definition, TDataSet& rows) {
     const std::string where = Say("section {}", number);
     layout.BindColumns(binder(where, definition.sectionLines.at(number)));
   }
+  for (auto& [number, context] : definition.xlsxContext)
+    context.BindColumns(binder(Say("section {}", number), definition.xlsxContextLines.at(number)));
 }
 
 // Says on standard error that the query matched no row, with the values it was given.

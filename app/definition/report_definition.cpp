@@ -281,6 +281,15 @@ class Reader {
       definition.xlsxLabels.emplace(field.str(), Text(label, fmt::format("{}.{}", name, field.str())));
   }
 
+  // Free names: each key is a section number, its value a template whose fields lead the section's sheet.
+  void ReadXlsxContext(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [number, text] : Table(node, name)) {
+      const int section = SectionNumber(number);
+      definition.xlsxContext.emplace(section, BodyTemplate(text, fmt::format("{}.{}", name, number.str())));
+      definition.xlsxContextLines.emplace(section, static_cast<int>(text.source().begin.line));
+    }
+  }
+
   ReportDefinition Read(const toml::table& root) const;
 
  private:
@@ -379,6 +388,7 @@ constexpr KeyEntry kKeys[] = {
     {"xlsx", &Reader::ReadTable},
     {"xlsx.sheets", &Reader::ReadXlsxSheets},
     {"xlsx.labels", &Reader::ReadXlsxLabels},
+    {"xlsx.context", &Reader::ReadXlsxContext},
 };
 
 void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const {

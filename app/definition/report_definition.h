@@ -27,6 +27,7 @@
 //                                               (see reconciliation.h)
 //   [xlsx]        sheets = { N = "name" }       the XLSX sheet of each section it shows
 //                 labels = { FIELD = "label" }  the heading of a field's column ("row.NomeFunc", "C1")
+//                 context = { N = "..." }       fields shown first on a section's sheet: its group's
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, every template's syntax, the parameters' declarations and defaults, and that every
@@ -100,6 +101,8 @@ struct ReportDefinition {
   std::vector<Reconciliation> reconciliations;
   std::map<int, std::string> xlsxSheets;          // section number -> sheet name
   std::map<std::string, std::string> xlsxLabels;  // field ("row.COLUMN", a parameter) -> column heading
+  std::map<int, Template> xlsxContext;            // section number -> the fields leading its sheet
+  std::map<int, int> xlsxContextLines;            // where each is in the file
 };
 
 // The page band of a definition that gives none: the title with the page number, and a rule.

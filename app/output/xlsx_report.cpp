@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 
 #include "app/layout/amount_text.h"
@@ -117,13 +118,17 @@ std::string FieldKey(const TemplateField& field) {
 }
 
 // The fields of a template, each once, in the order they first appear.
-std::vector<TemplateField> DistinctFields(const Template& layout) {
+// The fields of `layouts`, each once, in the order they first appear.
+std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
   std::vector<TemplateField> fields;
-  layout.ForEachField([&](const TemplateField& field) {
-    const bool seen = std::any_of(fields.begin(), fields.end(),
-                                  [&](const TemplateField& known) { return FieldKey(known) == FieldKey(field); });
-    if (!seen) fields.push_back(field);
-  });
+  for (const Template* layout : layouts) {
+    if (layout == nullptr) continue;
+    layout->ForEachField([&](const TemplateField& field) {
+      const bool seen = std::any_of(fields.begin(), fields.end(),
+                                    [&](const TemplateField& known) { return FieldKey(known) == FieldKey(field); });
+      if (!seen) fields.push_back(field);
+    });
+  }
   return fields;
 }
 
@@ -283,7 +288,9 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
     if (layout == definition.sections.end()) continue;
     Sheet sheet;
     sheet.worksheet = workbook_->AddSheet(name);
-    sheet.fields = DistinctFields(layout->second);
+    const auto context = definition.xlsxContext.find(section);
+    sheet.fields =
+        DistinctFields({context != definition.xlsxContext.end() ? &context->second : nullptr, &layout->second});
     for (std::size_t column = 0; column < sheet.fields.size(); ++column) {
       const TemplateField& field = sheet.fields[column];
       const std::string label = FieldLabel(definition, field);

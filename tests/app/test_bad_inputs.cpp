@@ -209,6 +209,10 @@ const std::vector<BadInput>& Cases() {
        .edit = {"{T1:>10}", "{T1:>10} {row.Nada}"},
        .message =
            "report.toml:9: the section 8 shows the column 'Nada', which the report's query does not return."},
+      {.name = "UnknownSheetContextColumn",
+       .edit = {"[sections]", "[xlsx.context]\n8 = \"{row.Nada}\"\n[sections]"},
+       .message =
+           "report.toml:9: the section 8 shows the column 'Nada', which the report's query does not return."},
       {.name = "OutputInAMissingFolder",
        .output = "missing/report.txt",
        .status = 2,

@@ -94,8 +94,39 @@ class ExampleWorkbook(unittest.TestCase):
         self.assertIsInstance(first["Funcionário"], str)
         self.assertIsInstance(first["Início Aquisitivo"], datetime.datetime)
         self.assertIsInstance(first["Salário"], (int, float))
-        salary_cell = sheet.cell(row=2, column=4)
+        headings = [cell.value for cell in sheet[1]]
+        salary_cell = sheet.cell(row=2, column=headings.index("Salário") + 1)
         self.assertEqual(salary_cell.number_format, "#,##0.00")
+
+    def test_every_detail_line_names_its_company_and_groups(self):
+        lines = rows_of(self.workbook["Funcionários"])
+        counted = {}
+        for line in lines:
+            key = (line["Empresa"], line["Código Filial"], line["Código Organograma"], line["Código Centro de Custo"])
+            counted[key] = counted.get(key, 0) + 1
+        expected = {
+            (company, estab, organ, centre): count
+            for company, estab, organ, centre, count in self.sql.execute(
+                "select e.NomeEmpresa, p.CodigoEstab, p.ClassifOrgan, p.CodigoCentroCusto, count(*)"
+                " from ProvisaoFerias p join Empresa e on e.CodigoEmpresa = p.CodigoEmpresa"
+                " where p.Compet = ? group by 1, 2, 3, 4", (COMPETENCE,))
+        }
+        self.assertEqual(counted, expected)
+
+    def test_every_transfer_names_the_company_it_left(self):
+        transfers = [(row["Empresa"], row["Transferência"]) for row in rows_of(self.workbook["Transferidos"])
+                     if (row["Transferência"] or "").startswith("   ")]
+        expected = [
+            (company, f"   {code} - {name}")
+            for company, code, name in self.sql.execute(
+                "select e.NomeEmpresa, t.CodigoFuncContr, f.NomeFunc from TransfFuncSaida t"
+                " join Funcionario f on f.CodigoEmpresa = t.CodigoEmpresa and f.CodigoFuncContr = t.CodigoFuncContr"
+                " join Empresa e on e.CodigoEmpresa = t.CodigoEmpresa"
+                " where t.DataTransf >= ? and t.DataTransf < date(?, '+1 month')"
+                " order by t.CodigoEmpresa, f.NomeFunc", (COMPETENCE, COMPETENCE))
+        ]
+        self.assertTrue(expected)
+        self.assertEqual(transfers, expected)
 
     def test_the_first_sheet_gives_the_title_and_the_parameters(self):
         sheet = self.workbook.worksheets[0]
