@@ -72,6 +72,10 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
   if (std::regex_match(text, match, std::regex("(\\S+): \\d+ required \\S+ missing"))) {
     return Say("{} needs a value: '{}' says which.", match[1].str(), HelpCommand(command));
   }
+  if (std::regex_match(text, match, std::regex("(\\S+): At Most 1 required but received (\\d+)"))) {
+    return Say("{} was given {} times: give it once ('{}' lists the options).", match[1].str(), match[2].str(),
+               HelpCommand(command));
+  }
   if (std::regex_match(text, match, std::regex("(\\S+) is required"))) {
     return Say("{} is missing: '{}' says what to give.", match[1].str(), HelpCommand(command));
   }
