@@ -23,6 +23,7 @@
 #include "app/params_command.h"
 #include "app/print_command.h"
 #include "host/exception.h"
+#include "runtime/default_database.h"
 
 namespace zrw::app {
 namespace {
@@ -90,13 +91,15 @@ void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
                         "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
   command
       .add_option("--statement-timeout", arguments.statementTimeout,
-                  Tr("Seconds each of the report's queries may take (default 300; 0: no limit)."))
-      ->type_name("SECONDS");
+                  Say("Seconds each of the report's queries may take (default: the definition's statement_timeout, "
+                      "else {}; 0: no limit).",
+                      runtime::kDefaultStatementTimeout.count()))
+      ->type_name(Tr("SECONDS"));
   command
       .add_option("--param", arguments.parameters,
                   Tr("A report parameter, NAME=VALUE (repeatable; overrides the definition's default). "
                      "'zrw params REPORT.toml' lists the names, types and values."))
-      ->type_name("NAME=VALUE")
+      ->type_name(Tr("NAME=VALUE"))
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
@@ -105,12 +108,14 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
   CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
   AddRunOptions(*print, arguments);
   print->add_option("--format", arguments.format, Tr("Output: text (default), pdf, xlsx or none."))
-      ->type_name("FORMAT")
+      ->type_name(Tr("FORMAT"))
       ->check(CLI::IsMember(kFormats));
   print->add_option("-o,--output", arguments.output,
-                    Tr("The output file (text goes to standard output without it)."));
+                    Tr("The output file (text goes to standard output without it)."))
+      ->type_name(Tr("FILE"));
   print->add_option("--trace", arguments.trace,
-                    Tr("Write every call of the module on the host to FILE, as JSON lines."));
+                    Tr("Write every call of the module on the host to FILE, as JSON lines."))
+      ->type_name(Tr("FILE"));
   print
       ->add_option("--stop-at", arguments.stopAt,
                    Tr("Test: the progress call at row K (from 1) asks the run to stop."))
@@ -174,9 +179,10 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
                    Tr("The database file to write (replaced when complete), or a PostgreSQL URI "
                       "(postgresql://USER@HOST/NAME) whose database gets the tables."))
       ->required();
-  demo->add_option("--rows", arguments.options.rows, Tr("Rows of the report (default 300)."))
+  const DemoDataOptions defaults;
+  demo->add_option("--rows", arguments.options.rows, Say("Rows of the report (default {}).", defaults.rows))
       ->check(CLI::Range(1LL, 100'000'000LL));
-  demo->add_option("--seed", arguments.options.seed, Tr("Seed of the generator (default 1)."));
+  demo->add_option("--seed", arguments.options.seed, Say("Seed of the generator (default {}).", defaults.seed));
   demo->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   demo->callback([sets, &arguments] {
     const auto set = std::find_if(sets.begin(), sets.end(),

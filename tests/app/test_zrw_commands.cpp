@@ -37,6 +37,10 @@ TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
     EXPECT_THAT(print.out, HasSubstr(option));
   }
   EXPECT_THAT(print.out, HasSubstr("'zrw params REPORT.toml' lists the parameters"));
+  // The defaults said are those in effect: a definition's statement_timeout stands before zrw's own.
+  EXPECT_THAT(print.out, HasSubstr("--statement-timeout SECONDS Seconds each of the report's queries may take "
+                                   "(default: the definition's statement_timeout, else 300; 0: no limit)."));
+  EXPECT_THAT(print.out, HasSubstr("--trace FILE "));
   EXPECT_EQ(Zrw({"--help"}).status, 0);
 }
 
