@@ -271,7 +271,8 @@ RunInputs CheckedInputs(const PrintOptions& options) {
   CheckSectionRules(definition, options);
   if (options.check) inputs.reconciliations = ApplicableReconciliations(definition, inputs.parameters);
   inputs.database = DatabasePath(definition, options);
-  inputs.module = ModuleLocation(definition.module, definition.file.parent_path());
+  // Absolute, so that a definition named without a folder still has one to find its module beside.
+  inputs.module = ModuleLocation(definition.module, std::filesystem::absolute(definition.file).parent_path());
   CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
                                     {Tr("database"), inputs.database},
                                     {Tr("module"), inputs.module}});
