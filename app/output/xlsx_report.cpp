@@ -142,6 +142,14 @@ std::string FieldLabel(const ReportDefinition& definition, const TemplateField& 
   return key;
 }
 
+// The sheets the definition names; without any, a sheet for every section, so no printed line is left out.
+std::map<int, std::string> SheetNames(const ReportDefinition& definition) {
+  if (!definition.xlsxSheets.empty()) return definition.xlsxSheets;
+  std::map<int, std::string> names;
+  for (const auto& [section, layout] : definition.sections) names.emplace(section, Say("Section {}", section));
+  return names;
+}
+
 lxw_datetime DateTimeOf(const XlsxCell& cell) {
   return lxw_datetime{cell.year, cell.month, cell.day, cell.hour, cell.minute, 0};
 }
@@ -283,7 +291,7 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
                        const std::filesystem::path& file)
     : workbook_(std::make_unique<Workbook>(file)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
   workbook_->WriteSummary(workbook_->AddSheet(Tr("Report")), definition, parameters, ranAt);
-  for (const auto& [section, name] : definition.xlsxSheets) {
+  for (const auto& [section, name] : SheetNames(definition)) {
     const auto layout = definition.sections.find(section);
     if (layout == definition.sections.end()) continue;
     Sheet sheet;

@@ -128,6 +128,23 @@ class ExampleWorkbook(unittest.TestCase):
         self.assertTrue(expected)
         self.assertEqual(transfers, expected)
 
+    def test_a_definition_that_names_no_sheet_shows_every_section(self):
+        folder = pathlib.Path(self.folder.name)
+        definition = folder / "no-sheets.toml"
+        definition.write_text(
+            'module = "velmaro"\n'
+            'query = "select * from ProvisaoFerias where Compet = \'2026-11-01\'"\n'
+            '[parameters]\npCompet = "11/2026"\npTipo = "1"\n'
+            '[sections]\n8 = "{row.CodigoFuncContr} {row.NomeFunc}"\n15 = "{pTransfFunc}"\n', encoding="utf-8")
+        workbook_file = folder / "no-sheets.xlsx"
+        subprocess.run([ZRW, "print", str(definition), "--db", str(self.database), "--quiet", "--format", "xlsx",
+                        "-o", str(workbook_file)], check=True, capture_output=True,
+                       env={**os.environ, "LANG": "C", "LC_ALL": "", "LANGUAGE": ""})
+        workbook = openpyxl.load_workbook(workbook_file)
+        self.assertEqual(workbook.sheetnames, ["Report", "Section 8", "Section 15"])
+        (count,) = self.sql.execute("select count(*) from ProvisaoFerias where Compet = ?", (COMPETENCE,)).fetchone()
+        self.assertEqual(len(rows_of(workbook["Section 8"])), count)
+
     def test_the_first_sheet_gives_the_title_and_the_parameters(self):
         sheet = self.workbook.worksheets[0]
         self.assertEqual(sheet["A1"].value, "Provisão de Férias em Dias com Rateio")
