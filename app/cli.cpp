@@ -54,8 +54,9 @@ struct PrintArguments {
     options.definition = definition;
     if (!database.empty()) options.database = database;
     if (statementTimeout) {
-      if (*statementTimeout < 0) {
-        throw UsageError(Say("--statement-timeout {}: give a whole number of seconds, 0 for no limit.", *statementTimeout));
+      if (*statementTimeout < 0 || *statementTimeout > kMaxStatementTimeout) {
+        throw UsageError(Say("--statement-timeout {}: give a whole number of seconds from 0 (no limit) to {}.",
+                             *statementTimeout, kMaxStatementTimeout));
       }
       options.statementTimeout = std::chrono::seconds(*statementTimeout);
     }

@@ -28,7 +28,6 @@ namespace zrw::app {
 namespace {
 
 constexpr int kMaxPageLines = 10'000;
-constexpr int kMaxStatementTimeout = 86'400;
 constexpr std::size_t kMaxSheetName = 31;
 constexpr int kMinPageWidth = 20;
 constexpr int kMaxOutlineLevel = 9;

@@ -105,6 +105,10 @@ struct ReportDefinition {
   std::map<int, int> xlsxContextLines;            // where each is in the file
 };
 
+// The longest a query may be given to run, in seconds (a day), by the definition or the command line;
+// PostgreSQL would refuse a much longer one.
+inline constexpr int kMaxStatementTimeout = 86'400;
+
 // The page band of a definition that gives none: the title with the page number, and a rule.
 inline constexpr std::string_view kDefaultPageHeader =
     "{report.title:<100} Página {page.number} de {page.count}\n"
