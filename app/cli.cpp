@@ -175,14 +175,21 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
     names.emplace_back(set.name);
     described += fmt::format("\n  {}: {}", set.name, set.summary);
   }
-  demo->add_option("example", arguments.example, described)->required()->check(CLI::IsMember(names));
+  demo->add_option("example", arguments.example, described)
+      ->required()
+      ->type_name(Tr("EXAMPLE"))
+      ->check(CLI::IsMember(names));
   demo->add_option("-o,--output", arguments.file,
                    Tr("The database file to write (replaced when complete), or a PostgreSQL URI "
                       "(postgresql://USER@HOST/NAME) whose database gets the tables."))
       ->required();
   const DemoDataOptions defaults;
-  demo->add_option("--rows", arguments.options.rows, Say("Rows of the report (default {}).", defaults.rows))
-      ->check(CLI::Range(1LL, 100'000'000LL));
+  constexpr long long kMaxRows = 100'000'000;
+  // The range is said in the help's own words, not CLI11's.
+  demo->add_option("--rows", arguments.options.rows,
+                   Say("Rows of the report, 1 to {} (default {}).", kMaxRows, defaults.rows))
+      ->type_name(Tr("ROWS"))
+      ->check(CLI::Range(1LL, kMaxRows).description(""));
   demo->add_option("--seed", arguments.options.seed, Say("Seed of the generator (default {}).", defaults.seed));
   demo->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   demo->callback([sets, &arguments] {
