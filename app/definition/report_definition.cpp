@@ -261,6 +261,24 @@ class Reader {
     }
   }
 
+  // A workbook holds one sheet of a name, whatever its letter case; the later one in the file is blamed.
+  void CheckSheetNamesDiffer(const toml::table& sheets, std::string_view name) const {
+    const auto before = [](const toml::node& a, const toml::node& b) {
+      return std::pair(a.source().begin.line, a.source().begin.column) <
+             std::pair(b.source().begin.line, b.source().begin.column);
+    };
+    for (const auto& [number, sheet] : sheets) {
+      const std::string text = *sheet.value<std::string>();
+      for (const auto& [other, earlier] : sheets) {
+        if (before(earlier, sheet) && SameName(*earlier.value<std::string>(), text)) {
+          Fail(sheet.source(), Say("'{}': the sheet '{}' is already the sheet of section {}; sheet names must "
+                                   "differ in more than letter case",
+                                   fmt::format("{}.{}", name, number.str()), text, other.str()));
+        }
+      }
+    }
+  }
+
   // Free names: each key is a section number, its value the name of the section's sheet.
   void ReadXlsxSheets(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     for (const auto& [number, sheet] : Table(node, name)) {
@@ -272,6 +290,7 @@ class Reader {
       }
       definition.xlsxSheets.emplace(SectionNumber(number), std::move(text));
     }
+    CheckSheetNamesDiffer(Table(node, name), name);
   }
 
   // Free names: each key is a field as a template writes it ("row.NomeFunc", "C1").

@@ -146,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AmountFormatNotText", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = 2\n",
                   "4: 'format.amount' must be a text."},
         FaultCase{"UnknownFormatKey", "module = \"velmaro\"\nquery = \"q\"\n[format]\ndate = \"x\"\n",
-                  "4: unknown key 'format.date'."}),
+                  "4: unknown key 'format.date'."},
+        FaultCase{"SheetNamedTwice", "module = \"velmaro\"\nquery = \"q\"\n[xlsx.sheets]\n9 = \"Filial\"\n11 = \"FILIAL\"\n",
+                  "5: 'xlsx.sheets.11': the sheet 'FILIAL' is already the sheet of section 9; sheet names must "
+                  "differ in more than letter case."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ReportDefinitionTest, ASyntaxErrorNamesItsLine) {
