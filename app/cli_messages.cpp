@@ -58,6 +58,9 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
   if (std::regex_match(text, match, std::regex("The following arguments? (?:was|were) not expected: (.*)"))) {
     return Unexpected(match[1], app, command);
   }
+  if (std::regex_match(text, match, std::regex("Could not convert: (\\S+) = (-?[0-9]+)"))) {
+    return Say("{0} {1}: the number is out of range; type, for example, {0} 1.", match[1].str(), match[2].str());
+  }
   if (std::regex_match(text, match, std::regex("Could not convert: (\\S+) = (.*)"))) {
     return Say("{0} {1}: '{1}' is not a whole number; type, for example, {0} 1.", match[1].str(),
                match[2].str());
