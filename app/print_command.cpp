@@ -306,7 +306,7 @@ class ModulePrinting {
     if (options.format == OutputFormat::Xlsx) {
       workbookFile_.emplace(*options.output, OutputFile::Naming::Hidden);
       printer_.Attach(workbook_.emplace(inputs.definition, fields_, rows, inputs.parameters, ranAt_,
-                                        workbookFile_->HiddenPath()));
+                                        workbookFile_->HiddenPath(), *options.output));
     } else if (options.format != OutputFormat::None) {
       printer_.Attach(layout_.emplace(inputs.definition, fields_));
     }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <map>
@@ -178,11 +180,12 @@ struct XlsxReport::Sheet {
 
 class XlsxReport::Workbook {
  public:
-  explicit Workbook(const std::filesystem::path& file) : file_(file) {
+  // Writes `file`; messages name `shownAs`, the file the user asked for.
+  Workbook(const std::filesystem::path& file, const std::filesystem::path& shownAs) : shownAs_(shownAs) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     book_ = workbook_new_opt(file.c_str(), &options);
-    if (book_ == nullptr) throw Exception(Say("Cannot write the output file '{}'.", file.string()));
+    if (book_ == nullptr) throw Exception(Say("Cannot write the output file '{}'.", shownAs_.string()));
     bold_ = workbook_add_format(book_);
     format_set_bold(bold_);
     amount_ = workbook_add_format(book_);
@@ -201,7 +204,7 @@ class XlsxReport::Workbook {
 
   lxw_worksheet* AddSheet(const std::string& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(book_, name.c_str());
-    if (sheet == nullptr) throw Exception(Say("Cannot add the sheet '{}' to the output file '{}'.", name, file_.string()));
+    if (sheet == nullptr) throw Exception(Say("Cannot add the sheet '{}' to the output file '{}'.", name, shownAs_.string()));
     return sheet;
   }
 
@@ -270,15 +273,19 @@ class XlsxReport::Workbook {
   }
 
   void Close() {
+    errno = 0;
     const lxw_error error = workbook_close(book_);
+    const int reason = errno;
     book_ = nullptr;
-    if (error != LXW_NO_ERROR) {
-      throw Exception(Say("Cannot write the output file '{}': {}.", file_.string(), lxw_strerror(error)));
-    }
+    if (error == LXW_NO_ERROR) return;
+    // The system's reason where there is one (a full disk, a size limit), as for the other outputs.
+    std::string why = reason != 0 ? std::strerror(reason) : lxw_strerror(error);
+    if (why.ends_with('.')) why.pop_back();
+    throw Exception(Say("Cannot write the output file '{}': {}.", shownAs_.string(), why));
   }
 
  private:
-  std::filesystem::path file_;
+  std::filesystem::path shownAs_;
   lxw_workbook* book_ = nullptr;
   lxw_format* bold_ = nullptr;
   lxw_format* amount_ = nullptr;
@@ -288,8 +295,8 @@ class XlsxReport::Workbook {
 
 XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
                        const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
-                       const std::filesystem::path& file)
-    : workbook_(std::make_unique<Workbook>(file)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
+                       const std::filesystem::path& file, const std::filesystem::path& shownAs)
+    : workbook_(std::make_unique<Workbook>(file, shownAs)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
   workbook_->WriteSummary(workbook_->AddSheet(Tr("Report")), definition, parameters, ranAt);
   for (const auto& [section, name] : SheetNames(definition)) {
     const auto layout = definition.sections.find(section);

@@ -38,10 +38,11 @@ XlsxCell ParameterCell(std::string_view text, std::string_view amountFormat);
 class XlsxReport : public SectionSink {
  public:
   // Opens the workbook at `file` and writes its first sheet, dated `ranAt`. `definition` (columns
-  // bound), `fields` and `rows` must outlive the report. Raises Exception when the file cannot be written.
+  // bound), `fields` and `rows` must outlive the report. Raises Exception naming `shownAs` (the file the
+  // user gave, which `file` will replace) when the file cannot be written.
   XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
              const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
-             const std::filesystem::path& file);
+             const std::filesystem::path& file, const std::filesystem::path& shownAs);
   ~XlsxReport() override;
   XlsxReport(const XlsxReport&) = delete;
   XlsxReport& operator=(const XlsxReport&) = delete;

@@ -163,6 +163,12 @@ void LimitFileSize() {
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// Less than the compressed workbook of the run's rows, which stays under the limit above.
+void LimitFileSizeToAWorkbooksPart() {
+  const rlimit limit{16 * 1024, 16 * 1024};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 void WriteIntoAClosedPipe() {
   int ends[2];
   if (pipe(ends) != 0) _exit(125);
@@ -192,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         AbnormalEnd{"FileSizeLimit", {"-o", "report.out"}, LimitFileSize,
                     "Cannot write the output file 'report.out': File too large."},
         AbnormalEnd{"FileSizeLimitOnThePdf", {"--format", "pdf", "-o", "report.out"}, LimitFileSize,
+                    "Cannot write the output file 'report.out': File too large."},
+        AbnormalEnd{"FileSizeLimitOnTheWorkbook", {"--format", "xlsx", "-o", "report.out"}, LimitFileSizeToAWorkbooksPart,
                     "Cannot write the output file 'report.out': File too large."},
         AbnormalEnd{"FileSizeLimitOnTheTrace", {"--format", "none", "--trace", "report.out"}, LimitFileSize,
                     "Cannot write the trace file 'report.out': File too large."},
