@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
 
 namespace zrw::bench {
 

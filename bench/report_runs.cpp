@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "host/field.h"
 #include "host/zrw_report.h"
 #include "module/zrw_base_dll_reg.h"
 

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/params.h"
 #include "runtime/default_database.h"
 #include "runtime/run_query.h"

@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/dates.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/zrw_report.h"
 #include "module/zrw_base_dll_reg.h"
 #include "report/input_columns.h"

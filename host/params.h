@@ -1,12 +1,13 @@
 // Query parameter lists (`TParams`), bound by name to the `:name` placeholders of a query.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "dataset.h"
+#include "field.h"
 #include "variant.h"
 #include "zrw_api.h"
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "client_dataset.h"
 #include "dataset.h"
 #include "params.h"
 #include "zrw_api.h"

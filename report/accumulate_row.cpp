@@ -1,5 +1,6 @@
 // AccumulateRow: adds the row to the sums and distinct-employee counts of the five levels, saves its
 // keys as `PreviousKeys` and sets the code-and-description parameters of its groups.
+#include "host/field.h"
 #include "report/decimal_text.h"
 #include "report/velmaro_run.h"
 

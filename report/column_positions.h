@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "host/dataset.h"
+#include "host/field.h"
 #include "report/input_columns.h"
 
 namespace velmaro {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/format.h"
 #include "report/amount_params.h"
 #include "report/velmaro_run.h"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/field.h"
 #include "report/column_positions.h"
 
 namespace velmaro {

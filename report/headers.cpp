@@ -2,6 +2,8 @@
 // break headers for the groups a control break closed.
 #include <string>
 
+#include "host/dataset.h"
+#include "host/field.h"
 #include "host/payroll.h"
 #include "report/velmaro_run.h"
 

@@ -3,7 +3,9 @@
 
 #include <bit>
 
+#include "host/client_dataset.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {

@@ -1,5 +1,7 @@
 // The run's spine: set-up (dataset, options, input columns, row order), the main loop over the rows
 // with its progress calls, and the clean-up of what the transfer notice opened.
+#include "host/dataset.h"
+#include "host/field.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {

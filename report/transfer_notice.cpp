@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/dates.h"
+#include "host/field.h"
 #include "host/sql.h"
 #include "report/velmaro_run.h"
 

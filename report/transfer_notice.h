@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
 #include "host/params.h"
 #include "host/power_param.h"
 #include "host/variant.h"

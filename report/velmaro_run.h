@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/field.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"
 #include "report/report_run.h"

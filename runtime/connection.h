@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
 #include "host/params.h"
 #include "runtime/dataset_impl.h"
 #include "runtime/default_database.h"

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "host/client_dataset.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/call_trace.h"
 #include "runtime/dataset_impl.h"
 #include "runtime/names.h"

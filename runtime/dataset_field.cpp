@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/dataset_impl.h"
 #include "runtime/date_text.h"
 #include "runtime/number_text.h"

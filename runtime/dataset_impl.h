@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/dataset.h"
+#include "host/field.h"
 #include "runtime/dataset_order.h"
 #include "runtime/hash.h"
 #include "runtime/table.h"

@@ -1,7 +1,9 @@
 // Payroll functions of the host that read the report's database.
 #include "host/payroll.h"
 
+#include "host/client_dataset.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/params.h"
 #include "runtime/call_trace.h"
 #include "runtime/connection.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/number_text.h"
 #include "runtime/postgres_session.h"
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/date_text.h"
 #include "runtime/names.h"
 #include "runtime/number_text.h"

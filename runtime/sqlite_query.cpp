@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/date_text.h"
 #include "runtime/names.h"
 #include "runtime/number_text.h"

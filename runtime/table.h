@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dataset.h"
+#include "host/field.h"
 #include "host/variant.h"
 
 namespace zrw::runtime {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/i18n/messages.h"
+#include "host/client_dataset.h"
 #include "host/exception.h"
 
 namespace zrw::app {

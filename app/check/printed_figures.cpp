@@ -5,6 +5,7 @@
 
 #include "app/i18n/messages.h"
 #include "host/exception.h"
+#include "host/field.h"
 
 namespace zrw::app {
 

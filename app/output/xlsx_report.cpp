@@ -17,6 +17,7 @@
 #include "app/layout/amount_text.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
+#include "host/field.h"
 
 namespace zrw::app {
 namespace {

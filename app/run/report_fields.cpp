@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "host/field.h"
 #include "host/payroll.h"
 
 namespace zrw::app {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/dates.h"
+#include "host/field.h"
 
 namespace zrw::app {
 namespace {

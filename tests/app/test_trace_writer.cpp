@@ -5,6 +5,7 @@
 
 #include "app/trace/trace_writer.h"
 #include "host/dates.h"
+#include "host/field.h"
 #include "tests/app/app_test_support.h"
 
 namespace zrw::app::testing {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/dataset.h"
+#include "host/field.h"
 #include "tests/module/printed_road.h"
 #include "tests/support/module_test_support.h"
 

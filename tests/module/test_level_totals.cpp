@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/field.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {

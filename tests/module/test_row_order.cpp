@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
+#include "host/dataset.h"
+#include "host/field.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {

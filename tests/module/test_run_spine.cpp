@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/client_dataset.h"
+#include "host/field.h"
 #include "tests/support/case_name.h"
 #include "tests/support/module_test_support.h"
 

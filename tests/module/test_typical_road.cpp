@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/params.h"
 #include "module/zrw_base_dll_reg.h"
 #include "runtime/run_query.h"

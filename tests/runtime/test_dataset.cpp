@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/dataset.h"
 #include "host/dates.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "tests/runtime/error_of.h"
 
 namespace {

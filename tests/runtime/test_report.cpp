@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/dates.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/params.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "host/client_dataset.h"
 #include "host/dates.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "host/params.h"
 #include "host/payroll.h"
 #include "host/sql.h"

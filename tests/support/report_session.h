@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/dataset.h"
 #include "host/zrw_report.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/rows.h"

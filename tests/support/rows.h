@@ -23,7 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
+#include "host/field.h"
 #include "host/variant.h"
 
 namespace velmaro::testing {

@@ -6,7 +6,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "host/dataset.h"
+#include "host/client_dataset.h"
+#include "host/field.h"
 #include "host/payroll.h"
 #include "host/zrw_report.h"
 

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "examples/lista-funcionarios/module/lista_funcionarios.h"
+#include "host/client_dataset.h"
+#include "host/dataset.h"
 #include "host/exception.h"
+#include "host/field.h"
 #include "runtime/default_database.h"
 #include "tests/app/app_test_support.h"
 
