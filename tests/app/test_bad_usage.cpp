@@ -138,7 +138,7 @@ const std::vector<BadUsage>& Cases() {
        {"--stop-at", "x"},
        "--stop-at x: 'x' is not a whole number; type, for example, --stop-at 1.",
        "--stop-at x: 'x' não é um número inteiro; digite, por exemplo, --stop-at 1."},
-      {"StatementTimeoutBeyondADay",
+      {"StatementTimeoutOverADay",
        {"--statement-timeout", "86401"},
        "--statement-timeout 86401: give a whole number of seconds from 0 (no limit) to 86400.",
        "--statement-timeout 86401: informe um número inteiro de segundos de 0 (sem limite) a 86400."},

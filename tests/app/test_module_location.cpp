@@ -41,7 +41,7 @@ TEST_P(ModuleLocationTest, Is) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BareNamesAndPaths, ModuleLocationTest,
+    Names, ModuleLocationTest,
     ::testing::Values(LocationCase{"BareNameBesideZrw", "velmaro", "/reports", "/opt/zrw/bin",
                                    "/opt/zrw/bin/libvelmaro.so"},
                       LocationCase{"BareNameWithoutZrwsFolderBesideTheDefinition", "velmaro", "/reports", "",
