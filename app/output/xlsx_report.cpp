@@ -176,7 +176,8 @@ XlsxCell ParameterCell(std::string_view text, std::string_view amountFormat) {
 struct XlsxReport::Sheet {
   lxw_worksheet* worksheet = nullptr;
   std::vector<TemplateField> fields;
-  lxw_row_t lastRow = 0;  // the heading's row until a print adds one
+  std::vector<bool> printed;  // per field: the section's template shows it (it is not context alone)
+  lxw_row_t lastRow = 0;      // the heading's row until a print adds one
 };
 
 class XlsxReport::Workbook {
@@ -307,6 +308,12 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
     const auto context = definition.xlsxContext.find(section);
     sheet.fields =
         DistinctFields({context != definition.xlsxContext.end() ? &context->second : nullptr, &layout->second});
+    const std::vector<TemplateField> own = DistinctFields({&layout->second});
+    for (const TemplateField& field : sheet.fields) {
+      sheet.printed.push_back(std::any_of(own.begin(), own.end(), [&](const TemplateField& shown) {
+        return FieldKey(shown) == FieldKey(field);
+      }));
+    }
     for (std::size_t column = 0; column < sheet.fields.size(); ++column) {
       const TemplateField& field = sheet.fields[column];
       const std::string label = FieldLabel(definition, field);
@@ -327,15 +334,21 @@ void XlsxReport::Print(int section) {
   const auto found = sheets_.find(section);
   if (found == sheets_.end()) return;
   Sheet& sheet = found->second;
-  const lxw_row_t row = ++sheet.lastRow;
+  std::vector<XlsxCell> cells;
+  bool blank = true;
   for (std::size_t column = 0; column < sheet.fields.size(); ++column) {
     const TemplateField& field = sheet.fields[column];
     const std::string text = fields_.Text(field);
-    const XlsxCell cell = field.kind == FieldSourceKind::Column && rows_.RecordCount() > 0
-                              ? ColumnCell(rows_.Fields(field.column).Value(), text, amountFormat_)
-                              : ParameterCell(text, amountFormat_);
-    workbook_->Write(sheet.worksheet, row, static_cast<lxw_col_t>(column), cell);
+    cells.push_back(field.kind == FieldSourceKind::Column && rows_.RecordCount() > 0
+                        ? ColumnCell(rows_.Fields(field.column).Value(), text, amountFormat_)
+                        : ParameterCell(text, amountFormat_));
+    if (sheet.printed[column] && cells.back().kind != XlsxCell::Kind::Blank) blank = false;
   }
+  // A print that shows nothing of its own (a blank spacing line) is no row of data.
+  if (blank) return;
+  const lxw_row_t row = ++sheet.lastRow;
+  for (std::size_t column = 0; column < cells.size(); ++column)
+    workbook_->Write(sheet.worksheet, row, static_cast<lxw_col_t>(column), cells[column]);
 }
 
 void XlsxReport::Finish() {

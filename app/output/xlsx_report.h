@@ -1,6 +1,7 @@
 // The XLSX output: a workbook with a sheet per kind of printed section the definition names
-// (`xlsx.sheets`; every section when it names none), one row per print and one column per field of the
-// section's context (`xlsx.context`) and template, headed by its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
+// (`xlsx.sheets`; every section when it names none), one row per print that shows any of the section's
+// fields, and one column per field of the section's context (`xlsx.context`) and template, headed by
+// its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
 // numbers numbers, dates dates, the rest texts. A first sheet gives the title, the parameters used and
 // the moment of the run (also the workbook's creation date, so a repeated run writes the same file). Rows stream to disk as they are printed (constant memory), so a large report
 // needs no more memory than a small one.

@@ -114,8 +114,9 @@ class ExampleWorkbook(unittest.TestCase):
         self.assertEqual(counted, expected)
 
     def test_every_transfer_names_the_company_it_left(self):
-        transfers = [(row["Empresa"], row["Transferência"]) for row in rows_of(self.workbook["Transferidos"])
-                     if (row["Transferência"] or "").startswith("   ")]
+        rows = rows_of(self.workbook["Transferidos"])
+        self.assertTrue(all(row["Transferência"] for row in rows), "the notice's blank line is no row")
+        transfers = [(row["Empresa"], row["Transferência"]) for row in rows if row["Transferência"].startswith("   ")]
         expected = [
             (company, f"   {code} - {name}")
             for company, code, name in self.sql.execute(
