@@ -112,6 +112,30 @@ TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
   EXPECT_THAT(PdfInfo(folder_ / "report.pdf"), ::testing::ContainsRegex("Subject: +Provisão de férias da competência 11/2026\n"));
 }
 
+// Under pQuebra 2 an accounting location is a group within its establishment: on the demo database, whose
+// locations recur in several establishments, each group's bookmark (and footer) tells them apart.
+TEST_F(ZrwPrintTest, AccountingLocationsOfTwoEstablishmentsHaveBookmarksOfTheirOwn) {
+  ASSERT_EQ(RunZrw({"demo-db", "provisao-ferias", "-o", "demo.sqlite"}, folder_.Path()).status, 0);
+  ASSERT_EQ(RunZrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite", "--param",
+                    "pQuebra=2", "--format", "pdf", "-o", "report.pdf"},
+                   folder_.Path())
+                .status,
+            0);
+  const std::string outline = PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=outlines");
+  if (outline.empty()) GTEST_SKIP() << "qpdf is not installed";
+  const nlohmann::json companies = nlohmann::json::parse(outline)["outlines"];
+  ASSERT_EQ(companies.size(), 2U) << outline;
+  for (const auto& company : companies) {
+    std::vector<std::string> titles;
+    for (const auto& location : company["kids"]) titles.push_back(location["title"].get<std::string>());
+    std::vector<std::string> distinct = titles;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GT(titles.size(), 2U) << company["title"];
+    EXPECT_EQ(distinct.size(), titles.size()) << company["title"];
+  }
+}
+
 // Every character is drawn, in its order: a reader takes the same words from the PDF as from the text.
 TEST_F(ZrwPrintTest, ThePdfReadsAsTheText) {
   ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
