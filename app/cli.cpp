@@ -5,8 +5,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -164,6 +166,8 @@ struct DemoArguments {
   std::string example;
   std::filesystem::path file;
   DemoDataOptions options;
+  // Read as a signed number, so that "-1" is refused rather than taken modulo 2^64.
+  long long seed = static_cast<long long>(DemoDataOptions{}.seed);
   bool quiet = false;
 };
 
@@ -190,9 +194,14 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
                    Say("Rows of the report, 1 to {} (default {}).", kMaxRows, defaults.rows))
       ->type_name(Tr("ROWS"))
       ->check(CLI::Range(1LL, kMaxRows).description(""));
-  demo->add_option("--seed", arguments.options.seed, Say("Seed of the generator (default {}).", defaults.seed));
+  // CLI11 takes a number beyond a long long as the largest one, so the bound stays well below it.
+  constexpr long long kMaxSeed = std::numeric_limits<std::uint32_t>::max();
+  demo->add_option("--seed", arguments.seed, Say("Seed of the generator, 0 to {} (default {}).", kMaxSeed, defaults.seed))
+      ->type_name(Tr("SEED"))
+      ->check(CLI::Range(0LL, kMaxSeed).description(""));
   demo->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   demo->callback([sets, &arguments] {
+    arguments.options.seed = static_cast<std::uint64_t>(arguments.seed);
     const auto set = std::find_if(sets.begin(), sets.end(),
                                   [&](const DemoDataSet& candidate) { return candidate.name == arguments.example; });
     ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Writing"));
