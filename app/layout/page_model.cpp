@@ -18,8 +18,14 @@ void PageModel::Remember(int section, std::vector<std::string> lines) {
   if (continuation_.section == 0) return;
   if (section == continuation_.section) {
     if (headingsClosed_ && continuation_.closedBy.empty()) openHeadings_.clear();
+    headingBlock_ = headingsClosed_ ? 1 : headingBlock_ + 1;
     headingsClosed_ = false;
+    deepestBlock_ = std::max(deepestBlock_, headingBlock_);
     openHeadings_.push_back(std::move(lines));
+    // Groups nest no deeper than the deepest run of headings (a page's): deeper, a footer went
+    // unprinted, and the group it would have closed is the one just outside the new headings.
+    if (openHeadings_.size() > deepestBlock_)
+      openHeadings_.erase(openHeadings_.end() - static_cast<std::ptrdiff_t>(headingBlock_) - 1);
     return;
   }
   headingsClosed_ = true;

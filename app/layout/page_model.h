@@ -7,8 +7,9 @@
 // A page that starts because the one before is full, inside a group, opens with the heading lines of
 // the groups still open, marked as continued (but not the lines it carries over, which stand as they
 // were printed). Each print of the continued section opens a group; each print of a closing section
-// ends the innermost open one; without closing sections, the continued section's lines printed last
-// together are the open groups'. A page the report ends (`EndPage`) is not continued, and starts the
+// ends the innermost open one (groups nest no deeper than the most headings printed together, so a
+// footer the host did not print leaves no stale heading); without closing sections, the continued
+// section's lines printed last together are the open groups'. A page the report ends (`EndPage`) is not continued, and starts the
 // groups afresh: the report prints their headings on it.
 #pragma once
 
@@ -71,6 +72,8 @@ class PageModel {
   Continuation continuation_;
   std::vector<std::vector<std::string>> openHeadings_;  // each open group's heading lines, outermost first
   bool headingsClosed_ = false;                         // a line of another section came after them
+  std::size_t headingBlock_ = 0;   // the continued section's prints since a line of another section
+  std::size_t deepestBlock_ = 0;   // the most of them printed together so far
   std::vector<Page> pages_;
   bool pageEnded_ = true;
   bool reportEndedPage_ = true;  // the page ended by EndPage, or none started yet

@@ -230,6 +230,15 @@ TEST_F(NestedGroupPagesTest, HeadingsCarriedToTheNextPageFollowTheGroupsTheyOpen
                                     ElementsAre("unit 1 (cont.)", "centre 2", "4")));
 }
 
+TEST_F(NestedGroupPagesTest, AFooterThatWentUnprintedLeavesNoStaleHeading) {
+  Lines(kGroupHeader, {"unit 1", "centre 1"});
+  Lines(kDetail, {"1"});
+  Lines(kGroupHeader, {"centre 2"});  // the host printed no footer for centre 1
+  Lines(kDetail, {"2", "3", "4"});
+  EXPECT_THAT(Bodies(), ElementsAre(ElementsAre("unit 1", "centre 1", "1", "centre 2", "2", "3"),
+                                    ElementsAre("unit 1 (cont.)", "centre 2 (cont.)", "4")));
+}
+
 TEST_F(NestedGroupPagesTest, APageTheReportEndsStartsTheGroupsAfresh) {
   Lines(kGroupHeader, {"unit 1", "centre 1"});
   Lines(kDetail, {"1"});
