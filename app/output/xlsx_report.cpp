@@ -153,6 +153,17 @@ std::map<int, std::string> SheetNames(const ReportDefinition& definition) {
   return names;
 }
 
+// The first sheet's name, but for a section's sheet of that name (in the user's language), which keeps it.
+std::string SummaryName(const std::map<int, std::string>& sheetNames) {
+  std::string name = Tr("Report");
+  const auto taken = [&] {
+    return std::any_of(sheetNames.begin(), sheetNames.end(),
+                       [&](const auto& sheet) { return SameName(sheet.second, name); });
+  };
+  while (taken()) name += " (zrw)";
+  return name;
+}
+
 lxw_datetime DateTimeOf(const XlsxCell& cell) {
   return lxw_datetime{cell.year, cell.month, cell.day, cell.hour, cell.minute, 0};
 }
@@ -299,8 +310,9 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
                        const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
                        const std::filesystem::path& file, const std::filesystem::path& shownAs)
     : workbook_(std::make_unique<Workbook>(file, shownAs)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
-  workbook_->WriteSummary(workbook_->AddSheet(Tr("Report")), definition, parameters, ranAt);
-  for (const auto& [section, name] : SheetNames(definition)) {
+  const std::map<int, std::string> sheetNames = SheetNames(definition);
+  workbook_->WriteSummary(workbook_->AddSheet(SummaryName(sheetNames)), definition, parameters, ranAt);
+  for (const auto& [section, name] : sheetNames) {
     const auto layout = definition.sections.find(section);
     if (layout == definition.sections.end()) continue;
     Sheet sheet;

@@ -146,6 +146,19 @@ class ExampleWorkbook(unittest.TestCase):
         (count,) = self.sql.execute("select count(*) from ProvisaoFerias where Compet = ?", (COMPETENCE,)).fetchone()
         self.assertEqual(len(rows_of(workbook["Section 8"])), count)
 
+    def test_a_sheet_named_as_the_summary_keeps_its_name(self):
+        folder = pathlib.Path(self.folder.name)
+        definition = folder / "report-sheet.toml"
+        definition.write_text(pathlib.Path(REPORT).read_text(encoding="utf-8").replace('13 = "Empresa"', '13 = "report"'),
+                              encoding="utf-8")
+        workbook_file = folder / "report-sheet.xlsx"
+        subprocess.run([ZRW, "print", str(definition), "--db", str(self.database), "--quiet", "--format", "xlsx",
+                        "-o", str(workbook_file)], check=True, capture_output=True,
+                       env={**os.environ, "LANG": "C", "LC_ALL": "", "LANGUAGE": ""})
+        workbook = openpyxl.load_workbook(workbook_file)
+        self.assertEqual(workbook.sheetnames[0], "Report (zrw)")
+        self.assertEqual(len(rows_of(workbook["report"])), 2)
+
     def test_the_first_sheet_gives_the_title_and_the_parameters(self):
         sheet = self.workbook.worksheets[0]
         self.assertEqual(sheet["A1"].value, "Provisão de Férias em Dias com Rateio")
