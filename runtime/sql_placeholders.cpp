@@ -9,7 +9,11 @@
 namespace zrw::runtime {
 namespace {
 
-bool IsNameStart(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// Names, the tags of dollar quotes and placeholders' names alike may hold any byte of a multibyte
+// character, as both SQLite and the server read them.
+bool IsNameStart(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
 bool IsNameChar(char c) noexcept { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
 // The end of the quoted text that starts at `start` (a quote doubled inside is part of it; with
@@ -32,17 +36,13 @@ std::size_t QuotedEnd(std::string_view sql, std::size_t start, char quote, bool 
   return sql.size();
 }
 
-// The server's own names and the tags of dollar quotes may also hold any byte of a multibyte character.
-bool IsIdentifierStart(char c) noexcept { return IsNameStart(c) || static_cast<unsigned char>(c) >= 0x80; }
-bool IsIdentifierChar(char c) noexcept { return IsNameChar(c) || static_cast<unsigned char>(c) >= 0x80; }
-
 // The end of a dollar-quoted text ($$...$$ or $tag$...$tag$) starting at `start`, or nullopt when the
 // `$` there opens none (a positional parameter, say). A `:name` right after `$` or `$tag` is no
 // placeholder: written as `$n` it would close the tag and open a quote.
 std::optional<std::size_t> DollarQuotedEnd(std::string_view sql, std::size_t start) {
   std::size_t at = start + 1;
-  if (at < sql.size() && IsIdentifierStart(sql[at])) {
-    while (at < sql.size() && IsIdentifierChar(sql[at])) ++at;
+  if (at < sql.size() && IsNameStart(sql[at])) {
+    while (at < sql.size() && IsNameChar(sql[at])) ++at;
   }
   if (at + 1 < sql.size() && sql[at] == ':' && IsNameStart(sql[at + 1])) {
     at += 2;
@@ -79,7 +79,7 @@ std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
   const char c = sql[at];
   const char next = at + 1 < sql.size() ? sql[at + 1] : '\0';
   // E'...' where the E starts a word: the E of a placeholder's name (:E'...') is no prefix.
-  if ((c == 'E' || c == 'e') && next == '\'' && (at == 0 || !IsIdentifierChar(sql[at - 1]))) {
+  if ((c == 'E' || c == 'e') && next == '\'' && (at == 0 || !IsNameChar(sql[at - 1]))) {
     return QuotedEnd(sql, at + 1, '\'', true);
   }
   if (c == '\'') return QuotedEnd(sql, at, '\'', false);
@@ -89,7 +89,7 @@ std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
     return end == std::string_view::npos ? sql.size() : end;
   }
   if (c == '/' && next == '*') return BlockCommentEnd(sql, at);
-  if (c == '$' && (at == 0 || !IsIdentifierChar(sql[at - 1]))) return DollarQuotedEnd(sql, at);
+  if (c == '$' && (at == 0 || !IsNameChar(sql[at - 1]))) return DollarQuotedEnd(sql, at);
   return std::nullopt;
 }
 

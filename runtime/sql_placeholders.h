@@ -2,7 +2,8 @@
 // writer turns them into `$n`, and the host application checks a report's query against its declared
 // parameters before anything runs.
 //
-// A placeholder is ':' followed by a letter or '_' and then letters, digits and '_', outside quoted
+// A placeholder is ':' followed by a letter or '_' and then letters, digits and '_' (a byte of a
+// multibyte character counting as a letter, as SQLite reads a name), outside quoted
 // literals ('...', E'...' with backslash escapes, dollar-quoted $$...$$ and $tag$...$tag$), quoted
 // names ("..."), comments (-- to the end of the line, nested /* ... */) and `::` casts, and not right
 // after a `$` or `$tag` that opens no quote (written as `$n` it would open one).

@@ -22,6 +22,7 @@
 #include "runtime/default_database.h"
 #include "runtime/host_call_observer.h"
 #include "runtime/run_query.h"
+#include "runtime/sql_placeholders.h"
 #include "tests/runtime/error_of.h"
 #include "tests/support/platform.h"
 
@@ -426,6 +427,24 @@ TEST_F(SqlTest, ARunawaySortEndsWhenItsTemporarySpaceRunsOut) {
   EXPECT_EQ(ErrorOf([] { Run("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n order by i"); }),
             "A consulta precisou de mais de 16 MiB de espaço temporário e foi interrompida.");
   EXPECT_EQ(Run(fittingSort)->FieldByName("N").AsInteger(), 60000);
+}
+
+// The definition's check of a query's placeholders must see the names SQLite binds, or a placeholder it
+// misreads passes the check and binds null on SQLite: a name goes on through a multibyte character.
+TEST(QueryPlaceholders, AreTheNamesSqliteBinds) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+  for (const char* sql : {"select :pAno, :b_1, :c2", "select :pAnoé, :ação, :é1", "select ':no', \"x:no\", :yes -- :no",
+                          "select 1 /* :no */, :yes"}) {
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+    std::vector<std::string> bound;
+    for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index)
+      bound.emplace_back(sqlite3_bind_parameter_name(statement, index) + 1);
+    sqlite3_finalize(statement);
+    EXPECT_EQ(zrw::runtime::QueryPlaceholders(sql), bound) << sql;
+  }
+  sqlite3_close(db);
 }
 
 TEST(DefaultDatabase, AMissingFileIsNotCreated) {
