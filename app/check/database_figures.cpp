@@ -15,7 +15,8 @@ std::string ReconciliationQuery(const Reconciliation& reconciliation, std::strin
   std::string sql = fmt::format("select {}", fmt::join(reconciliation.keys, ", "));
   for (const ReconciledField& field : reconciliation.fields) sql += fmt::format(", {}", field.aggregate);
   // The query on lines of its own, so that a comment on its last line cannot swallow the group by.
-  sql += fmt::format("\nfrom (\n{}\n) zrw_report_rows\ngroup by {}", query, fmt::join(reconciliation.keys, ", "));
+  sql += fmt::format("\nfrom (\n{}\n) zrw_report_rows\ngroup by {}\norder by {}", query,
+                     fmt::join(reconciliation.keys, ", "), fmt::join(reconciliation.keys, ", "));
   return sql;
 }
 
@@ -32,6 +33,7 @@ DatabaseFigures QueryDatabaseFigures(const Reconciliation& reconciliation, std::
   DatabaseFigures figures;
   for (groups->First(); !groups->Eof(); groups->Next()) {
     DatabaseGroup group;
+    group.row = figures.size();
     for (std::size_t i = 0; i < keyCount; ++i) group.keys.push_back(groups->Fields(static_cast<int>(i)).Value().ToString());
     for (std::size_t i = 0; i < reconciliation.fields.size(); ++i) {
       group.values.push_back(groups->Fields(static_cast<int>(keyCount + i)).Value());

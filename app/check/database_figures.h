@@ -22,11 +22,12 @@ std::string GroupKey(const std::vector<std::string>& keys);
 struct DatabaseGroup {
   std::vector<std::string> keys;
   std::vector<Variant> values;  // in the order of the reconciliation's fields
+  std::size_t row = 0;          // its place in the database's order of the keys
 };
 
 using DatabaseFigures = std::unordered_map<std::string, DatabaseGroup>;
 
-// The SQL that gives `reconciliation`'s figures over the rows of `query`.
+// The SQL that gives `reconciliation`'s figures over the rows of `query`, ordered by its keys.
 std::string ReconciliationQuery(const Reconciliation& reconciliation, std::string_view query);
 
 // Runs it on `connection`; raises Exception naming the section when the database refuses it.

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -70,8 +71,12 @@ void Reconciler::Compare(const Reconciliation& reconciliation, const std::vector
     // A group printed twice is a fault of its own: its second print finds no group left.
     database.erase(group);
   }
-  for (const auto& [key, group] : database) {
-    result.databaseOnly.push_back({reconciliation.section, GroupText(reconciliation, group.keys)});
+  // Told in the database's order of the keys, not the map's.
+  std::vector<const DatabaseGroup*> unprinted;
+  for (const auto& [key, group] : database) unprinted.push_back(&group);
+  std::sort(unprinted.begin(), unprinted.end(), [](const auto* a, const auto* b) { return a->row < b->row; });
+  for (const DatabaseGroup* group : unprinted) {
+    result.databaseOnly.push_back({reconciliation.section, GroupText(reconciliation, group->keys)});
   }
 }
 

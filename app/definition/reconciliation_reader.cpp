@@ -2,6 +2,8 @@
 // field a parameter name with its aggregate.
 #include "app/definition/reconciliation_reader.h"
 
+#include <algorithm>
+
 #include "app/definition/parameter_reader.h"
 #include "app/i18n/messages.h"
 #include "app/layout/template.h"
@@ -76,7 +78,16 @@ class ReconciliationReader {
               std::vector<ReconciledField>& fields) const {
     const auto* table = node.as_table();
     if (table == nullptr) Fail(node, Say("'reconcile.{}' must be a table of FIELD = \"SQL aggregate\"", key));
-    for (const auto& [name, value] : *table) {
+    // The reader keeps a table's keys sorted by name (C1, C10, C2); the fields go in the order written.
+    std::vector<std::pair<const toml::key*, const toml::node*>> written;
+    for (const auto& [name, value] : *table) written.emplace_back(&name, &value);
+    std::sort(written.begin(), written.end(), [](const auto& a, const auto& b) {
+      const toml::source_position &first = a.first->source().begin, &second = b.first->source().begin;
+      return std::pair(first.line, first.column) < std::pair(second.line, second.column);
+    });
+    for (const auto& [namePointer, valuePointer] : written) {
+      const toml::key& name = *namePointer;
+      const toml::node& value = *valuePointer;
       const auto* aggregate = value.as_string();
       if (!IsIdentifier(name.str())) {
         FailAt(file_, name.source(), Say("'reconcile.{}.{}' must name a report parameter", key, name.str()));

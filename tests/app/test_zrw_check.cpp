@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/app/app_test_support.h"
 
@@ -94,6 +100,22 @@ TEST_F(ZrwCheckTest, KeysThatSplitNoGroupShowOnBothSides) {
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.out, MatchesRegex("(.|\n)*  section 13, CodigoEmpresa=1, CodigoEstab=[0-9]+: in the database, but "
                                     "never printed.\n(.|\n)*"));
+  // The unprinted groups come in the order of their keys, and each print's fields in the order declared.
+  std::vector<std::pair<int, int>> unprinted;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    int company = 0;
+    int establishment = 0;
+    if (line.ends_with(": in the database, but never printed.") &&
+        std::sscanf(line.c_str(), "  section 13, CodigoEmpresa=%d, CodigoEstab=%d:", &company, &establishment) == 2) {
+      unprinted.emplace_back(company, establishment);
+    }
+  }
+  EXPECT_GT(unprinted.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(unprinted.begin(), unprinted.end())) << run.out;
+  ASSERT_NE(run.out.find(": C10 printed"), std::string::npos);
+  EXPECT_LT(run.out.find(": C2 printed"), run.out.find(": C10 printed"));
+  EXPECT_LT(run.out.find(": C15 printed"), run.out.find(": T1 printed"));
 }
 
 TEST_F(ZrwCheckTest, PrintCheckWritesTheReportOnlyWhenEveryFigureReconciles) {
