@@ -177,7 +177,7 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
   std::string described = Tr("The example report whose demo data to write:");
   for (const DemoDataSet& set : sets) {
     names.emplace_back(set.name);
-    described += fmt::format("\n  {}: {}", set.name, set.summary);
+    described += fmt::format("\n  {}: {}", set.name, Tr(set.summary));
   }
   demo->add_option("example", arguments.example, described)
       ->required()

@@ -25,7 +25,7 @@ using DemoProgress = std::function<void(long long written, long long total)>;
 // One example's demo data: the same options give the same content, byte for byte.
 struct DemoDataSet {
   std::string_view name;     // as `zrw demo-db NAME` names it
-  std::string_view summary;  // one line for --help
+  const char* summary;  // one line for --help, in English (TrLater)
   void (*write)(SqliteWriter& database, const DemoDataOptions& options, const DemoProgress& progress);
 };
 

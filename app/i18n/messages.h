@@ -20,6 +20,10 @@ void UseMessageCatalog(const std::filesystem::path& localeFolder);
 // The translation of `english` (itself when the catalog has none).
 const char* Tr(const char* english);
 
+// Marks `english` for the catalog where it stands, in a table made before the catalog is read; Tr
+// translates it where it is shown.
+constexpr const char* TrLater(const char* english) { return english; }
+
 // The translation of `english`, a fmt format, filled in with `arguments`.
 template <typename... Arguments>
 std::string Say(const char* english, Arguments&&... arguments) {

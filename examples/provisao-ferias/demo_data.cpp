@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/i18n/messages.h"
+
 namespace zrw::examples {
 namespace {
 
@@ -370,6 +372,6 @@ void Write(SqliteWriter& database, const DemoDataOptions& options, const DemoPro
 }  // namespace
 
 const app::DemoDataSet kProvisaoFeriasDemo{
-    "provisao-ferias", "companies, their groups, employees and vacation periods", Write};
+    "provisao-ferias", app::TrLater("companies, their groups, employees and vacation periods"), Write};
 
 }  // namespace zrw::examples
