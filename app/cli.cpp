@@ -158,7 +158,8 @@ void AddParams(CLI::App& app, std::string& definition) {
 void AddInspect(CLI::App& app, std::string& module) {
   CLI::App* inspect =
       app.add_subcommand("inspect", Tr("Show a report module's exports, registered class and Versao."));
-  inspect->add_option("module", module, Tr("A module name (lib<name>.so beside zrw) or a path."))->required();
+  inspect->add_option("module", module, Tr("A module name (lib<name>.so beside zrw), a path, or a report definition (.toml), whose module is "
+                            "shown."))->required();
   inspect->callback([&module] { RunInspect(module, std::cout); });
 }
 

@@ -274,8 +274,7 @@ RunInputs CheckedInputs(const PrintOptions& options) {
   CheckSectionRules(definition, options);
   if (options.check) inputs.reconciliations = ApplicableReconciliations(definition, inputs.parameters);
   inputs.database = DatabasePath(definition, options);
-  // Absolute, so that a definition named without a folder still has one to find its module beside.
-  inputs.module = ModuleLocation(definition.module, std::filesystem::absolute(definition.file).parent_path());
+  inputs.module = DefinitionModuleLocation(definition.module, definition.file);
   CheckOutputsAreNoInputs(options, {{Tr("report definition"), definition.file},
                                     {Tr("database"), inputs.database},
                                     {Tr("module"), inputs.module}});

@@ -74,4 +74,8 @@ std::filesystem::path ModuleLocation(const std::string& module, const std::files
   return std::filesystem::absolute(folder / module);
 }
 
+std::filesystem::path DefinitionModuleLocation(const std::string& module, const std::filesystem::path& definitionFile) {
+  return ModuleLocation(module, std::filesystem::absolute(definitionFile).parent_path());
+}
+
 }  // namespace zrw::app

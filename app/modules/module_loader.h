@@ -42,6 +42,10 @@ std::filesystem::path ExecutableFolder(const std::filesystem::path& self = "/pro
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
                                      const std::filesystem::path& zrwFolder = ExecutableFolder());
 
+// Where the module that the definition at `definitionFile` names is: ModuleLocation with the
+// definition's folder, made absolute so that a definition named without one still has it.
+std::filesystem::path DefinitionModuleLocation(const std::string& module, const std::filesystem::path& definitionFile);
+
 // The names of the functions and objects that the ELF shared object at `path` exports (defined,
 // global or weak, default or protected visibility), sorted; raises Exception when it cannot be read.
 std::vector<std::string> ExportedSymbols(const std::filesystem::path& path);

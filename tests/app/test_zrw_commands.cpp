@@ -272,6 +272,12 @@ TEST_F(ZrwCommandsTest, InspectShowsTheExportsTheClassAndItsVersao) {
   EXPECT_EQ(lines[3], "Versao:  [versao: 1.0.0.0]");
 }
 
+TEST_F(ZrwCommandsTest, InspectOfADefinitionShowsItsModule) {
+  const ZrwRun run = Zrw({"inspect", Example("lista-funcionarios/report.toml").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, ::testing::MatchesRegex("Module:  /.*/liblistafunc\\.so\nExports: ClassDll, Imprimir\n(.|\n)*"));
+}
+
 TEST_F(ZrwCommandsTest, DemoDbWritesTheSameDatabaseForTheSameRowsAndSeed) {
   ASSERT_EQ(Zrw({"demo-db", "provisao-ferias", "-o", "a.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
   ASSERT_EQ(Zrw({"demo-db", "provisao-ferias", "-o", "b.sqlite", "--rows", "700", "--seed", "5"}).status, 0);
