@@ -27,7 +27,7 @@
 //                                               (see reconciliation.h)
 //   [xlsx]        sheets = { N = "name" }       the XLSX sheet of each section it shows
 //                 labels = { FIELD = "label" }  the heading of a field's column ("row.NomeFunc", "C1")
-//                 context = { N = "..." }       fields shown first on a section's sheet: its group's
+//                 context = { N = "..." }       fields leading a section's sheet (its groups')
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, every template's syntax, the parameters' declarations and defaults, and that every

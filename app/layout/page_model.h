@@ -9,8 +9,8 @@
 // were printed). Each print of the continued section opens a group; each print of a closing section
 // ends the innermost open one (groups nest no deeper than the most headings printed together, so a
 // footer the host did not print leaves no stale heading); without closing sections, the continued
-// section's lines printed last together are the open groups'. A page the report ends (`EndPage`) is not continued, and starts the
-// groups afresh: the report prints their headings on it.
+// section's lines printed last together are the open groups'. A page the report ends (`EndPage`) is
+// not continued, and starts the groups afresh: the report prints their headings on it.
 #pragma once
 
 #include <functional>

@@ -120,7 +120,6 @@ std::string FieldKey(const TemplateField& field) {
   }
 }
 
-// The fields of a template, each once, in the order they first appear.
 // The fields of `layouts`, each once, in the order they first appear.
 std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
   std::vector<TemplateField> fields;

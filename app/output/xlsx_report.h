@@ -3,8 +3,9 @@
 // fields, and one column per field of the section's context (`xlsx.context`) and template, headed by
 // its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
 // numbers numbers, dates dates, the rest texts. A first sheet gives the title, the parameters used and
-// the moment of the run (also the workbook's creation date, so a repeated run writes the same file). Rows stream to disk as they are printed (constant memory), so a large report
-// needs no more memory than a small one.
+// the moment of the run (also the workbook's creation date, so a repeated run writes the same file).
+// Rows stream to disk as they are printed (constant memory), so a large report needs no more memory
+// than a small one.
 #pragma once
 
 #include <chrono>
