@@ -4,33 +4,11 @@
 #include <libpq-fe.h>
 
 #include <memory>
-#include <regex>
 
 #include "host/exception.h"
 #include "runtime/postgres_session.h"
 
 namespace {
-
-struct FreeConninfo {
-  void operator()(PQconninfoOption* options) const noexcept { PQconninfoFree(options); }
-};
-
-// The password written in the URI itself, as libpq reads it, or as it stands when libpq cannot read
-// the URI (its message may then quote a part of it).
-std::string PasswordIn(const std::string& uri) {
-  char* error = nullptr;
-  const std::unique_ptr<PQconninfoOption, FreeConninfo> options(PQconninfoParse(uri.c_str(), &error));
-  PQfreemem(error);
-  if (options != nullptr) {
-    for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
-      if (std::string_view(option->keyword) == "password" && option->val != nullptr) return option->val;
-    }
-    return {};
-  }
-  static const std::regex userPassword(R"(^postgres(?:ql)?://[^/?#@:]*:([^/?#@]*)@)");
-  std::smatch match;
-  return std::regex_search(uri, match, userPassword) ? match[1].str() : std::string();
-}
 
 std::string ServerDescription(const pg_conn* connection) {
   const auto given = [](const char* text) { return text != nullptr && *text != '\0'; };

@@ -1,10 +1,16 @@
 // The PostgreSQL session: its set-up, its transactions and its errors.
 #include "runtime/postgres_session.h"
 
+#include <regex>
+
 #include "host/exception.h"
 
 namespace zrw::runtime {
 namespace {
+
+struct FreeConninfo {
+  void operator()(PQconninfoOption* options) const noexcept { PQconninfoFree(options); }
+};
 
 // The SQLSTATE of a statement the server cancelled (the statement timeout among the causes).
 constexpr std::string_view kQueryCanceled = "57014";
@@ -16,10 +22,36 @@ std::string_view Field(const PGresult* result, int field) {
 
 }  // namespace
 
+std::string PasswordIn(const std::string& uri) {
+  char* error = nullptr;
+  const std::unique_ptr<PQconninfoOption, FreeConninfo> options(PQconninfoParse(uri.c_str(), &error));
+  PQfreemem(error);
+  if (options != nullptr) {
+    for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
+      if (std::string_view(option->keyword) == "password" && option->val != nullptr) return option->val;
+    }
+    return {};
+  }
+  static const std::regex userPassword(R"(^postgres(?:ql)?://[^/?#@:]*:([^/?#@]*)@)");
+  static const std::regex passwordParameter(R"([?&]password=([^&#]*))");
+  std::smatch match;
+  if (std::regex_search(uri, match, userPassword) || std::regex_search(uri, match, passwordParameter)) {
+    return match[1].str();
+  }
+  return {};
+}
+
 std::string ServerMessage(std::string_view text, const std::string& password) {
+  // Masked before the blanks are joined, which would change a password holding a run of them.
+  std::string masked(text);
+  if (!password.empty()) {
+    for (auto at = masked.find(password); at != std::string::npos; at = masked.find(password, at)) {
+      masked.replace(at, password.size(), "***");
+    }
+  }
   std::string message;
   bool blank = false;
-  for (const char c : text) {
+  for (const char c : masked) {
     if (c == '\n' || c == '\t' || c == ' ') {
       blank = !message.empty();
     } else {
@@ -29,11 +61,6 @@ std::string ServerMessage(std::string_view text, const std::string& password) {
     }
   }
   if (message.empty() || (message.back() != '.' && message.back() != '?' && message.back() != '!')) message += '.';
-  if (!password.empty()) {
-    for (auto at = message.find(password); at != std::string::npos; at = message.find(password, at)) {
-      message.replace(at, password.size(), "***");
-    }
-  }
   return message;
 }
 

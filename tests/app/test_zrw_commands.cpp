@@ -206,7 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"demo-db", "provisao-ferias", "-o", "x.sqlite", "--rows", "0"},
                     nullptr,
                     2,
-                    "zrw: --rows 0: give a number from 1 to 100000000.\n"}),
+                    "zrw: --rows 0: give a number from 1 to 100000000.\n"},
+        // libpq quotes the password it cannot decode.
+        FailureCase{"DemoDbPasswordNotShown",
+                    {"demo-db", "provisao-ferias", "-o", "postgresql://zrw:the-secret%zz@127.0.0.1:1/folha", "-q"},
+                    nullptr,
+                    1,
+                    "zrw: Cannot connect to the PostgreSQL database 'postgresql://zrw:***@127.0.0.1:1/folha': "
+                    "invalid percent-encoded token: \"***\".\n"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Under pt_BR every sentence of a failure is Portuguese, the system's reason too, accents kept.

@@ -254,10 +254,15 @@ TEST(PostgresConnection, UnreachableOrRefusingServersAreNamedWithoutThePassword)
        "password authentication failed for user \"zrw_password\""},
       {"postgresql:///zrw_test?host=" + socket + "&user=zrw&password=not-the-secret&port=notaport",
        "Não foi possível conectar ao servidor PostgreSQL ", "invalid integer value \"notaport\""},
+      // A URI libpq cannot read: its message quotes the password, in either place, as written.
+      {"postgresql://zrw@127.0.0.1:1/folha?password=not-the-secret%zz", "Não foi possível conectar ao servidor PostgreSQL ",
+       "invalid percent-encoded token: \"***\""},
+      {"postgresql://zrw:not  the-secret%zz@127.0.0.1:1/folha", "Não foi possível conectar ao servidor PostgreSQL ",
+       "invalid percent-encoded token: \"***\""},
   };
   for (const Case& failing : cases) {
     const std::string message = ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(failing.uri); });
-    EXPECT_THAT(message, AllOf(StartsWith(failing.start), HasSubstr(failing.reason), Not(HasSubstr("not-the-secret"))))
+    EXPECT_THAT(message, AllOf(StartsWith(failing.start), HasSubstr(failing.reason), Not(HasSubstr("the-secret"))))
         << failing.uri;
     EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
   }
