@@ -27,7 +27,9 @@ void Require(bool condition, const char* invariant) {
 
 bool IsPlaceholderName(std::string_view name) {
   if (name.empty()) return false;
-  const auto nameStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  const auto nameStart = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  };
   if (!nameStart(name[0])) return false;
   for (const char c : name) {
     if (!nameStart(c) && !(c >= '0' && c <= '9')) return false;
@@ -60,7 +62,7 @@ std::string ExpectedText(std::string_view sql, const std::vector<Placeholder>& p
             sql.substr(placeholder.begin + 1, placeholder.end - placeholder.begin - 1) == placeholder.name,
         "a placeholder is ':' and its name");
     Require(IsPlaceholderName(placeholder.name),
-            "a placeholder's name is a letter or '_', then letters, digits, '_'");
+            "a placeholder's name is a letter, '_' or a multibyte character's byte, then those or digits");
     const std::size_t number = numbers.try_emplace(placeholder.name, numbers.size() + 1).first->second;
     expected.append(sql.substr(copied, placeholder.begin - copied))
         .append("$")
