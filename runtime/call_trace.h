@@ -59,6 +59,9 @@ ZRW_NOINLINE auto ObservedCall(Call call, Report report, HostCallObserver& obser
   }
 }
 
+// Whether an observer is installed, for the few calls hot enough to keep their unobserved path apart.
+inline bool CallsObserved() noexcept { return detail::installedObserver != nullptr; }
+
 template <class Call, class Report>
 auto ReportedCall(Call&& call, Report&& report) -> decltype(call()) {
   HostCallObserver* const observer = detail::installedObserver;

@@ -21,6 +21,13 @@
 #define ZRW_NOINLINE [[gnu::noinline]]
 #endif
 
+// A small function inlined where the compiler's estimate of its size would keep it a call.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define ZRW_ALWAYS_INLINE __forceinline
+#else
+#define ZRW_ALWAYS_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace zrw::port {
 
 // Asks for the cache line holding `address` ahead of its use; a hint only, `address` need not be valid.

@@ -28,7 +28,7 @@ std::uint64_t Word(const char* bytes) noexcept {
   return word;
 }
 
-bool SameBytes(const char* left, const char* right, std::size_t size) noexcept {
+ZRW_ALWAYS_INLINE bool SameBytes(const char* left, const char* right, std::size_t size) noexcept {
   if (size >= 8) {
     for (std::size_t at = 0; at + 8 < size; at += 8) {
       if (Word<8>(left + at) != Word<8>(right + at)) return false;
@@ -40,7 +40,31 @@ bool SameBytes(const char* left, const char* right, std::size_t size) noexcept {
   return size == 0 || left[0] == right[0];
 }
 
-bool SameName(const std::string& stored, std::string_view name) noexcept {
+template <std::size_t kBytes>
+void PutWord(char* bytes, std::uint64_t word) noexcept {
+  std::memcpy(bytes, &word, kBytes);
+}
+
+// Copies `size` bytes, which may overlap; texts of up to 16 bytes as words, all loaded before any store.
+ZRW_ALWAYS_INLINE void MoveBytes(char* to, const char* from, std::size_t size) noexcept {
+  if (size > 16) {
+    std::memmove(to, from, size);
+  } else if (size >= 8) {
+    const std::uint64_t head = Word<8>(from);
+    const std::uint64_t tail = Word<8>(from + size - 8);
+    PutWord<8>(to, head);
+    PutWord<8>(to + size - 8, tail);
+  } else if (size >= 4) {
+    const std::uint64_t head = Word<4>(from);
+    const std::uint64_t tail = Word<4>(from + size - 4);
+    PutWord<4>(to, head);
+    PutWord<4>(to + size - 4, tail);
+  } else if (size != 0) {
+    std::memmove(to, from, size);
+  }
+}
+
+ZRW_ALWAYS_INLINE bool SameName(const std::string& stored, std::string_view name) noexcept {
   return stored.size() == name.size() && SameBytes(stored.data(), name.data(), name.size());
 }
 
@@ -73,15 +97,25 @@ class TzpqPowerParam::Impl {
     return entry == nullptr ? nullptr : &entry->value;
   }
 
+  // The common call, a name found by its address and a text of the stored length, makes no call of
+  // its own; everything else is out of line.
   void Store(std::string_view name, std::string_view value) {
-    if (Entry* entry = EntryOf(name); entry != nullptr) {
+    if (Entry* entry = RecentEntry(name); entry != nullptr) [[likely]] {
       Assign(entry->value, value);
-      return;
+    } else {
+      StoreByHash(name, value);
     }
-    Insert(name, value);
   }
 
  private:
+  ZRW_NOINLINE void StoreByHash(std::string_view name, std::string_view value) {
+    if (Entry* entry = HashedEntryOf(name); entry != nullptr) {
+      Assign(entry->value, value);
+    } else {
+      Insert(name, value);
+    }
+  }
+
   // A new name, apart from the lookup so that the lookup stays small.
   ZRW_NOINLINE void Insert(std::string_view name, std::string_view value) {
     const std::uint64_t hash = HashBytes(name);
@@ -118,12 +152,24 @@ class TzpqPowerParam::Impl {
 
   // The entry named `name`, or null.
   Entry* EntryOf(std::string_view name) const {
-    RecentName& recent = recent_[RecentIndex(name.data())];
+    Entry* entry = RecentEntry(name);
+    return entry != nullptr ? entry : HashedEntryOf(name);
+  }
+
+  // The entry last found for the address of `name`, when it is still named `name`; else null.
+  Entry* RecentEntry(std::string_view name) const noexcept {
+    const RecentName& recent = recent_[RecentIndex(name.data())];
     if (recent.address == name.data() && recent.entry != nullptr && SameName(recent.entry->name, name)) {
       return recent.entry;
     }
+    return nullptr;
+  }
+
+  // The entry by hash, remembered for the address of `name`; out of line, so that the common call
+  // keeps few registers.
+  ZRW_NOINLINE Entry* HashedEntryOf(std::string_view name) const {
     Entry* entry = slots_[SlotOf(name, HashBytes(name))];
-    if (entry != nullptr) recent = RecentName{name.data(), entry};
+    if (entry != nullptr) recent_[RecentIndex(name.data())] = RecentName{name.data(), entry};
     return entry;
   }
 
@@ -140,11 +186,13 @@ class TzpqPowerParam::Impl {
   // place, without assign's out-of-line call. `value` may be the stored text itself.
   static void Assign(std::string& stored, std::string_view value) {
     if (stored.size() == value.size()) {
-      std::memmove(stored.data(), value.data(), value.size());
+      MoveBytes(stored.data(), value.data(), value.size());
     } else {
-      stored.assign(value);
+      Reassign(stored, value);
     }
   }
+
+  ZRW_NOINLINE static void Reassign(std::string& stored, std::string_view value) { stored.assign(value); }
 
   // Doubles the slots and places every entry again.
   void Grow() {
@@ -177,14 +225,30 @@ std::string TzpqPowerParam::GetValues(std::string_view name) {
       });
 }
 
+namespace {
+
+void CheckAndStore(TzpqPowerParam::Impl& impl, std::string_view name, std::string_view value) {
+  CheckName(name);
+  impl.Store(name, value);
+}
+
+ZRW_NOINLINE void ObservedSetValues(TzpqPowerParam::Impl& impl, std::string_view name, std::string_view value) {
+  ReportedCall([&impl, name, value] { CheckAndStore(impl, name, value); },
+               [name, value](HostCallObserver& observer, const Exception* error) {
+                 observer.SetValues(name, value, error);
+               });
+}
+
+}  // namespace
+
+// A parameter is set some thirty times a row: unobserved, the call only tests for the observer and
+// stores, without making the reporting's callables (whose captures the compiler would store first).
 void TzpqPowerParam::SetValues(std::string_view name, std::string_view value) {
-  // Captured by value: a parameter is set some thirty times a row.
-  ReportedCall(
-      [this, name, value] {
-        CheckName(name);
-        impl_->Store(name, value);
-      },
-      [name, value](HostCallObserver& observer, const Exception* error) { observer.SetValues(name, value, error); });
+  if (CallsObserved()) [[unlikely]] {
+    ObservedSetValues(*impl_, name, value);
+  } else {
+    CheckAndStore(*impl_, name, value);
+  }
 }
 
 const std::string* TzpqPowerParam::Peek(std::string_view name) const { return impl_->Find(name); }
