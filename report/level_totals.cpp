@@ -13,8 +13,10 @@ std::uint64_t EmployeeMapKey(const LevelTotals::Employee& employee) {
 }  // namespace
 
 void LevelTotals::Add(const std::array<double, kSumCount>& rowSums, Employee employee, std::int32_t row) {
+  // A copy the levels cannot alias, so that the compiler adds two sums at a time.
+  const std::array<double, kSumCount> added = rowSums;
   for (Sums& level : levels_) {
-    for (int sum = 0; sum < kSumCount; ++sum) level.sums[sum] += rowSums[sum];
+    for (int sum = 0; sum < kSumCount; ++sum) level.sums[sum] += added[sum];
   }
 
   const bool sameEmployee = lastRowOfCountKey_ != nullptr && employee == countKey_;
