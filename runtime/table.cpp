@@ -173,6 +173,11 @@ void Column::ReorderTexts(std::span<const std::int32_t> order) {
     if (i + 2 * kAhead < order.size()) zrw::port::Prefetch(&spanOf(i + 2 * kAhead));
     if (i + kAhead < order.size()) zrw::port::Prefetch(textBytes_.data() + spanOf(i + kAhead).start);
     const TextSpan span = spanOf(i);
+    // A row sharing the bytes of the row placed before it shares the new ones too, without comparing.
+    if (i != 0 && span == spanOf(i - 1)) {
+      spans.push_back(spans.back());
+      continue;
+    }
     spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
   }
   textBytes_ = std::move(bytes);

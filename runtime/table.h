@@ -82,6 +82,7 @@ class Column {
   struct TextSpan {
     std::uint64_t start;
     std::uint64_t size;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
   };
 
   // Counts a row with a value, and its flag once the column has flags.
