@@ -1,18 +1,9 @@
 // AccumulateRow: adds the row to the sums and distinct-employee counts of the five levels, saves its
 // keys as `PreviousKeys` and sets the code-and-description parameters of its groups.
 #include "host/field.h"
-#include "report/decimal_text.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {
-
-void VelmaroRun::SetCodeAndDescription(std::string_view name, std::string_view code,
-                                       InputColumn description) {
-  parameterText_.assign(code);
-  parameterText_ += ' ';
-  Field(description).AppendString(parameterText_);
-  params_.SetValues(name, parameterText_);
-}
 
 void VelmaroRun::AccumulateRow() {
   // The detail line has read the fifteen amounts; AsFloat refuses a null salary naming its column, so
@@ -26,11 +17,13 @@ void VelmaroRun::AccumulateRow() {
   run_.previousKeys = run_.currentKeys;
 
   const GroupKeys& keys = run_.previousKeys;
-  SetCodeAndDescription("pOrganograma", keys.orgUnit, InputColumn::DescrOrgan);
-  SetCodeAndDescription("pCentroCusto", DecimalText(keys.costCentre).View(), InputColumn::DescrCentroCusto);
-  SetCodeAndDescription("pEstab", DecimalText(keys.establishment).View(), InputColumn::NomeEstab);
-  SetCodeAndDescription("pOutraEmpresa", DecimalText(keys.otherCompany).View(), InputColumn::NomeOutEmp);
-  SetCodeAndDescription("pLocalCtb", DecimalText(keys.accountingLocation).View(), InputColumn::DescrLocalCtb);
+  GroupTexts& texts = groupTexts_;
+  params_.SetValues("pOrganograma", texts.orgUnit.Of(keys.orgUnit, Field(InputColumn::DescrOrgan)));
+  params_.SetValues("pCentroCusto", texts.costCentre.Of(keys.costCentre, Field(InputColumn::DescrCentroCusto)));
+  params_.SetValues("pEstab", texts.establishment.Of(keys.establishment, Field(InputColumn::NomeEstab)));
+  params_.SetValues("pOutraEmpresa", texts.otherCompany.Of(keys.otherCompany, Field(InputColumn::NomeOutEmp)));
+  params_.SetValues("pLocalCtb",
+                    texts.accountingLocation.Of(keys.accountingLocation, Field(InputColumn::DescrLocalCtb)));
 }
 
 }  // namespace velmaro

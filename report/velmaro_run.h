@@ -14,6 +14,7 @@
 #include "host/field.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"
+#include "report/code_and_description.h"
 #include "report/report_run.h"
 
 namespace velmaro {
@@ -44,8 +45,6 @@ class VelmaroRun {
 
   // accumulate_row.cpp
   void AccumulateRow();
-  // Sets `name` to `code`, one blank and the text of `description`, neither trimmed.
-  void SetCodeAndDescription(std::string_view name, std::string_view code, InputColumn description);
 
   // publish_level_totals.cpp
   void PublishLevelTotals(Level level);
@@ -71,8 +70,16 @@ class VelmaroRun {
   TzrwReport& report_;
   TzpqPowerParam& params_;
   ReportRun run_;
-  // Reused for the parameter texts that are put together, so that a row allocates no text of its own.
-  std::string parameterText_;
+  // The code-and-description parameters' texts, each reused row after row, so that a row allocates
+  // no text of its own.
+  struct GroupTexts {
+    CodeAndDescription orgUnit;
+    CodeAndDescription costCentre;
+    CodeAndDescription establishment;
+    CodeAndDescription otherCompany;
+    CodeAndDescription accountingLocation;
+  };
+  GroupTexts groupTexts_;
 };
 
 }  // namespace velmaro
