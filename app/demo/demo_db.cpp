@@ -18,9 +18,10 @@ namespace zrw::app {
 
 namespace {
 
-void WriteSqlite(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
-                 ProgressBar& progress) {
-  SqliteWriter database(file);
+// Writes `file`; failures name `shownAs`.
+void WriteSqlite(const DemoDataSet& data, const std::filesystem::path& file, const std::filesystem::path& shownAs,
+                 const DemoDataOptions& options, ProgressBar& progress) {
+  SqliteWriter database(file, shownAs);
   database.Execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN");
   data.write(database, options, [&progress](long long written, long long total) { progress.Update(written, total); });
   database.Execute("COMMIT");
@@ -58,13 +59,14 @@ void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& fil
   if (runtime::IsPostgresUri(file.string())) {
     // The generator writes SQLite; the server gets that database's tables and rows through COPY.
     const ScratchDatabase scratch;
-    WriteSqlite(data, scratch.Path(), options, progress);
+    // Its failures name it: its folder is what lacks room, not the server.
+    WriteSqlite(data, scratch.Path(), scratch.Path(), options, progress);
     CopySqliteToPostgres(scratch.Path(), file.string(),
                          {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }});
     return;
   }
   OutputFile output(file, OutputFile::Naming::Hidden);
-  WriteSqlite(data, output.HiddenPath(), options, progress);
+  WriteSqlite(data, output.HiddenPath(), file, options, progress);
   output.Commit();
 }
 

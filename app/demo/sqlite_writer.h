@@ -14,8 +14,9 @@ namespace zrw::app {
 
 class SqliteWriter {
  public:
-  // Opens `file`, creating it when missing.
-  explicit SqliteWriter(const std::filesystem::path& file);
+  // Opens `file`, creating it when missing; messages name `shownAs`, the file the user asked for, which
+  // `file` may be written in place of.
+  SqliteWriter(const std::filesystem::path& file, const std::filesystem::path& shownAs);
   ~SqliteWriter();
   SqliteWriter(const SqliteWriter&) = delete;
   SqliteWriter& operator=(const SqliteWriter&) = delete;
@@ -27,6 +28,7 @@ class SqliteWriter {
   sqlite3* Handle() const noexcept { return handle_; }
 
  private:
+  std::filesystem::path shownAs_;
   sqlite3* handle_ = nullptr;
 };
 

@@ -245,7 +245,7 @@ TEST_F(ZrwCommandsTest, FailuresAreToldInPortuguese) {
       {{"demo-db", "provisao-ferias", "-o", "big.sqlite", "--rows", "5000", "-q"},
        smallFiles,
        1,
-       "zrw: Não foi possível gravar o banco de dados: "},
+       "zrw: Não foi possível gravar o banco de dados 'big.sqlite': "},
       {{"demo-db", "provisao-ferias", "-o", "postgresql://zrw@127.0.0.1:1/folha", "--rows", "1", "-q"},
        {},
        1,
