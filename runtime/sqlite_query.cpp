@@ -77,6 +77,10 @@ void BindParameters(sqlite3* db, sqlite3_stmt* statement, const TParams* params,
     if (placeholder == nullptr) {
       throw Exception("O parâmetro " + std::to_string(index) + " da consulta não tem nome: use :nome.");
     }
+    // SQLite's @name, $name and ?N would bind too, past the check a definition's query gets.
+    if (placeholder[0] != ':') {
+      throw Exception("O parâmetro '" + std::string(placeholder) + "' da consulta não tem a forma :nome.");
+    }
     const std::string_view name = std::string_view(placeholder).substr(1);
     const TParam* param = params != nullptr ? params->FindParam(name) : nullptr;
     if (param == nullptr) {

@@ -231,6 +231,17 @@ TEST_F(SqlTest, IntegerParametersBindByNameWithoutRegardToCase) {
   EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Caio", "Davi"));
 }
 
+// Placeholders are `:name`, as on PostgreSQL and as a definition's query is checked: SQLite's other
+// forms would bind unchecked, a misspelt one as null.
+TEST_F(SqlTest, APlaceholderOfAnotherFormIsRefused) {
+  TParams params;
+  params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput).SetAsInteger(1);
+  for (const std::string placeholder : {"@pCodigo", "$pCodigo", "?1"}) {
+    EXPECT_EQ(ErrorOf([&] { Run("select Nome from Transf where Codigo = " + placeholder, &params); }),
+              "O parâmetro '" + placeholder + "' da consulta não tem a forma :nome.");
+  }
+}
+
 TEST_F(SqlTest, AParameterHoldingSqlStaysData) {
   TParams params;
   TParam& name = params.CreateParam(TFieldType::ftString, "pNome", TParamType::ptInput);
