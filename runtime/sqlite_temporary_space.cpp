@@ -126,7 +126,9 @@ int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
 }  // namespace
 
 TemporarySpaceVfs::TemporarySpaceVfs(long long limitBytes)
-    : base_(sqlite3_vfs_find(nullptr)), name_("zrw-temporary-space-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))), limit_(limitBytes) {
+    : base_(sqlite3_vfs_find(nullptr)),
+      name_("zrw-temporary-space-" + std::to_string(reinterpret_cast<std::uintptr_t>(this))),
+      limit_(limitBytes) {
   vfs_.iVersion = 2;
   // Room for the larger of a temporary file with its header and any other file of the default system.
   vfs_.szOsFile = static_cast<int>(sizeof(BoundedFile)) + base_->szOsFile;

@@ -24,7 +24,6 @@ class TemporarySpaceVfs {
 
   // The name to open a connection with (sqlite3_open_v2's last argument).
   const char* Name() const { return name_.c_str(); }
-  long long Limit() const { return limit_; }
   // True when a write has been refused because the bound was reached, since the last ForgetExhausted.
   bool Exhausted() const { return exhausted_.load(std::memory_order_relaxed); }
   void ForgetExhausted() { exhausted_.store(false, std::memory_order_relaxed); }
