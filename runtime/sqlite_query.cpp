@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/exception.h"
 #include "host/field.h"
@@ -13,6 +14,7 @@
 #include "runtime/names.h"
 #include "runtime/number_text.h"
 #include "runtime/default_database.h"
+#include "runtime/sql_placeholders.h"
 #include "runtime/sqlite_connection.h"
 #include "runtime/table.h"
 
@@ -77,8 +79,10 @@ void BindParameters(sqlite3* db, sqlite3_stmt* statement, const TParams* params,
     if (placeholder == nullptr) {
       throw Exception("O parâmetro " + std::to_string(index) + " da consulta não tem nome: use :nome.");
     }
-    // SQLite's @name, $name and ?N would bind too, past the check a definition's query gets.
-    if (placeholder[0] != ':') {
+    // SQLite's @name, $name and ?N, and the names it reads further than the scanner (:1, :a::int),
+    // would bind too, past the check a definition's query gets.
+    const std::vector<std::string> scanned = QueryPlaceholders(placeholder);
+    if (scanned.size() != 1 || scanned.front().size() + 1 != std::string_view(placeholder).size()) {
       throw Exception("O parâmetro '" + std::string(placeholder) + "' da consulta não tem a forma :nome.");
     }
     const std::string_view name = std::string_view(placeholder).substr(1);

@@ -232,11 +232,11 @@ TEST_F(SqlTest, IntegerParametersBindByNameWithoutRegardToCase) {
 }
 
 // Placeholders are `:name`, as on PostgreSQL and as a definition's query is checked: SQLite's other
-// forms would bind unchecked, a misspelt one as null.
+// forms, and names it reads further than the check does, would bind unchecked, a misspelt one as null.
 TEST_F(SqlTest, APlaceholderOfAnotherFormIsRefused) {
   TParams params;
   params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput).SetAsInteger(1);
-  for (const std::string placeholder : {"@pCodigo", "$pCodigo", "?1"}) {
+  for (const std::string placeholder : {"@pCodigo", "$pCodigo", "?1", ":1", ":pCodigo::int"}) {
     EXPECT_EQ(ErrorOf([&] { Run("select Nome from Transf where Codigo = " + placeholder, &params); }),
               "O parâmetro '" + placeholder + "' da consulta não tem a forma :nome.");
   }
