@@ -284,14 +284,29 @@ class XlsxReport::Workbook {
     worksheet_set_column(sheet, 2, 2, 60, nullptr);
   }
 
+  static bool IsFileError(lxw_error error) {
+    switch (error) {
+      case LXW_ERROR_CREATING_XLSX_FILE:
+      case LXW_ERROR_CREATING_TMPFILE:
+      case LXW_ERROR_READING_TMPFILE:
+      case LXW_ERROR_ZIP_FILE_OPERATION:
+      case LXW_ERROR_ZIP_FILE_ADD:
+      case LXW_ERROR_ZIP_CLOSE:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   void Close() {
     errno = 0;
     const lxw_error error = workbook_close(book_);
     const int reason = errno;
     book_ = nullptr;
     if (error == LXW_NO_ERROR) return;
-    // The system's reason where there is one (a full disk, a size limit), as for the other outputs.
-    std::string why = reason != 0 ? std::strerror(reason) : lxw_strerror(error);
+    // The system's reason where the failure is the file's (a full disk, a size limit), as for the other
+    // outputs; any other failure's errno may be a stale one.
+    std::string why = reason != 0 && IsFileError(error) ? std::strerror(reason) : lxw_strerror(error);
     if (why.ends_with('.')) why.pop_back();
     throw Exception(Say("Cannot write the output file '{}': {}.", shownAs_.string(), why));
   }
