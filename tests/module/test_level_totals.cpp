@@ -322,6 +322,37 @@ INSTANTIATE_TEST_SUITE_P(
                          "SetValues(pOutraEmpresa,\"0 Propria\")", "SetValues(pLocalCtb,\"1 Sul\")"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Row after row of one code only the description is read again: a shorter or a longer one replaces
+// the last whole, and a code that merely begins with the last one, or another number, is a new code.
+TEST(CodeAndDescription, FollowEveryRowWhenTheCodeStays) {
+  ReportSession session(Rows()
+                            .orgUnit("01")
+                            .orgUnitName("Vendas Sul")
+                            .costCentre(12)
+                            .costCentreName("Comercial")
+                            .next()
+                            .orgUnitName("Sul")
+                            .costCentreName("Comercial e Marketing")
+                            .next()
+                            .orgUnit("01.2")
+                            .next()
+                            .costCentre(120)
+                            .costCentreName(""));
+  session.Run();
+  std::vector<std::string> written;
+  for (const std::string& call : session.Host().Trace({"SetValues"})) {
+    if (call.starts_with("SetValues(pOrganograma,") || call.starts_with("SetValues(pCentroCusto,")) {
+      written.push_back(call);
+    }
+  }
+  EXPECT_THAT(written, ElementsAre("SetValues(pOrganograma,\"01 Vendas Sul\")",
+                                   "SetValues(pCentroCusto,\"12 Comercial\")", "SetValues(pOrganograma,\"01 Sul\")",
+                                   "SetValues(pCentroCusto,\"12 Comercial e Marketing\")",
+                                   "SetValues(pOrganograma,\"01.2 Sul\")",
+                                   "SetValues(pCentroCusto,\"12 Comercial e Marketing\")",
+                                   "SetValues(pOrganograma,\"01.2 Sul\")", "SetValues(pCentroCusto,\"120 \")"));
+}
+
 TEST(CodeAndDescription, AreWrittenAfterTheDetailSoADetailShowsThoseOfTheRowBefore) {
   ReportSession session(Rows().estab(1).estabName("Matriz").next().estab(2).estabName("Filial"));
   session.Param("pEstab", "antes");
