@@ -40,15 +40,15 @@ struct ClearResult {
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 using Result = std::unique_ptr<PGresult, ClearResult>;
 
-struct ColumnSpec {
+struct ColumnShape {
   std::string name;
   std::string type;  // PostgreSQL's
   int keyPosition = 0;  // in the primary key, from 1; 0 outside it
 };
 
-struct TableSpec {
+struct TableShape {
   std::string name;
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnShape> columns;
 };
 
 std::string Quoted(std::string_view name) {
@@ -102,17 +102,17 @@ class SqliteSource {
     return Statement(statement);
   }
 
-  long long RowCount(const TableSpec& table) const {
+  long long RowCount(const TableShape& table) const {
     const Statement count = Prepare("SELECT count(*) FROM " + Quoted(table.name));
     return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
   }
 
-  std::vector<TableSpec> Tables() const {
-    std::vector<TableSpec> tables;
+  std::vector<TableShape> Tables() const {
+    std::vector<TableShape> tables;
     const Statement names =
         Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
     while (sqlite3_step(names.get()) == SQLITE_ROW) {
-      TableSpec table{reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)), {}};
+      TableShape table{reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0)), {}};
       const Statement columns = Prepare("SELECT name, type, pk FROM pragma_table_info(?)");
       sqlite3_bind_text(columns.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
       while (sqlite3_step(columns.get()) == SQLITE_ROW) {
@@ -185,10 +185,10 @@ class PostgresTarget {
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) FailToWrite();
   }
 
-  void CreateTable(const TableSpec& table, bool keepRowIds) const {
+  void CreateTable(const TableShape& table, bool keepRowIds) const {
     std::vector<std::string> columns;
     std::vector<std::pair<int, std::string>> key;
-    for (const ColumnSpec& column : table.columns) {
+    for (const ColumnShape& column : table.columns) {
       columns.push_back(ServerName(column.name) + " " + column.type);
       if (column.keyPosition > 0) key.emplace_back(column.keyPosition, ServerName(column.name));
     }
@@ -203,7 +203,7 @@ class PostgresTarget {
   }
 
   // Sends the rows of `rows` (one per step) to COPY of `table`.
-  long long Copy(const TableSpec& table, sqlite3_stmt* rows, const PostgresCopyOptions& options, long long copied,
+  long long Copy(const TableShape& table, sqlite3_stmt* rows, const PostgresCopyOptions& options, long long copied,
                  long long total) const {
     const Result started(PQexec(connection_.get(), fmt::format("COPY {} FROM STDIN", ServerName(table.name)).c_str()));
     if (PQresultStatus(started.get()) != PGRES_COPY_IN) FailToWrite();
@@ -245,13 +245,13 @@ class PostgresTarget {
 
 void CopySqliteToPostgres(const std::filesystem::path& file, const std::string& uri, const PostgresCopyOptions& options) {
   const SqliteSource source(file);
-  const std::vector<TableSpec> tables = source.Tables();
+  const std::vector<TableShape> tables = source.Tables();
   long long total = 0;
-  for (const TableSpec& table : tables) total += source.RowCount(table);
+  for (const TableShape& table : tables) total += source.RowCount(table);
   const PostgresTarget target(uri);
   target.Execute("BEGIN");
   long long copied = 0;
-  for (const TableSpec& table : tables) {
+  for (const TableShape& table : tables) {
     target.CreateTable(table, options.keepRowIds);
     const Statement rows =
         source.Prepare(fmt::format("SELECT *{} FROM {}", options.keepRowIds ? ", rowid" : "", Quoted(table.name)));

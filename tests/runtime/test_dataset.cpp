@@ -23,15 +23,15 @@ namespace {
 
 using testing::ElementsAre;
 
-struct FieldSpec {
+struct FieldShape {
   const char* name;
   TFieldType type;
 };
 
-std::unique_ptr<TzClientDataSet> MakeDataSet(std::initializer_list<FieldSpec> fields,
+std::unique_ptr<TzClientDataSet> MakeDataSet(std::initializer_list<FieldShape> fields,
                                              std::initializer_list<std::vector<Variant>> rows) {
   auto dataset = std::make_unique<TzClientDataSet>();
-  for (const FieldSpec& field : fields) dataset->AddField(field.name, field.type);
+  for (const FieldShape& field : fields) dataset->AddField(field.name, field.type);
   for (const std::vector<Variant>& row : rows) dataset->AppendRecord(row);
   dataset->First();
   return dataset;
@@ -313,7 +313,7 @@ TEST(DataSetOrder, AgreesWithAStableSortOfTheValuesOnEveryKind) {
   const std::vector<Variant> dates = {
       Variant(), EncodeDateTime(1, 1, 1), EncodeDateTime(9999, 12, 31, 23, 59, 59),
       EncodeDateTime(1969, 12, 31, 23, 59, 59, 999), EncodeDateTime(1970, 1, 1)};
-  const std::vector<std::pair<FieldSpec, const std::vector<Variant>*>> columns = {
+  const std::vector<std::pair<FieldShape, const std::vector<Variant>*>> columns = {
       {{"I", TFieldType::ftInteger}, &integers},
       {{"F", TFieldType::ftFloat}, &doubles},
       {{"S", TFieldType::ftString}, &texts},

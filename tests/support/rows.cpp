@@ -189,7 +189,7 @@ Rows& Rows::decimalAmounts() {
 }
 
 void Rows::buildInto(TzClientDataSet& dataset) const {
-  for (const ColumnSpec& column : columns_) {
+  for (const ColumnShape& column : columns_) {
     if (column.present) dataset.AddField(column.name, column.type);
   }
   for (const std::vector<Variant>& row : rows_) {

@@ -95,7 +95,7 @@ class Rows {
   void buildInto(TzClientDataSet& dataset) const;
 
  private:
-  struct ColumnSpec {
+  struct ColumnShape {
     std::string name;
     TFieldType type;
     bool present = true;
@@ -104,7 +104,7 @@ class Rows {
   int ColumnIndex(std::string_view column) const;
   Rows& setGroup(int firstColumn, Variant a, Variant b, Variant c, Variant d, Variant e);
 
-  std::vector<ColumnSpec> columns_;
+  std::vector<ColumnShape> columns_;
   std::vector<Variant> defaults_;
   std::vector<std::vector<Variant>> rows_;
 };
