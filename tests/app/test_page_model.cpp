@@ -23,6 +23,17 @@ class Company : public FieldSource {
   std::string name = "A";
 };
 
+// Each page as its band lines and its body texts.
+std::vector<std::vector<std::string>> PageTexts(const std::vector<Page>& pages) {
+  std::vector<std::vector<std::string>> result;
+  for (const Page& page : pages) {
+    std::vector<std::string> texts = page.header;
+    for (const BodyLine& line : page.body) texts.push_back(line.text);
+    result.push_back(texts);
+  }
+  return result;
+}
+
 class PageModelTest : public ::testing::Test {
  protected:
   explicit PageModelTest(int lines = 3)
@@ -30,16 +41,7 @@ class PageModelTest : public ::testing::Test {
 
   void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
 
-  // Each page as its band line and its body texts.
-  std::vector<std::vector<std::string>> Pages() {
-    std::vector<std::vector<std::string>> result;
-    for (const Page& page : pages_.Finish(band_)) {
-      std::vector<std::string> texts = page.header;
-      for (const BodyLine& line : page.body) texts.push_back(line.text);
-      result.push_back(texts);
-    }
-    return result;
-  }
+  std::vector<std::vector<std::string>> Pages() { return PageTexts(pages_.Finish(band_)); }
 
   Company company_;
   PageBand band_{Template::Parse("{pNomeEmpresa} {page.number}/{page.count}")};
@@ -116,15 +118,7 @@ class ContinuedPagesTest : public ::testing::Test {
 
   void Line(int section, std::string text) { pages_.AddSection(section, {std::move(text)}); }
 
-  std::vector<std::vector<std::string>> Pages() {
-    std::vector<std::vector<std::string>> result;
-    for (const Page& page : pages_.Finish(band_)) {
-      std::vector<std::string> texts = page.header;
-      for (const BodyLine& line : page.body) texts.push_back(line.text);
-      result.push_back(texts);
-    }
-    return result;
-  }
+  std::vector<std::vector<std::string>> Pages() { return PageTexts(pages_.Finish(band_)); }
 
   Company company_;
   PageBand band_{Template::Parse("{pNomeEmpresa} {page.number}"), Template::Parse("cols"), {kDetail}};
