@@ -2,6 +2,7 @@
 // file and call handed to SQLite's default file system unchanged.
 #include "runtime/sqlite_temporary_space.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/exception.h"
@@ -27,36 +28,36 @@ static_assert(sizeof(BoundedFile) % 8 == 0);
 BoundedFile& Bounded(sqlite3_file* file) { return *reinterpret_cast<BoundedFile*>(file); }
 sqlite3_file* Real(sqlite3_file* file) { return Bounded(file).Real(); }
 
+// One of the default file system's file methods, called on the file this one wraps.
+template <auto kMethod, class... Arguments>
+auto OnReal(sqlite3_file* file, Arguments... arguments) {
+  sqlite3_file* real = Real(file);
+  return (real->pMethods->*kMethod)(real, arguments...);
+}
+
 int Close(sqlite3_file* file) {
   BoundedFile& bounded = Bounded(file);
   bounded.space->Credit(bounded.size);
   bounded.size = 0;
-  return bounded.Real()->pMethods->xClose(bounded.Real());
-}
-
-int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
-  return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
+  return OnReal<&sqlite3_io_methods::xClose>(file);
 }
 
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
   BoundedFile& bounded = Bounded(file);
-  const sqlite3_int64 end = offset + amount;
-  if (end > bounded.size) {
-    if (!bounded.space->Charge(end - bounded.size)) return SQLITE_FULL;
-    const int written = bounded.Real()->pMethods->xWrite(bounded.Real(), buffer, amount, offset);
-    if (written != SQLITE_OK) {
-      bounded.space->Credit(end - bounded.size);
-      return written;
-    }
-    bounded.size = end;
-    return SQLITE_OK;
+  const sqlite3_int64 growth = std::max<sqlite3_int64>(0, offset + amount - bounded.size);
+  if (growth > 0 && !bounded.space->Charge(growth)) return SQLITE_FULL;
+  const int written = OnReal<&sqlite3_io_methods::xWrite>(file, buffer, amount, offset);
+  if (written != SQLITE_OK) {
+    bounded.space->Credit(growth);
+    return written;
   }
-  return bounded.Real()->pMethods->xWrite(bounded.Real(), buffer, amount, offset);
+  bounded.size += growth;
+  return SQLITE_OK;
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) {
   BoundedFile& bounded = Bounded(file);
-  const int truncated = bounded.Real()->pMethods->xTruncate(bounded.Real(), size);
+  const int truncated = OnReal<&sqlite3_io_methods::xTruncate>(file, size);
   if (truncated == SQLITE_OK && size < bounded.size) {
     bounded.space->Credit(bounded.size - size);
     bounded.size = size;
@@ -64,23 +65,26 @@ int Truncate(sqlite3_file* file, sqlite3_int64 size) {
   return truncated;
 }
 
-int Sync(sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); }
-int FileSize(sqlite3_file* file, sqlite3_int64* size) { return Real(file)->pMethods->xFileSize(Real(file), size); }
-int Lock(sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); }
-int Unlock(sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); }
-int CheckReservedLock(sqlite3_file* file, int* reserved) {
-  return Real(file)->pMethods->xCheckReservedLock(Real(file), reserved);
-}
-int FileControl(sqlite3_file* file, int operation, void* argument) {
-  return Real(file)->pMethods->xFileControl(Real(file), operation, argument);
-}
-int SectorSize(sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); }
-int DeviceCharacteristics(sqlite3_file* file) { return Real(file)->pMethods->xDeviceCharacteristics(Real(file)); }
-
 // Temporary files are never shared or mapped, so the first version of the methods is all they need.
-constexpr sqlite3_io_methods kBoundedMethods = {
-    1,    &Close,       &Read,       &Write, &Truncate, &Sync, &FileSize, &Lock, &Unlock, &CheckReservedLock,
-    &FileControl, &SectorSize, &DeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr sqlite3_io_methods kBoundedMethods = {1,
+                                                &Close,
+                                                &OnReal<&sqlite3_io_methods::xRead>,
+                                                &Write,
+                                                &Truncate,
+                                                &OnReal<&sqlite3_io_methods::xSync>,
+                                                &OnReal<&sqlite3_io_methods::xFileSize>,
+                                                &OnReal<&sqlite3_io_methods::xLock>,
+                                                &OnReal<&sqlite3_io_methods::xUnlock>,
+                                                &OnReal<&sqlite3_io_methods::xCheckReservedLock>,
+                                                &OnReal<&sqlite3_io_methods::xFileControl>,
+                                                &OnReal<&sqlite3_io_methods::xSectorSize>,
+                                                &OnReal<&sqlite3_io_methods::xDeviceCharacteristics>,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr};
 
 TemporarySpaceVfs& Space(sqlite3_vfs* vfs) { return *static_cast<TemporarySpaceVfs*>(vfs->pAppData); }
 sqlite3_vfs* Base(sqlite3_vfs* vfs) { return Space(vfs).Base(); }
@@ -98,29 +102,11 @@ int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int*
   return opened;
 }
 
-int Delete(sqlite3_vfs* vfs, const char* name, int syncDirectory) {
-  return Base(vfs)->xDelete(Base(vfs), name, syncDirectory);
-}
-int Access(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
-  return Base(vfs)->xAccess(Base(vfs), name, flags, result);
-}
-int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
-  return Base(vfs)->xFullPathname(Base(vfs), name, size, out);
-}
-void* DlOpen(sqlite3_vfs* vfs, const char* name) { return Base(vfs)->xDlOpen(Base(vfs), name); }
-void DlError(sqlite3_vfs* vfs, int size, char* message) { Base(vfs)->xDlError(Base(vfs), size, message); }
-void (*DlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void) {
-  return Base(vfs)->xDlSym(Base(vfs), library, symbol);
-}
-void DlClose(sqlite3_vfs* vfs, void* library) { Base(vfs)->xDlClose(Base(vfs), library); }
-int Randomness(sqlite3_vfs* vfs, int size, char* out) { return Base(vfs)->xRandomness(Base(vfs), size, out); }
-int Sleep(sqlite3_vfs* vfs, int microseconds) { return Base(vfs)->xSleep(Base(vfs), microseconds); }
-int CurrentTime(sqlite3_vfs* vfs, double* now) { return Base(vfs)->xCurrentTime(Base(vfs), now); }
-int GetLastError(sqlite3_vfs* vfs, int size, char* message) {
-  return Base(vfs)->xGetLastError(Base(vfs), size, message);
-}
-int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
-  return Base(vfs)->xCurrentTimeInt64(Base(vfs), now);
+// One of the default file system's methods, called on it.
+template <auto kMethod, class... Arguments>
+auto OnBase(sqlite3_vfs* vfs, Arguments... arguments) {
+  sqlite3_vfs* base = Base(vfs);
+  return (base->*kMethod)(base, arguments...);
 }
 
 }  // namespace
@@ -136,18 +122,18 @@ TemporarySpaceVfs::TemporarySpaceVfs(long long limitBytes)
   vfs_.zName = name_.c_str();
   vfs_.pAppData = this;
   vfs_.xOpen = &Open;
-  vfs_.xDelete = &Delete;
-  vfs_.xAccess = &Access;
-  vfs_.xFullPathname = &FullPathname;
-  vfs_.xDlOpen = &DlOpen;
-  vfs_.xDlError = &DlError;
-  vfs_.xDlSym = &DlSym;
-  vfs_.xDlClose = &DlClose;
-  vfs_.xRandomness = &Randomness;
-  vfs_.xSleep = &Sleep;
-  vfs_.xCurrentTime = &CurrentTime;
-  vfs_.xGetLastError = &GetLastError;
-  vfs_.xCurrentTimeInt64 = &CurrentTimeInt64;
+  vfs_.xDelete = &OnBase<&sqlite3_vfs::xDelete>;
+  vfs_.xAccess = &OnBase<&sqlite3_vfs::xAccess>;
+  vfs_.xFullPathname = &OnBase<&sqlite3_vfs::xFullPathname>;
+  vfs_.xDlOpen = &OnBase<&sqlite3_vfs::xDlOpen>;
+  vfs_.xDlError = &OnBase<&sqlite3_vfs::xDlError>;
+  vfs_.xDlSym = &OnBase<&sqlite3_vfs::xDlSym>;
+  vfs_.xDlClose = &OnBase<&sqlite3_vfs::xDlClose>;
+  vfs_.xRandomness = &OnBase<&sqlite3_vfs::xRandomness>;
+  vfs_.xSleep = &OnBase<&sqlite3_vfs::xSleep>;
+  vfs_.xCurrentTime = &OnBase<&sqlite3_vfs::xCurrentTime>;
+  vfs_.xGetLastError = &OnBase<&sqlite3_vfs::xGetLastError>;
+  vfs_.xCurrentTimeInt64 = &OnBase<&sqlite3_vfs::xCurrentTimeInt64>;
   if (const int registered = sqlite3_vfs_register(&vfs_, 0); registered != SQLITE_OK) {
     throw Exception(std::string("Não foi possível preparar o SQLite: ") + sqlite3_errstr(registered) + ".");
   }
