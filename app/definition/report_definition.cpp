@@ -62,9 +62,8 @@ class Reader {
     Template parsed = ParsedTemplate(node, key);
     parsed.ForEachField([&](const TemplateField& field) {
       if (field.kind == FieldSourceKind::PageNumber || field.kind == FieldSourceKind::PageCount) {
-        const char* name = field.kind == FieldSourceKind::PageNumber ? "page.number" : "page.count";
         Fail(node.source(), Say("template '{}' shows '{}', which only the page header ('page.header') can show",
-                                key, name));
+                                key, FieldName(field)));
       }
     });
     return parsed;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -13,6 +14,17 @@ namespace zrw::app {
 namespace {
 
 constexpr int kMaxWidth = 1000;
+
+// The fields of the report, the page and the run, each by the one name a template writes.
+struct FixedField {
+  std::string_view name;
+  FieldSourceKind kind;
+};
+constexpr FixedField kFixedFields[] = {
+    {"report.title", FieldSourceKind::ReportTitle}, {"page.number", FieldSourceKind::PageNumber},
+    {"page.count", FieldSourceKind::PageCount},     {"run.date", FieldSourceKind::RunDate},
+    {"run.time", FieldSourceKind::RunTime},         {"run.parameters", FieldSourceKind::RunParameters},
+};
 
 TemplateField FieldNamed(std::string_view name, std::size_t column) {
   TemplateField field;
@@ -42,18 +54,10 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
     field.kind = FieldSourceKind::Total;
     field.section = section;
     field.name = member.substr(dot2 + 1);
-  } else if (name == "run.date") {
-    field.kind = FieldSourceKind::RunDate;
-  } else if (name == "run.time") {
-    field.kind = FieldSourceKind::RunTime;
-  } else if (name == "run.parameters") {
-    field.kind = FieldSourceKind::RunParameters;
-  } else if (name == "report.title") {
-    field.kind = FieldSourceKind::ReportTitle;
-  } else if (name == "page.number") {
-    field.kind = FieldSourceKind::PageNumber;
-  } else if (name == "page.count") {
-    field.kind = FieldSourceKind::PageCount;
+  } else if (const auto fixed = std::find_if(std::begin(kFixedFields), std::end(kFixedFields),
+                                              [&](const FixedField& known) { return known.name == name; });
+             fixed != std::end(kFixedFields)) {
+    field.kind = fixed->kind;
   } else {
     throw TemplateError(Say("unknown field '{}' at column {}", name, column));
   }
@@ -132,6 +136,21 @@ std::string Aligned(std::string value, const TemplateField& field) {
 }
 
 }  // namespace
+
+std::string FieldName(const TemplateField& field) {
+  switch (field.kind) {
+    case FieldSourceKind::Parameter:
+      return field.name;
+    case FieldSourceKind::Column:
+      return "row." + field.name;
+    case FieldSourceKind::Total:
+      return fmt::format("total.{}.{}", field.section, field.name);
+    default:
+      return std::string(std::find_if(std::begin(kFixedFields), std::end(kFixedFields), [&](const FixedField& known) {
+                           return known.kind == field.kind;
+                         })->name);
+  }
+}
 
 bool IsIdentifier(std::string_view name) {
   if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) return false;

@@ -77,6 +77,9 @@ class Template {
   int fieldCount_ = 0;
 };
 
+// The field as a template writes it: "C1", "row.NomeFunc", "total.13.C1", "page.number".
+std::string FieldName(const TemplateField& field);
+
 // A name as a field writes it, of a parameter or a column: letters, digits and '_', not starting with a
 // digit.
 bool IsIdentifier(std::string_view name);

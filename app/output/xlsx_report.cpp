@@ -97,29 +97,6 @@ XlsxCell ColumnCell(const Variant& value, std::string_view text, std::string_vie
   }
 }
 
-std::string FieldKey(const TemplateField& field) {
-  switch (field.kind) {
-    case FieldSourceKind::Column:
-      return "row." + field.name;
-    case FieldSourceKind::ReportTitle:
-      return "report.title";
-    case FieldSourceKind::PageNumber:
-      return "page.number";
-    case FieldSourceKind::PageCount:
-      return "page.count";
-    case FieldSourceKind::RunDate:
-      return "run.date";
-    case FieldSourceKind::RunTime:
-      return "run.time";
-    case FieldSourceKind::RunParameters:
-      return "run.parameters";
-    case FieldSourceKind::Total:
-      return fmt::format("total.{}.{}", field.section, field.name);
-    default:
-      return field.name;
-  }
-}
-
 // The fields of `layouts`, each once, in the order they first appear.
 std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
   std::vector<TemplateField> fields;
@@ -127,7 +104,7 @@ std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*>
     if (layout == nullptr) continue;
     layout->ForEachField([&](const TemplateField& field) {
       const bool seen = std::any_of(fields.begin(), fields.end(),
-                                    [&](const TemplateField& known) { return FieldKey(known) == FieldKey(field); });
+                                    [&](const TemplateField& known) { return FieldName(known) == FieldName(field); });
       if (!seen) fields.push_back(field);
     });
   }
@@ -136,7 +113,7 @@ std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*>
 
 // The heading of a field's column: the definition's label for it, the parameter's label, or its name.
 std::string FieldLabel(const ReportDefinition& definition, const TemplateField& field) {
-  const std::string key = FieldKey(field);
+  const std::string key = FieldName(field);
   if (const auto label = definition.xlsxLabels.find(key); label != definition.xlsxLabels.end()) return label->second;
   for (const ParameterDeclaration& parameter : definition.parameters) {
     if (field.kind == FieldSourceKind::Parameter && SameName(parameter.name, field.name)) return ShownName(parameter);
@@ -337,7 +314,7 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
     const std::vector<TemplateField> own = DistinctFields({&layout->second});
     for (const TemplateField& field : sheet.fields) {
       sheet.printed.push_back(std::any_of(own.begin(), own.end(), [&](const TemplateField& shown) {
-        return FieldKey(shown) == FieldKey(field);
+        return FieldName(shown) == FieldName(field);
       }));
     }
     for (std::size_t column = 0; column < sheet.fields.size(); ++column) {
