@@ -55,18 +55,42 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database) {
+namespace {
+
+// Runs `sql` on `database`; a failure names `source`, where the statements come from.
+void Execute(const std::filesystem::path& database, std::string_view sql, const std::string& source) {
   sqlite3* handle = nullptr;
-  if (sqlite3_open(database.c_str(), &handle) != SQLITE_OK) {
-    sqlite3_close(handle);
-    throw std::runtime_error("cannot create " + database.string());
-  }
+  const int opened = sqlite3_open(database.c_str(), &handle);
   char* message = nullptr;
-  const int status = sqlite3_exec(handle, ReadFile(script).c_str(), nullptr, nullptr, &message);
-  const std::string reason = message != nullptr ? message : "";
+  const int status =
+      opened == SQLITE_OK ? sqlite3_exec(handle, std::string(sql).c_str(), nullptr, nullptr, &message) : opened;
+  const std::string reason = message != nullptr ? message : sqlite3_errstr(status);
   sqlite3_free(message);
   sqlite3_close(handle);
-  if (status != SQLITE_OK) throw std::runtime_error(script.string() + ": " + reason);
+  if (status != SQLITE_OK) throw std::runtime_error(source + ": " + reason);
+}
+
+}  // namespace
+
+void RunSql(const std::filesystem::path& database, std::string_view sql) { Execute(database, sql, database.string()); }
+
+void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database) {
+  Execute(database, ReadFile(script), script.string());
+}
+
+std::string Edited(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  const auto at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no '" << from << "' to replace";
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
+
+std::vector<std::string> WithoutLocates(std::vector<std::string> trace) {
+  std::erase_if(trace, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
+  return trace;
 }
 
 std::filesystem::path TestData(std::string_view relative) {
@@ -134,6 +158,25 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return run;
+}
+
+ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::string& language,
+                      const ZrwRunHooks& hooks) const {
+  return RunZrw(arguments, Path(), language, hooks);
+}
+
+void ZrwFolder::AddTypicalRoad() const {
+  BuildDatabase(SharedTestData("typical-road/db.sql"), *this / "db.sqlite");
+  std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), *this / "report.toml");
+}
+
+void ZrwFolder::AddTinyDatabase() const { BuildDatabase(TestData("tiny/db.sql"), *this / "tiny.sqlite"); }
+
+void ZrwFolder::AddDemoDatabase(std::string_view database, std::optional<int> rows) const {
+  std::vector<std::string> arguments{"demo-db", "provisao-ferias", "-q", "-o", std::string(database)};
+  if (rows) arguments.insert(arguments.end(), {"--rows", std::to_string(*rows)});
+  const ZrwRun written = Zrw(arguments);
+  if (written.status != 0) throw std::runtime_error(written.err);
 }
 
 }  // namespace zrw::app::testing

@@ -1,11 +1,14 @@
 // Helpers of the host application's tests: scratch folders, files, databases built from SQL scripts,
-// and running the built zrw as a user does, with its exit status and both output streams.
+// and running the built zrw as a user does, with its exit status and both output streams; the base
+// fixture of the tests that run it (ZrwTest).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +38,17 @@ void WriteFile(const std::filesystem::path& file, std::string_view text);
 // The lines of `text` (without their '\n').
 std::vector<std::string> Lines(std::string_view text);
 
+// Runs the SQL statements `sql` on the SQLite database `database`, creating it when it is not there.
+void RunSql(const std::filesystem::path& database, std::string_view sql);
 // Creates the SQLite database `database` by running the SQL script `script` on it.
 void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database);
+
+// `text` with its first `from` replaced by `to` (unchanged when `from` is empty); the test fails when
+// `text` has no `from`.
+std::string Edited(std::string text, std::string_view from, std::string_view to);
+
+// The lines of a trace but its Locate calls, which the tests that compare whole traces leave out.
+std::vector<std::string> WithoutLocates(std::vector<std::string> trace);
 
 // A file of the tests' data (tests/app/data), of the data shared with the module's tests
 // (tests/data) and of the examples (examples/).
@@ -63,5 +75,32 @@ struct ZrwRunHooks {
 // another language (and under LeakSanitizer with the suppressions of the libraries' own caches).
 ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
               const std::string& language = "C", const ZrwRunHooks& hooks = {});
+
+// A scratch folder in which the built zrw runs, with the inputs the tests put in it.
+class ZrwFolder : public ScratchFolder {
+ public:
+  // Runs the built zrw with `arguments` in the folder (see RunZrw).
+  ZrwRun Zrw(const std::vector<std::string>& arguments, const std::string& language = "C",
+             const ZrwRunHooks& hooks = {}) const;
+
+  // The worked example of a typical report (tests/data/typical-road): db.sqlite and report.toml.
+  void AddTypicalRoad() const;
+  // The tiny database of tests/app/data/tiny: tiny.sqlite.
+  void AddTinyDatabase() const;
+  // `database`, the example report's demo database as `zrw demo-db` writes it, of `rows` rows (zrw's
+  // default without); throws with zrw's message when zrw fails.
+  void AddDemoDatabase(std::string_view database, std::optional<int> rows = std::nullopt) const;
+};
+
+// The base fixture of the tests that run the built zrw: a folder of the test's own, removed after it.
+class ZrwTest : public ::testing::Test {
+ protected:
+  ZrwRun Zrw(const std::vector<std::string>& arguments, const std::string& language = "C",
+             const ZrwRunHooks& hooks = {}) const {
+    return folder_.Zrw(arguments, language, hooks);
+  }
+
+  ZrwFolder folder_;
+};
 
 }  // namespace zrw::app::testing

@@ -4,11 +4,9 @@
 // folder holds no new file (no partial output, no temporary file, no database created by the run).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,19 +60,6 @@ pTipo = "1"
 
 // The report an earlier run wrote; every bad run must leave it as it is.
 constexpr std::string_view kEarlierReport = "the report of an earlier run\n";
-
-void RunSql(const std::filesystem::path& database, std::string_view sql) {
-  sqlite3* handle = nullptr;
-  const int opened = sqlite3_open(database.c_str(), &handle);
-  char* message = nullptr;
-  const int status = opened == SQLITE_OK
-                         ? sqlite3_exec(handle, std::string(sql).c_str(), nullptr, nullptr, &message)
-                         : opened;
-  const std::string reason = message != nullptr ? message : sqlite3_errstr(status);
-  sqlite3_free(message);
-  sqlite3_close(handle);
-  if (status != SQLITE_OK) throw std::runtime_error(database.string() + ": " + reason);
-}
 
 // In the cases' texts, "{folder}" is the scratch folder, "{bin}" zrw's own folder, "{module}" the built
 // module, "{runtime}" the runtime library (a library that is not a report module) and "{constructor}" a
@@ -235,20 +220,14 @@ const std::vector<BadInput>& Cases() {
   return cases;
 }
 
-class BadInputs : public ::testing::TestWithParam<BadInput> {
+class BadInputs : public ZrwTest, public ::testing::WithParamInterface<BadInput> {
  protected:
   void SetUp() override {
     const BadInput& bad = GetParam();
     RunSql(folder_ / "db.sqlite", kDatabase);
     if (!bad.databaseChange.empty()) RunSql(folder_ / "db.sqlite", bad.databaseChange);
-    std::string definition(kDefinition);
-    if (!bad.edit.first.empty()) {
-      const auto at = definition.find(bad.edit.first);
-      ASSERT_NE(at, std::string::npos) << bad.edit.first;
-      definition.replace(at, bad.edit.first.size(), bad.edit.second);
-    }
-    definition = Expand(definition, folder_.Path());
-    WriteFile(folder_ / "report.toml", definition);
+    WriteFile(folder_ / "report.toml",
+              Expand(Edited(std::string(kDefinition), bad.edit.first, bad.edit.second), folder_.Path()));
     WriteFile(folder_ / "report.txt", kEarlierReport);
     for (const std::string& file : bad.extraFiles) {
       if (file.ends_with('/')) {
@@ -258,8 +237,6 @@ class BadInputs : public ::testing::TestWithParam<BadInput> {
       }
     }
   }
-
-  ScratchFolder folder_;
 };
 
 TEST_P(BadInputs, FailWithMessageKeepingFiles) {
@@ -268,7 +245,7 @@ TEST_P(BadInputs, FailWithMessageKeepingFiles) {
   std::vector<std::string> arguments{"print", bad.definition, "-q", "-o", bad.output};
   arguments.insert(arguments.end(), bad.options.begin(), bad.options.end());
 
-  const ZrwRun run = RunZrw(arguments, folder_.Path());
+  const ZrwRun run = Zrw(arguments);
 
   EXPECT_EQ(run.status, bad.status);
   const std::string expected = "zrw: " + Expand(bad.message, folder_.Path());
@@ -287,10 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(Cases()), CaseNam
 
 // The same database and definition with nothing wrong: the table's failures come from their bad input.
 TEST(BadInputsBaseline, TheUnchangedInputsPrintTheReport) {
-  ScratchFolder folder;
+  const ZrwFolder folder;
   RunSql(folder / "db.sqlite", kDatabase);
   WriteFile(folder / "report.toml", Expand(std::string(kDefinition), folder.Path()));
-  const ZrwRun run = RunZrw({"print", "report.toml", "-q", "-o", "report.txt"}, folder.Path());
+  const ZrwRun run = folder.Zrw({"print", "report.toml", "-q", "-o", "report.txt"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string report = ReadFile(folder / "report.txt");

@@ -180,17 +180,12 @@ const std::vector<BadUsage>& Cases() {
   return cases;
 }
 
-class BadUsages : public ::testing::TestWithParam<std::tuple<BadUsage, std::string>> {
+class BadUsages : public ZrwTest, public ::testing::WithParamInterface<std::tuple<BadUsage, std::string>> {
  protected:
   void SetUp() override {
-    BuildDatabase(TestData("tiny/db.sql"), folder_ / "tiny.sqlite");
-    std::string definition = ReadFile(Example("provisao-ferias/report.toml"));
+    folder_.AddTinyDatabase();
     const auto& [from, to] = std::get<0>(GetParam()).edit;
-    if (!from.empty()) {
-      const auto at = definition.find(from);
-      ASSERT_NE(at, std::string::npos) << from;
-      definition.replace(at, from.size(), to);
-    }
+    const std::string definition = Edited(ReadFile(Example("provisao-ferias/report.toml")), from, to);
     WriteFile(folder_ / "report.toml", definition);
     const auto query = definition.find("\nquery = ");
     ASSERT_NE(query, std::string::npos);
@@ -203,7 +198,6 @@ class BadUsages : public ::testing::TestWithParam<std::tuple<BadUsage, std::stri
     return "zrw: " + message + "\n";
   }
 
-  ScratchFolder folder_;
   std::string queryLine_;
 };
 
@@ -224,7 +218,7 @@ TEST_P(BadUsages, ExitTwoSayingWhatToType) {
   arguments.insert(arguments.end(), bad.arguments.begin(), bad.arguments.end());
   const std::vector<std::string> filesBefore = folder_.FileNames();
 
-  const ZrwRun run = RunZrw(arguments, folder_.Path(), language);
+  const ZrwRun run = Zrw(arguments, language);
 
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, Expected(language == "C" ? bad.english : bad.portuguese));

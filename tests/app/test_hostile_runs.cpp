@@ -33,21 +33,19 @@ const std::string kModule = (std::filesystem::path(ZRW_BINARY).parent_path() / "
 class HostileRun {
  public:
   explicit HostileRun(int rows = 300) {
-    const ZrwRun demo = RunZrw(
-        {"demo-db", "provisao-ferias", "-q", "--rows", std::to_string(rows), "-o", "demo.sqlite"}, folder_.Path());
-    if (demo.status != 0) throw std::runtime_error(demo.err);
+    folder_.AddDemoDatabase("demo.sqlite", rows);
     std::filesystem::copy_file(Example("provisao-ferias/report.toml"), folder_ / "report.toml");
     database_ = ReadFile(folder_ / "demo.sqlite");
     definition_ = ReadFile(folder_ / "report.toml");
     module_ = ReadFile(kModule);
   }
 
-  const ScratchFolder& Folder() const { return folder_; }
+  const ZrwFolder& Folder() const { return folder_; }
 
   ZrwRun Print(std::vector<std::string> options, const ZrwRunHooks& hooks = {}) const {
     std::vector<std::string> arguments{"print", "report.toml", "-q"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunZrw(arguments, folder_.Path(), "C", hooks);
+    return folder_.Zrw(arguments, "C", hooks);
   }
 
   // The database, the definition and the module are as they were.
@@ -58,7 +56,7 @@ class HostileRun {
   }
 
  private:
-  ScratchFolder folder_;
+  ZrwFolder folder_;
   std::string database_;
   std::string definition_;
   std::string module_;
@@ -242,14 +240,13 @@ TEST(HostileRuns, TwoRunsWritingOneTraceLeaveOneWholeTrace) {
   const ZrwRun alone = run.Print({"--format", "none", "--trace", "alone.jsonl"});
   ASSERT_EQ(alone.status, 0) << alone.err;
   // The second run starts from a folder of its own, where its standard streams go.
-  const ScratchFolder elsewhere;
+  const ZrwFolder elsewhere;
   ZrwRun second;
   const ZrwRun first = run.Print({"--format", "none", "--trace", "trace.jsonl"},
                                  {.beforeExec = {}, .whileRunning = [&](pid_t) {
                                    const std::filesystem::path at = run.Folder().Path();
-                                   second = RunZrw({"print", (at / "report.toml").string(), "-q", "--format", "none",
-                                                    "--trace", (at / "trace.jsonl").string()},
-                                                   elsewhere.Path());
+                                   second = elsewhere.Zrw({"print", (at / "report.toml").string(), "-q", "--format",
+                                                           "none", "--trace", (at / "trace.jsonl").string()});
                                  }});
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(second.status, 0) << second.err;
@@ -290,7 +287,7 @@ std::string PdfText(const ScratchFolder& folder, const std::string& options) {
 TEST(HostileRuns, DataNeverMakesThePdfLie) {
   const HostileRun run;
   // Four rows of the month printed, whatever their employees.
-  WriteFile(run.Folder() / "names.sql", R"(
+  RunSql(run.Folder() / "demo.sqlite", R"(
     CREATE TEMP VIEW Printed AS SELECT rowid AS id FROM ProvisaoFerias WHERE Compet = '2026-11-01' ORDER BY rowid;
     UPDATE ProvisaoFerias SET NomeFunc = printf('%.3000c', 'X') WHERE rowid = (SELECT id FROM Printed LIMIT 1);
     UPDATE ProvisaoFerias SET NomeFunc = char(0x202e) || 'Ana Invertida'
@@ -298,13 +295,9 @@ TEST(HostileRuns, DataNeverMakesThePdfLie) {
     UPDATE ProvisaoFerias SET NomeFunc = 'שלום עליכם' WHERE rowid = (SELECT id FROM Printed LIMIT 1 OFFSET 2);
     UPDATE ProvisaoFerias SET NomeFunc = CAST(x'4a6fff6f' AS TEXT) WHERE rowid = (SELECT id FROM Printed LIMIT 1 OFFSET 3);
   )");
-  BuildDatabase(run.Folder() / "names.sql", run.Folder() / "demo.sqlite");
   // The example cuts names on purpose ({row.NomeFunc:<40.40}); a field without precision shows it whole.
-  std::string definition = ReadFile(run.Folder() / "report.toml");
-  const std::string cut = "{row.NomeFunc:<40.40}";
-  ASSERT_NE(definition.find(cut), std::string::npos);
-  definition.replace(definition.find(cut), cut.size(), "{row.NomeFunc:<40}");
-  WriteFile(run.Folder() / "report.toml", definition);
+  WriteFile(run.Folder() / "report.toml",
+            Edited(ReadFile(run.Folder() / "report.toml"), "{row.NomeFunc:<40.40}", "{row.NomeFunc:<40}"));
 
   const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
   const ZrwRun text = run.Print({});
@@ -330,8 +323,8 @@ TEST(HostileRuns, DataNeverMakesThePdfLie) {
 
 // A library's constructors run as it is loaded: one that is no module is refused from its ELF file.
 TEST(HostileRuns, InspectReadsALibraryThatIsNoModuleWithoutLoadingIt) {
-  const ScratchFolder folder;
-  const ZrwRun result = RunZrw({"inspect", ZRW_CONSTRUCTOR_ONLY}, folder.Path());
+  const ZrwFolder folder;
+  const ZrwRun result = folder.Zrw({"inspect", ZRW_CONSTRUCTOR_ONLY});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, std::string("zrw: The module '") + ZRW_CONSTRUCTOR_ONLY + "' does not export 'Imprimir'.\n");
   EXPECT_THAT(folder.FileNames(), ::testing::IsEmpty());

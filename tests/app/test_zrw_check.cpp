@@ -20,35 +20,21 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 
-class ZrwCheckTest : public ::testing::Test {
+class ZrwCheckTest : public ZrwTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new ScratchFolder;
-    const ZrwRun demo = RunZrw({"demo-db", "provisao-ferias", "-o", "demo.sqlite", "-q"}, folder_->Path());
-    ASSERT_EQ(demo.status, 0) << demo.err;
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
+  void SetUp() override { folder_.AddDemoDatabase("demo.sqlite"); }
 
-  static ZrwRun Run(const std::string& command, const std::string& definition, std::vector<std::string> options) {
+  ZrwRun Run(const std::string& command, const std::string& definition, std::vector<std::string> options) const {
     std::vector<std::string> arguments{command, definition, "--db", "demo.sqlite", "-q"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunZrw(arguments, folder_->Path());
+    return Zrw(arguments);
   }
 
   // The example's definition with `from` replaced by `to` (once), written beside the demo database.
-  static std::string ChangedDefinition(const std::string& name, const std::string& from, const std::string& to) {
-    std::string text = ReadFile(Example("provisao-ferias/report.toml"));
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    WriteFile(*folder_ / name, text);
-    return (*folder_ / name).string();
+  std::string ChangedDefinition(const std::string& name, const std::string& from, const std::string& to) const {
+    WriteFile(folder_ / name, Edited(ReadFile(Example("provisao-ferias/report.toml")), from, to));
+    return (folder_ / name).string();
   }
-
-  static inline ScratchFolder* folder_ = nullptr;
 };
 
 const std::string kExample = Example("provisao-ferias/report.toml").string();
@@ -122,7 +108,7 @@ TEST_F(ZrwCheckTest, PrintCheckWritesTheReportOnlyWhenEveryFigureReconciles) {
   const ZrwRun good = Run("print", kExample, {"--check", "-o", "good.txt"});
   EXPECT_EQ(good.status, 0) << good.err;
   EXPECT_THAT(good.err, HasSubstr("prints checked: all equal."));
-  EXPECT_NE(ReadFile(*folder_ / "good.txt"), "");
+  EXPECT_NE(ReadFile(folder_ / "good.txt"), "");
 
   const std::string wrong = ChangedDefinition("wrong-print.toml", "F1 = \"count(distinct CodigoFuncContr)\"",
                                               "F1 = \"count(*)\"");
@@ -130,7 +116,7 @@ TEST_F(ZrwCheckTest, PrintCheckWritesTheReportOnlyWhenEveryFigureReconciles) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_THAT(bad.err, HasSubstr(": F1 printed '"));
   EXPECT_THAT(bad.err, HasSubstr("do not reconcile with the database: no report was written."));
-  EXPECT_FALSE(std::filesystem::exists(*folder_ / "bad.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "bad.txt"));
 }
 
 struct FaultCase {
@@ -170,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ZrwCheckTest, ADefinitionWithoutReconciliationsCannotBeChecked) {
   std::string text = ReadFile(Example("provisao-ferias/report.toml"));
   text.erase(text.find("\n# Reconciliations"));
-  WriteFile(*folder_ / "plain.toml", text);
-  const ZrwRun run = Run("check", (*folder_ / "plain.toml").string(), {});
+  WriteFile(folder_ / "plain.toml", text);
+  const ZrwRun run = Run("check", (folder_ / "plain.toml").string(), {});
   EXPECT_EQ(run.status, 2);
   EXPECT_THAT(run.err, HasSubstr("no reconciliation of the definition applies to these parameters"));
 }

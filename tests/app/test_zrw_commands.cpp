@@ -13,16 +13,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ZrwCommandsTest : public ::testing::Test {
+class ZrwCommandsTest : public ZrwTest {
  protected:
-  void SetUp() override {
-    BuildDatabase(SharedTestData("typical-road/db.sql"), folder_ / "db.sqlite");
-    std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), folder_ / "report.toml");
-  }
-
-  ZrwRun Zrw(std::vector<std::string> arguments) { return RunZrw(arguments, folder_.Path()); }
-
-  ScratchFolder folder_;
+  void SetUp() override { folder_.AddTypicalRoad(); }
 };
 
 TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
@@ -254,7 +247,7 @@ TEST_F(ZrwCommandsTest, FailuresAreToldInPortuguese) {
   };
   for (const Case& failing : cases) {
     SCOPED_TRACE(failing.arguments.back());
-    const ZrwRun run = RunZrw(failing.arguments, folder_.Path(), "pt_BR.UTF-8", failing.hooks);
+    const ZrwRun run = Zrw(failing.arguments, "pt_BR.UTF-8", failing.hooks);
     EXPECT_EQ(run.status, failing.status);
     EXPECT_THAT(run.err, StartsWith(failing.message));
   }

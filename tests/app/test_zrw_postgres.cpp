@@ -28,15 +28,13 @@ struct Printed {
   std::vector<std::string> trace;  // without the Locate lines, which the databases need not share
 };
 
-class ZrwPostgresTest : public ::testing::Test {
+class ZrwPostgresTest : public ZrwTest {
  protected:
   Printed Print(const std::string& database, std::vector<std::string> options) {
     std::vector<std::string> arguments{"print", definition_.string(), "--db", database, "--trace", "trace.jsonl"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    const ZrwRun run = RunZrw(arguments, folder_.Path());
-    Printed printed{run.status, run.out, run.err, Lines(ReadFile(folder_ / "trace.jsonl"))};
-    std::erase_if(printed.trace, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
-    return printed;
+    const ZrwRun run = Zrw(arguments);
+    return {run.status, run.out, run.err, WithoutLocates(Lines(ReadFile(folder_ / "trace.jsonl")))};
   }
 
   // Runs the report with `options` on the SQLite file and on the server, and expects the same run.
@@ -55,14 +53,11 @@ class ZrwPostgresTest : public ::testing::Test {
   // The example's demo database with `rows` rows, the script `changes` run on it, in both databases.
   void UseDemoDatabase(int rows, const std::filesystem::path& changes = {}) {
     definition_ = Example("provisao-ferias/report.toml");
-    const ZrwRun written = RunZrw({"demo-db", "provisao-ferias", "-o", "db.sqlite", "--rows", std::to_string(rows), "-q"},
-                                  folder_.Path());
-    ASSERT_EQ(written.status, 0) << written.err;
+    folder_.AddDemoDatabase("db.sqlite", rows);
     if (!changes.empty()) BuildDatabase(changes, folder_ / "db.sqlite");
     CopySqliteToPostgres(folder_ / "db.sqlite", schema_.Uri(), {});
   }
 
-  ScratchFolder folder_;
   PostgresSchema schema_;
   std::filesystem::path definition_;
 };
@@ -73,9 +68,8 @@ TEST_F(ZrwPostgresTest, TheWorkedExampleRunsTheSameAndGivesItsExpectedTrace) {
   // The example orders its rows by SQLite's row ids: the copy keeps them in a column of that name.
   CopySqliteToPostgres(folder_ / "db.sqlite", schema_.Uri(), {true, {}});
   ExpectTheSameOnBoth({});
-  std::vector<std::string> expected = Lines(ReadFile(SharedTestData("typical-road/expected-trace.jsonl")));
-  std::erase_if(expected, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
-  EXPECT_EQ(Print(schema_.Uri(), {"--format", "none"}).trace, expected);
+  EXPECT_EQ(Print(schema_.Uri(), {"--format", "none"}).trace,
+            WithoutLocates(Lines(ReadFile(SharedTestData("typical-road/expected-trace.jsonl")))));
 }
 
 TEST_F(ZrwPostgresTest, TheDemoDatabaseRunsTheSameUnderEachBreakAndPageBreak) {
@@ -107,8 +101,8 @@ TEST_F(ZrwPostgresTest, TheDeclaredFiguresReconcileOnTheServerAsOnTheFile) {
     onFile.insert(onFile.end(), {"--db", "db.sqlite"});
     std::vector<std::string> onServer = arguments;
     onServer.insert(onServer.end(), {"--db", schema_.Uri()});
-    const ZrwRun file = RunZrw(onFile, folder_.Path());
-    const ZrwRun server = RunZrw(onServer, folder_.Path());
+    const ZrwRun file = Zrw(onFile);
+    const ZrwRun server = Zrw(onServer);
     EXPECT_EQ(file.status, 0) << file.out << file.err;
     EXPECT_EQ(server.status, 0) << server.out << server.err;
     EXPECT_THAT(server.out, HasSubstr("prints checked: all equal."));
@@ -124,22 +118,20 @@ TEST_F(ZrwPostgresTest, AMonthWithoutRowsRunsTheSame) {
 
 TEST_F(ZrwPostgresTest, ADemoDatabaseWrittenOnTheServerGivesTheReportOfTheFile) {
   definition_ = Example("provisao-ferias/report.toml");
-  ASSERT_EQ(RunZrw({"demo-db", "provisao-ferias", "-o", "db.sqlite", "--rows", "400", "-q"}, folder_.Path()).status, 0);
-  const ZrwRun written = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "400", "-q"}, folder_.Path());
+  folder_.AddDemoDatabase("db.sqlite", 400);
+  const ZrwRun written = Zrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "400", "-q"});
   ASSERT_EQ(written.status, 0) << written.err;
   ExpectTheSameOnBoth({});
   // Writing again over the same tables is refused, in the user's language, and what is there stays.
-  const ZrwRun again = RunZrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "10", "-q"},
-                              folder_.Path(), "pt_BR.UTF-8");
+  const ZrwRun again = Zrw({"demo-db", "provisao-ferias", "-o", schema_.Uri(), "--rows", "10", "-q"}, "pt_BR.UTF-8");
   EXPECT_EQ(again.status, 1);
   EXPECT_THAT(again.err, AllOf(StartsWith("zrw: Não foi possível gravar no banco de dados PostgreSQL '"),
                                HasSubstr("already exists"), Not(HasSubstr("\\x0a"))));
   ExpectTheSameOnBoth({});
   // A password in the URI is masked in what zrw says.
   const std::string socket = zrw::testing::TestServerSocket();
-  const ZrwRun refused = RunZrw(
-      {"demo-db", "provisao-ferias", "-o", "postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket, "-q"},
-      folder_.Path());
+  const ZrwRun refused =
+      Zrw({"demo-db", "provisao-ferias", "-o", "postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket, "-q"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_THAT(refused.err, AllOf(HasSubstr("'postgresql://zrw_password:***@/zrw_test?host=" + socket + "'"),
                                  HasSubstr("password authentication failed"), Not(HasSubstr("not-the-secret"))));
@@ -174,7 +166,7 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
     SCOPED_TRACE(failing.definition + " on " + failing.database);
     std::vector<std::string> arguments{"print", failing.definition, "--db", failing.database, "-o", "out.txt"};
     arguments.insert(arguments.end(), failing.options.begin(), failing.options.end());
-    const ZrwRun run = RunZrw(arguments, folder_.Path());
+    const ZrwRun run = Zrw(arguments);
     EXPECT_EQ(run.status, failing.options.empty() ? 1 : 2);
     EXPECT_THAT(run.err, AllOf(StartsWith(failing.message), Not(HasSubstr("not-the-secret"))));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.txt"));

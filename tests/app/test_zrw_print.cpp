@@ -18,19 +18,17 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class ZrwPrintTest : public ::testing::Test {
+class ZrwPrintTest : public ZrwTest {
  protected:
-  void SetUp() override { BuildDatabase(TestData("tiny/db.sql"), folder_ / "tiny.sqlite"); }
+  void SetUp() override { folder_.AddTinyDatabase(); }
 
   // Prints the demo report on the tiny database with `options`.
   ZrwRun Print(std::vector<std::string> options) {
     std::vector<std::string> arguments{"print", Example("provisao-ferias/report.toml").string(), "--db",
                                        "tiny.sqlite"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    return RunZrw(arguments, folder_.Path());
+    return Zrw(arguments);
   }
-
-  ScratchFolder folder_;
 };
 
 std::size_t PageCount(const std::string& text) { return std::count(text.begin(), text.end(), '\f') + 1; }
@@ -38,8 +36,7 @@ std::size_t PageCount(const std::string& text) { return std::count(text.begin(),
 // The report is the module's and the runtime's: the same bytes whatever the user's language.
 TEST_F(ZrwPrintTest, TheDemoReportPrintsTheStoredPagesInEveryLanguage) {
   for (const char* language : {"C", "pt_BR.UTF-8", "en_US.UTF-8"}) {
-    const ZrwRun run = RunZrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "tiny.sqlite"},
-                              folder_.Path(), language);
+    const ZrwRun run = Zrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "tiny.sqlite"}, language);
     EXPECT_EQ(run.status, 0) << language;
     EXPECT_EQ(run.err, "") << language;
     EXPECT_EQ(run.out, ReadFile(TestData("tiny/expected.txt"))) << language;
@@ -115,10 +112,9 @@ TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
 // Under pQuebra 2 an accounting location is a group within its establishment: on the demo database, whose
 // locations recur in several establishments, each group's bookmark (and footer) tells them apart.
 TEST_F(ZrwPrintTest, AccountingLocationsOfTwoEstablishmentsHaveBookmarksOfTheirOwn) {
-  ASSERT_EQ(RunZrw({"demo-db", "provisao-ferias", "-o", "demo.sqlite"}, folder_.Path()).status, 0);
-  ASSERT_EQ(RunZrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite", "--param",
-                    "pQuebra=2", "--format", "pdf", "-o", "report.pdf"},
-                   folder_.Path())
+  folder_.AddDemoDatabase("demo.sqlite");
+  ASSERT_EQ(Zrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite", "--param",
+                 "pQuebra=2", "--format", "pdf", "-o", "report.pdf"})
                 .status,
             0);
   const std::string outline = PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=outlines");
@@ -146,10 +142,7 @@ TEST_F(ZrwPrintTest, ThePdfReadsAsTheText) {
 
 // The second company's name is no longer on file: the module fails when that company starts.
 void ForgetTheSecondCompany(const ScratchFolder& folder) {
-  const std::filesystem::path script = folder / "forget.sql";
-  WriteFile(script, "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
-  BuildDatabase(script, folder / "tiny.sqlite");
-  std::filesystem::remove(script);
+  RunSql(folder / "tiny.sqlite", "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
 }
 
 TEST_F(ZrwPrintTest, AFailedRunLeavesTheOutputFileAsItWasAndNoTemporaryFile) {
@@ -208,11 +201,11 @@ query = "select * from ProvisaoFerias where Compet = '1999-01-01'"
 [page]
 header = "band"
 )");
-  const ZrwRun run = RunZrw({"print", "nothing.toml"}, folder_.Path());
+  const ZrwRun run = Zrw({"print", "nothing.toml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "zrw: the report's query returned no row.\n");
   EXPECT_EQ(run.out, "band\n");
-  const ZrwRun portuguese = RunZrw({"print", "nothing.toml"}, folder_.Path(), "pt_BR.UTF-8");
+  const ZrwRun portuguese = Zrw({"print", "nothing.toml"}, "pt_BR.UTF-8");
   EXPECT_EQ(portuguese.err, "zrw: a consulta do relatório não retornou nenhuma linha.\n");
   EXPECT_EQ(portuguese.out, "band\n");
 }
@@ -252,7 +245,7 @@ pCompet = "11/2026"
        {std::pair{"", "Bruno Lima 4500\n"},
         std::pair{"[format]\namount = \"TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)\"\n", "Bruno Lima 4.500,00\n"}}) {
     WriteFile(folder_ / "amounts.toml", definition + format);
-    const ZrwRun run = RunZrw({"print", "amounts.toml"}, folder_.Path());
+    const ZrwRun run = Zrw({"print", "amounts.toml"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ::testing::EndsWith(line)) << format;
   }
@@ -275,7 +268,7 @@ keep_with_next = [14]
 13 = "  total 13"
 14 = "{pCabecalho}"
 )");
-  const ZrwRun run = RunZrw({"print", "small.toml"}, folder_.Path());
+  const ZrwRun run = Zrw({"print", "small.toml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Alfa Indústria Ltda 1/6\n"

@@ -31,9 +31,9 @@ struct TerminalRun {
   std::string terminal;  // what zrw wrote on the terminal (its standard error)
 };
 
-// Runs zrw as RunZrw does, with standard error on a pseudo-terminal of 100 columns that passes the
+// Runs zrw as ZrwFolder::Zrw does, with standard error on a pseudo-terminal of 100 columns that passes the
 // bytes as written (no line-ending translation).
-TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const std::filesystem::path& folder) {
+TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const ZrwFolder& folder) {
   termios raw{};
   cfmakeraw(&raw);
   winsize size{};
@@ -63,20 +63,17 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& arguments, const std::
       }
     }
   };
-  result.run = RunZrw(arguments, folder, "C", hooks);
+  result.run = folder.Zrw(arguments, "C", hooks);
   close(controller);
   return result;
 }
 
-class ZrwTerminalTest : public ::testing::Test {
+class ZrwTerminalTest : public ZrwTest {
  protected:
   void SetUp() override {
-    BuildDatabase(TestData("tiny/db.sql"), folder_ / "tiny.sqlite");
-    std::string definition = ReadFile(Example("provisao-ferias/report.toml"));
-    const auto where = definition.find("\n where Compet");
-    ASSERT_NE(where, std::string::npos);
-    definition.replace(where, std::string_view("\n where Compet").size(), kSlowCondition);
-    WriteFile(folder_ / "report.toml", definition);
+    folder_.AddTinyDatabase();
+    WriteFile(folder_ / "report.toml",
+              Edited(ReadFile(Example("provisao-ferias/report.toml")), "\n where Compet", kSlowCondition));
   }
 
   std::vector<std::string> Print(std::vector<std::string> options = {}) const {
@@ -84,12 +81,10 @@ class ZrwTerminalTest : public ::testing::Test {
     arguments.insert(arguments.end(), options.begin(), options.end());
     return arguments;
   }
-
-  ScratchFolder folder_;
 };
 
 TEST_F(ZrwTerminalTest, OnATerminalTheQueryShowsItsTimeAndThenThePrintingItsBar) {
-  const TerminalRun shown = RunOnTerminal(Print(), folder_.Path());
+  const TerminalRun shown = RunOnTerminal(Print(), folder_);
   EXPECT_EQ(shown.run.status, 0) << shown.terminal;
   EXPECT_EQ(shown.run.out, ReadFile(TestData("tiny/expected.txt")));
   // Each line redrawn in place, cleared to its end; the query's line ends before the bar begins.
@@ -103,12 +98,12 @@ TEST_F(ZrwTerminalTest, OnATerminalTheQueryShowsItsTimeAndThenThePrintingItsBar)
 }
 
 TEST_F(ZrwTerminalTest, OnAFileOrUnderQuietNothingOfItIsShown) {
-  const ZrwRun onFile = RunZrw(Print(), folder_.Path());
+  const ZrwRun onFile = Zrw(Print());
   EXPECT_EQ(onFile.status, 0);
   EXPECT_EQ(onFile.err, "");
   EXPECT_EQ(onFile.out, ReadFile(TestData("tiny/expected.txt")));
 
-  const TerminalRun quiet = RunOnTerminal(Print({"--quiet"}), folder_.Path());
+  const TerminalRun quiet = RunOnTerminal(Print({"--quiet"}), folder_);
   EXPECT_EQ(quiet.run.status, 0);
   EXPECT_EQ(quiet.terminal, "");
   EXPECT_EQ(quiet.run.out, ReadFile(TestData("tiny/expected.txt")));

@@ -13,23 +13,18 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class ZrwTraceTest : public ::testing::Test {
+class ZrwTraceTest : public ZrwTest {
  protected:
-  void SetUp() override {
-    BuildDatabase(SharedTestData("typical-road/db.sql"), folder_ / "db.sqlite");
-    std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), folder_ / "report.toml");
-  }
+  void SetUp() override { folder_.AddTypicalRoad(); }
 
   // Runs the typical road with `options` and returns its trace, Locate lines left out.
   std::vector<std::string> Trace(std::vector<std::string> options, int expectedStatus = 0) {
     std::vector<std::string> arguments{"print",    "report.toml", "--db",    "db.sqlite",
                                        "--format", "none",        "--trace", "trace.jsonl"};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    run_ = RunZrw(arguments, folder_.Path());
+    run_ = Zrw(arguments);
     EXPECT_EQ(run_.status, expectedStatus) << run_.err;
-    std::vector<std::string> lines = Lines(ReadFile(folder_ / "trace.jsonl"));
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with(R"({"op": "Locate")"); });
-    return lines;
+    return WithoutLocates(Lines(ReadFile(folder_ / "trace.jsonl")));
   }
 
   // The lines of `trace` that contain `text`.
@@ -40,7 +35,6 @@ class ZrwTraceTest : public ::testing::Test {
     return lines;
   }
 
-  ScratchFolder folder_;
   ZrwRun run_;
 };
 
@@ -96,8 +90,7 @@ TEST_F(ZrwTraceTest, SectionFalseAlwaysRefusesEveryCallThroughTheReportAndThePlu
 }
 
 TEST_F(ZrwTraceTest, ACallThatRaisesIsTracedWithItsErrorAndTheTraceIsKept) {
-  WriteFile(folder_ / "drop.sql", "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
-  BuildDatabase(folder_ / "drop.sql", folder_ / "db.sqlite");
+  RunSql(folder_ / "db.sqlite", "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
   const std::vector<std::string> trace = Trace({}, 1);
   EXPECT_EQ(run_.err, "zrw: Empresa 2 não cadastrada.\n");
   ASSERT_GE(trace.size(), 2U);

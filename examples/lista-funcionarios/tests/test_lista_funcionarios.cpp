@@ -19,9 +19,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using zrw::app::testing::BuildDatabase;
+using zrw::app::testing::RunSql;
 using zrw::app::testing::ScratchFolder;
-using zrw::app::testing::WriteFile;
 
 struct Employee {
   int company;
@@ -74,10 +73,9 @@ class RecordingPrinter : public ReportPrinter {
 class EmployeeList : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(scratch_ / "db.sql",
-              "CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT NOT NULL);"
-              "INSERT INTO Empresa VALUES (1, 'Alfa'), (2, 'Beta');");
-    BuildDatabase(scratch_ / "db.sql", scratch_ / "db.sqlite");
+    RunSql(scratch_ / "db.sqlite",
+           "CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT NOT NULL);"
+           "INSERT INTO Empresa VALUES (1, 'Alfa'), (2, 'Beta');");
     zrw::runtime::OpenDefaultDatabase((scratch_ / "db.sqlite").string());
   }
   void TearDown() override { zrw::runtime::CloseDefaultDatabase(); }

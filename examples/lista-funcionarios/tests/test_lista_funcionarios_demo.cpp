@@ -17,8 +17,7 @@ using ::testing::HasSubstr;
 using zrw::app::testing::Example;
 using zrw::app::testing::Lines;
 using zrw::app::testing::ReadFile;
-using zrw::app::testing::RunZrw;
-using zrw::app::testing::ScratchFolder;
+using zrw::app::testing::ZrwTest;
 
 // The number of rows `sql` returns, each a company code and a count, as a map.
 std::map<int, int> CountsPerCompany(const std::filesystem::path& database, const char* sql) {
@@ -34,26 +33,15 @@ std::map<int, int> CountsPerCompany(const std::filesystem::path& database, const
   return counts;
 }
 
-class DemoList : public ::testing::Test {
+class DemoList : public ZrwTest {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = new ScratchFolder;
-    const auto written = RunZrw(
-        {"demo-db", "provisao-ferias", "-q", "-o", Database().string(), "--rows", "400"}, scratch_->Path());
-    ASSERT_EQ(written.status, 0) << written.err;
-  }
-  static void TearDownTestSuite() { delete scratch_; }
-  static std::filesystem::path Database() { return *scratch_ / "demo.sqlite"; }
-
-  static ScratchFolder* scratch_;
+  void SetUp() override { folder_.AddDemoDatabase("demo.sqlite", 400); }
+  std::filesystem::path Database() const { return folder_ / "demo.sqlite"; }
 };
 
-ScratchFolder* DemoList::scratch_ = nullptr;
-
 TEST_F(DemoList, CountsEveryCompanysDistinctEmployeesOfTheMonthOnPagesOfTheirOwn) {
-  const auto run = RunZrw({"print", Example("lista-funcionarios/report.toml").string(), "--db",
-                           Database().string(), "-q", "-o", (*scratch_ / "list.txt").string()},
-                          scratch_->Path());
+  const auto run = Zrw({"print", Example("lista-funcionarios/report.toml").string(), "--db", Database().string(),
+                        "-q", "-o", (folder_ / "list.txt").string()});
   ASSERT_EQ(run.status, 0) << run.err;
 
   const std::regex companyFooter(R"(^  Funcionários da empresa (\d+) - .*: (\d+)$)");
@@ -62,7 +50,7 @@ TEST_F(DemoList, CountsEveryCompanysDistinctEmployeesOfTheMonthOnPagesOfTheirOwn
   int employeeLines = 0;
   int bandCompany = 0;
   std::smatch match;
-  for (const std::string& line : Lines(ReadFile(*scratch_ / "list.txt"))) {
+  for (const std::string& line : Lines(ReadFile(folder_ / "list.txt"))) {
     if (std::regex_search(line, match, band)) bandCompany = std::stoi(match[1]);
     if (std::regex_match(line, match, std::regex(R"(^ *\d+  \S.*)"))) ++employeeLines;
     if (std::regex_match(line, match, companyFooter)) {
@@ -82,15 +70,14 @@ TEST_F(DemoList, CountsEveryCompanysDistinctEmployeesOfTheMonthOnPagesOfTheirOwn
 }
 
 TEST_F(DemoList, AnotherMonthListsNobody) {
-  const auto run = RunZrw({"print", Example("lista-funcionarios/report.toml").string(), "--db",
-                           Database().string(), "-q", "--param", "pCompet=01/1990"},
-                          scratch_->Path());
+  const auto run = Zrw({"print", Example("lista-funcionarios/report.toml").string(), "--db", Database().string(),
+                        "-q", "--param", "pCompet=01/1990"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, ::testing::Not(HasSubstr("Funcionários da empresa")));
 }
 
 TEST_F(DemoList, InspectShowsTheRegisteredClass) {
-  const auto run = RunZrw({"inspect", "listafunc"}, scratch_->Path());
+  const auto run = Zrw({"inspect", "listafunc"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Exports: ClassDll, Imprimir\n"));
   EXPECT_THAT(run.out, HasSubstr("Class:   TListaFuncionarios\nVersao:  [versao: 1.0.0.0]\n"));
