@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/names.h"
-#include "runtime/postgres_statement.h"
+#include "runtime/sql/postgres/postgres_statement.h"
 #include "runtime/sql_placeholders.h"
 
 namespace {

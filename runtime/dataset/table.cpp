@@ -1,0 +1,224 @@
+// Column storage of the client dataset.
+#include "runtime/dataset/table.h"
+
+#include "host/exception.h"
+#include "runtime/date_text.h"
+#include "runtime/names.h"
+#include "runtime/port.h"
+#include "runtime/text/number_text.h"
+
+namespace zrw::runtime {
+
+CellKind CellKindOf(TFieldType type) {
+  switch (type) {
+    case TFieldType::ftInteger: return CellKind::Integer;
+    case TFieldType::ftFloat: return CellKind::Double;
+    case TFieldType::ftBCD: return CellKind::Decimal;
+    case TFieldType::ftString: return CellKind::Text;
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime: return CellKind::DateTime;
+    case TFieldType::ftUnknown: break;
+  }
+  throw Exception("Tipo de campo desconhecido.");
+}
+
+const char* FieldTypeName(TFieldType type) {
+  switch (type) {
+    case TFieldType::ftInteger: return "inteiro";
+    case TFieldType::ftFloat: return "real";
+    case TFieldType::ftBCD: return "decimal";
+    case TFieldType::ftString: return "texto";
+    case TFieldType::ftDate: return "data";
+    case TFieldType::ftDateTime: return "data e hora";
+    case TFieldType::ftUnknown: break;
+  }
+  return "desconhecido";
+}
+
+Column::Column(std::string name, TFieldType type) : name_(std::move(name)), type_(type), kind_(CellKindOf(type)) {}
+
+Variant Column::ValueAt(std::size_t row) const {
+  if (IsNull(row)) return {};
+  switch (kind_) {
+    case CellKind::Integer: return Variant(integers_[row]);
+    case CellKind::Double: return Variant(doubles_[row]);
+    case CellKind::Decimal: return Variant(Decimal{integers_[row]});
+    case CellKind::Text: return Variant(std::string(TextAt(row)));
+    case CellKind::DateTime: return Variant(TDateTime(std::chrono::milliseconds(integers_[row])));
+  }
+  return {};
+}
+
+std::string Column::TextOf(std::size_t row) const {
+  if (IsNull(row)) return {};
+  switch (kind_) {
+    case CellKind::Integer: return IntegerText(integers_[row]);
+    case CellKind::Double: return DoubleText(doubles_[row]);
+    case CellKind::Decimal: return Decimal{integers_[row]}.ToString();
+    case CellKind::Text: return std::string(TextAt(row));
+    case CellKind::DateTime: return DateTimeText(TDateTime(std::chrono::milliseconds(integers_[row])));
+  }
+  return {};
+}
+
+void Column::AppendNull() {
+  if (nullCount_ == 0) nulls_.assign(size_, 0);  // the flags exist from the first null on
+  nulls_.push_back(1);
+  ++nullCount_;
+  ++size_;
+  switch (kind_) {
+    case CellKind::Double: doubles_.push_back(0); break;
+    case CellKind::Text: textSpans_.push_back({textBytes_.size(), 0}); break;
+    default: integers_.push_back(0); break;
+  }
+}
+
+Column::TextSpan Column::AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value) {
+  if (!spans.empty()) {
+    const TextSpan last = spans.back();
+    if (std::string_view(bytes.data() + last.start, last.size) == value) return last;
+  }
+  const TextSpan span{bytes.size(), value.size()};
+  bytes.append(value);
+  return span;
+}
+
+void Column::AppendText(std::string_view value) {
+  AppendNotNull();
+  textSpans_.push_back(AppendedSpan(textBytes_, textSpans_, value));
+}
+
+Variant Column::Converted(const Variant& value) const {
+  const VariantType given = value.Type();
+  if (given == VariantType::Null) return value;
+  switch (kind_) {
+    case CellKind::Integer:
+      if (given == VariantType::Integer) return value;
+      break;
+    case CellKind::Double:
+      if (given == VariantType::Double) return value;
+      if (given == VariantType::Integer) return Variant(static_cast<double>(value.AsInteger()));
+      break;
+    case CellKind::Decimal:
+      if (given == VariantType::Decimal) return value;
+      if (given == VariantType::Integer) return Variant(Decimal::FromInteger(value.AsInteger()));
+      break;
+    case CellKind::Text: return Variant(value.ToString());
+    case CellKind::DateTime:
+      if (given == VariantType::DateTime) return value;
+      break;
+  }
+  throw Exception("Valor '" + value.ToString() + "' não cabe no campo " + name_ + " do tipo " +
+                  FieldTypeName(type_) + ".");
+}
+
+void Column::AppendValue(const Variant& converted) {
+  if (converted.IsNull()) return AppendNull();
+  switch (kind_) {
+    case CellKind::Integer: return AppendInteger(converted.AsInteger());
+    case CellKind::Double: return AppendDouble(converted.AsDouble());
+    case CellKind::Decimal: return AppendInteger(converted.AsDecimal().units);
+    case CellKind::Text: return AppendText(converted.AsText());
+    case CellKind::DateTime: return AppendInteger(converted.AsDateTime().time_since_epoch().count());
+  }
+}
+
+void Column::Clear() noexcept {
+  integers_.clear();
+  doubles_.clear();
+  textBytes_.clear();
+  textSpans_.clear();
+  nulls_.clear();
+  nullCount_ = 0;
+  size_ = 0;
+}
+
+void Column::Reserve(std::size_t rows) {
+  switch (kind_) {
+    case CellKind::Double: doubles_.reserve(rows); break;
+    case CellKind::Text: textSpans_.reserve(rows); break;
+    default: integers_.reserve(rows); break;
+  }
+}
+
+namespace {
+
+// The reads of a reorder are scattered: each cell is asked for this many rows ahead, so that the
+// misses overlap.
+constexpr std::size_t kAhead = 16;
+
+template <class T>
+std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_t> order) {
+  std::vector<T> gathered;
+  gathered.reserve(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kAhead < order.size()) zrw::port::Prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
+    gathered.push_back(cells[static_cast<std::size_t>(order[i])]);
+  }
+  return gathered;
+}
+
+}  // namespace
+
+// The texts are copied into a new buffer in the new order too, so that reading the rows in that order
+// walks the bytes forwards; in that order runs of rows share a text more still. The span of a row is
+// asked for twice as far ahead as its bytes.
+void Column::ReorderTexts(std::span<const std::int32_t> order) {
+  std::string bytes;
+  bytes.reserve(textBytes_.size());
+  std::vector<TextSpan> spans;
+  spans.reserve(order.size());
+  const auto spanOf = [&](std::size_t i) -> const TextSpan& { return textSpans_[static_cast<std::size_t>(order[i])]; };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + 2 * kAhead < order.size()) zrw::port::Prefetch(&spanOf(i + 2 * kAhead));
+    if (i + kAhead < order.size()) zrw::port::Prefetch(textBytes_.data() + spanOf(i + kAhead).start);
+    const TextSpan span = spanOf(i);
+    // A row sharing the bytes of the row placed before it shares the new ones too, without comparing.
+    if (i != 0 && span == spanOf(i - 1)) {
+      spans.push_back(spans.back());
+      continue;
+    }
+    spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
+  }
+  textBytes_ = std::move(bytes);
+  textSpans_ = std::move(spans);
+}
+
+void Column::Reorder(std::span<const std::int32_t> order) {
+  if (nullCount_ != 0) nulls_ = Gathered(nulls_, order);
+  switch (kind_) {
+    case CellKind::Double: doubles_ = Gathered(doubles_, order); break;
+    case CellKind::Text: ReorderTexts(order); break;
+    default: integers_ = Gathered(integers_, order); break;
+  }
+}
+
+void Column::WidenTo(TFieldType type) {
+  Column widened(name_, type);
+  widened.Reserve(Size());
+  for (std::size_t row = 0; row < Size(); ++row) {
+    if (IsNull(row)) {
+      widened.AppendNull();
+    } else if (widened.kind_ == CellKind::Text) {
+      widened.AppendText(TextOf(row));
+    } else {
+      widened.AppendDouble(kind_ == CellKind::Double ? doubles_[row] : static_cast<double>(integers_[row]));
+    }
+  }
+  *this = std::move(widened);
+}
+
+int Table::Find(std::string_view name) const noexcept {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (EqualsIgnoreCase(columns[i].Name(), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int Table::IndexOf(std::string_view name) const {
+  const int index = Find(name);
+  if (index < 0) throw Exception("Campo '" + std::string(name) + "' não encontrado.");
+  return index;
+}
+
+}  // namespace zrw::runtime

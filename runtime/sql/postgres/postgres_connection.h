@@ -1,0 +1,43 @@
+// A database connection of the host on a PostgreSQL server, through libpq.
+//
+// The server is named by a URI; the password comes from libpq's usual sources (PGPASSWORD, ~/.pgpass,
+// a service file) and never appears in a message. The session is set up for the runtime's reading:
+// UTF-8, TimeZone UTC (timestamptz values are read as UTC date-times), DateStyle ISO with day before
+// month, and the statement timeout.
+//
+// A query runs in a transaction of its own, READ ONLY unless the caller allows writing, so the server
+// itself refuses a statement that would write. `:name` placeholders become `$n` parameters (a `:` in a
+// quoted literal, a quoted name, a comment or a `::` cast is left alone); rows stream from a cursor in
+// binary chunks into the typed columns, so the server's result is never held whole beside the table.
+// docs/postgresql.md has the table of types.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "runtime/sql/connection.h"
+
+struct pg_conn;
+
+class PostgresConnection final : public TzSQLConnection {
+ public:
+  // Connects; raises "Não foi possível conectar ao servidor PostgreSQL <host:port>, banco de dados
+  // <name>: <reason>." (the reason as libpq gives it, without the password).
+  PostgresConnection(const std::string& uri, const zrw::runtime::ConnectionOptions& options);
+  ~PostgresConnection() override;
+
+  zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) override;
+
+  // "servidor PostgreSQL <host:port>, banco de dados <name>", for messages.
+  const std::string& Where() const noexcept { return where_; }
+  pg_conn* Handle() const noexcept { return connection_; }
+  std::chrono::seconds StatementTimeout() const noexcept { return statementTimeout_; }
+  // The password the location carries, if any, to scrub from the server's messages.
+  const std::string& Password() const noexcept { return password_; }
+
+ private:
+  pg_conn* connection_ = nullptr;
+  std::string where_;
+  std::string password_;
+  std::chrono::seconds statementTimeout_;
+};

@@ -1,0 +1,259 @@
+// Decoding PostgreSQL's binary cell formats into the runtime's columns, row by row.
+#include "runtime/sql/postgres/postgres_rows.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "host/exception.h"
+#include "host/field.h"
+#include "runtime/postgres_session.h"
+#include "runtime/text/number_text.h"
+
+namespace zrw::runtime {
+namespace {
+
+// Types of catalog pg_type.
+enum : Oid {
+  kBool = 16,
+  kChar = 18,
+  kName = 19,
+  kInt8 = 20,
+  kInt2 = 21,
+  kInt4 = 23,
+  kText = 25,
+  kFloat4 = 700,
+  kFloat8 = 701,
+  kUnknown = 705,
+  kBpchar = 1042,
+  kVarchar = 1043,
+  kDate = 1082,
+  kTimestamp = 1114,
+  kTimestamptz = 1184,
+  kNumeric = 1700,
+};
+
+// PostgreSQL counts days and microseconds from 2000-01-01; the runtime milliseconds from 1970-01-01.
+constexpr std::int64_t kEpochDays = 10'957;
+constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
+
+// Numeric's sign word and base.
+constexpr std::uint16_t kNumericNegative = 0x4000;
+constexpr std::uint16_t kNumericNaN = 0xC000;
+constexpr std::uint16_t kNumericInfinity = 0xD000;
+constexpr std::uint16_t kNumericMinusInfinity = 0xF000;
+constexpr std::int64_t kNumericBase = 10'000;
+
+// How often, in rows, the caller may take in what the server sent meanwhile.
+constexpr int kRowsBetweenReading = 500;
+
+template <class Integer>
+Integer ReadBigEndian(const char* bytes) {
+  using Unsigned = std::make_unsigned_t<Integer>;
+  Unsigned value = 0;
+  for (std::size_t i = 0; i < sizeof(Integer); ++i)
+    value = static_cast<Unsigned>((value << 8) | static_cast<unsigned char>(bytes[i]));
+  return static_cast<Integer>(value);
+}
+
+TFieldType FieldTypeOf(Oid type) {
+  switch (type) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8: return TFieldType::ftInteger;
+    case kFloat4:
+    case kFloat8: return TFieldType::ftFloat;
+    case kNumeric: return TFieldType::ftBCD;
+    case kChar:
+    case kName:
+    case kText:
+    case kUnknown:
+    case kBpchar:
+    case kVarchar: return TFieldType::ftString;
+    case kDate: return TFieldType::ftDate;
+    case kTimestamp:
+    case kTimestamptz: return TFieldType::ftDateTime;
+    default: return TFieldType::ftUnknown;
+  }
+}
+
+// A numeric cell: its header and base-10,000 digits, the first of weight `weight`.
+struct Numeric {
+  std::int16_t count = 0;
+  std::int16_t weight = 0;
+  std::uint16_t sign = 0;
+  std::uint16_t scale = 0;
+  const char* digits = nullptr;
+
+  std::int64_t Digit(int index) const {
+    return index >= 0 && index < count ? ReadBigEndian<std::int16_t>(digits + 2 * index) : 0;
+  }
+
+  // The value in units of 1/10,000, when it fits a decimal exactly.
+  std::optional<std::int64_t> Units() const {
+    if (sign != 0 && sign != kNumericNegative) return std::nullopt;
+    std::uint64_t units = 0;
+    int lastPower = 0;
+    for (int index = 0; index < count; ++index) {
+      const int power = weight - index + 1;  // of the digit in units
+      const auto digit = static_cast<std::uint64_t>(Digit(index));
+      if (power < 0) {
+        if (digit != 0) return std::nullopt;
+        continue;
+      }
+      if (units > (kMaxDecimalUnits - digit) / kNumericBase) return std::nullopt;
+      units = units * kNumericBase + digit;
+      lastPower = power;
+    }
+    for (; units != 0 && lastPower > 0; --lastPower) {
+      if (units > kMaxDecimalUnits / kNumericBase) return std::nullopt;
+      units *= kNumericBase;
+    }
+    const auto value = static_cast<std::int64_t>(units);
+    return sign == kNumericNegative ? -value : value;
+  }
+
+  // The number as the server writes it, for messages.
+  std::string Text() const {
+    if (sign == kNumericNaN) return "NaN";
+    if (sign == kNumericInfinity) return "Infinity";
+    if (sign == kNumericMinusInfinity) return "-Infinity";
+    std::string text = sign == kNumericNegative ? "-" : "";
+    if (weight < 0) text += '0';
+    for (int index = 0; index <= weight; ++index) {
+      const std::string digit = std::to_string(Digit(index));
+      text += index == 0 ? digit : std::string(4 - digit.size(), '0') + digit;
+    }
+    if (scale == 0) return text;
+    std::string fraction;
+    for (int index = weight + 1; fraction.size() < scale; ++index) {
+      const std::string digit = std::to_string(Digit(index));
+      fraction += std::string(4 - digit.size(), '0') + digit;
+    }
+    return text + "." + fraction.substr(0, scale);
+  }
+};
+
+// Decodes the cells of one column into it.
+class CellDecoder {
+ public:
+  CellDecoder(Column& column, Oid type) : column_(&column), type_(type) {}
+
+  void Append(const char* bytes, int length) {
+    switch (type_) {
+      case kBool: return column_->AppendInteger(*Sized(bytes, length, 1) != 0 ? 1 : 0);
+      case kInt2: return column_->AppendInteger(ReadBigEndian<std::int16_t>(Sized(bytes, length, 2)));
+      case kInt4: return column_->AppendInteger(ReadBigEndian<std::int32_t>(Sized(bytes, length, 4)));
+      case kInt8: return column_->AppendInteger(ReadBigEndian<std::int64_t>(Sized(bytes, length, 8)));
+      case kFloat4:
+        return column_->AppendDouble(std::bit_cast<float>(ReadBigEndian<std::uint32_t>(Sized(bytes, length, 4))));
+      case kFloat8:
+        return column_->AppendDouble(std::bit_cast<double>(ReadBigEndian<std::uint64_t>(Sized(bytes, length, 8))));
+      case kNumeric: return AppendNumeric(bytes, length);
+      case kDate: return AppendDate(bytes, length);
+      case kTimestamp:
+      case kTimestamptz: return AppendTimestamp(bytes, length);
+      default: return column_->AppendText(std::string_view(bytes, static_cast<std::size_t>(length)));
+    }
+  }
+  void AppendNull() { column_->AppendNull(); }
+
+ private:
+  // The cell's bytes when they are `size` long, as the type's binary form is; another length is a fault
+  // of the server's answer.
+  const char* Sized(const char* bytes, int length, int size) const {
+    if (length != size) {
+      throw Exception("O servidor PostgreSQL mandou " + std::to_string(length) + " bytes para o campo " +
+                      column_->Name() + ", que deveriam ser " + std::to_string(size) + ".");
+    }
+    return bytes;
+  }
+
+  [[noreturn]] void RaiseMismatch(std::string_view text) const {
+    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_->Name() + " do tipo " +
+                    FieldTypeName(column_->Type()) + ".");
+  }
+
+  void AppendNumeric(const char* bytes, int length) {
+    if (length < 8) Sized(bytes, length, 8);
+    const Numeric numeric{ReadBigEndian<std::int16_t>(bytes), ReadBigEndian<std::int16_t>(bytes + 2),
+                          ReadBigEndian<std::uint16_t>(bytes + 4), ReadBigEndian<std::uint16_t>(bytes + 6), bytes + 8};
+    if (numeric.count < 0 || length != 8 + 2 * numeric.count) Sized(bytes, length, 8 + 2 * numeric.count);
+    const auto units = numeric.Units();
+    if (!units) RaiseMismatch(numeric.Text());
+    column_->AppendInteger(*units);
+  }
+
+  void AppendDate(const char* bytes, int length) {
+    const auto days = ReadBigEndian<std::int32_t>(Sized(bytes, length, 4));
+    if (days == std::numeric_limits<std::int32_t>::max()) RaiseMismatch("infinity");
+    if (days == std::numeric_limits<std::int32_t>::min()) RaiseMismatch("-infinity");
+    column_->AppendInteger((days + kEpochDays) * kMillisecondsPerDay);
+  }
+
+  void AppendTimestamp(const char* bytes, int length) {
+    const auto micro = ReadBigEndian<std::int64_t>(Sized(bytes, length, 8));
+    if (micro == std::numeric_limits<std::int64_t>::max()) RaiseMismatch("infinity");
+    if (micro == std::numeric_limits<std::int64_t>::min()) RaiseMismatch("-infinity");
+    const std::int64_t milli = micro / 1000 - (micro % 1000 < 0 ? 1 : 0);
+    column_->AppendInteger(milli + kEpochDays * kMillisecondsPerDay);
+  }
+
+  Column* column_;
+  Oid type_;
+};
+
+// The server's name of a type, for the message about a column of that type.
+std::string TypeName(const PostgresConnection& connection, Oid type) {
+  const std::string number = std::to_string(type);
+  const char* const values[] = {number.c_str()};
+  const PostgresResult result(
+      PQexecParams(connection.Handle(), "SELECT format_type($1::oid, NULL)", 1, nullptr, values, nullptr, nullptr, 0));
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) return "de código " + number;
+  return PQgetvalue(result.get(), 0, 0);
+}
+
+}  // namespace
+
+void PostgresRowLoader::Start(const PGresult* result) {
+  if (started_) return;
+  started_ = true;
+  const int count = PQnfields(result);
+  table_.columns.reserve(static_cast<std::size_t>(count));
+  for (int field = 0; field < count; ++field) {
+    const Oid type = PQftype(result, field);
+    const TFieldType fieldType = FieldTypeOf(type);
+    if (fieldType == TFieldType::ftUnknown) {
+      throw Exception("O campo " + std::string(PQfname(result, field)) + " é do tipo " + TypeName(connection_, type) +
+                      ", que o runtime não guarda; converta-o na consulta (para texto, por exemplo).");
+    }
+    table_.columns.emplace_back(PQfname(result, field), fieldType);
+    types_.push_back(type);
+  }
+}
+
+void PostgresRowLoader::Append(const PGresult* result, const std::function<void()>& between) {
+  Start(result);
+  std::vector<CellDecoder> decoders;
+  decoders.reserve(types_.size());
+  for (std::size_t field = 0; field < types_.size(); ++field) decoders.emplace_back(table_.columns[field], types_[field]);
+  // Row by row, as the result keeps its cells.
+  const int rows = PQntuples(result);
+  const int fields = static_cast<int>(decoders.size());
+  for (int row = 0; row < rows; ++row) {
+    for (int field = 0; field < fields; ++field) {
+      CellDecoder& cell = decoders[static_cast<std::size_t>(field)];
+      if (PQgetisnull(result, row, field)) {
+        cell.AppendNull();
+      } else {
+        cell.Append(PQgetvalue(result, row, field), PQgetlength(result, row, field));
+      }
+    }
+    if (between && row % kRowsBetweenReading == 0) between();
+  }
+}
+
+}  // namespace zrw::runtime

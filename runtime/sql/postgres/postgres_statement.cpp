@@ -1,0 +1,92 @@
+// Rewriting `:name` placeholders into PostgreSQL's `$n` and binding the values by name.
+#include "runtime/sql/postgres/postgres_statement.h"
+
+#include <unordered_map>
+
+#include "host/exception.h"
+#include "host/field.h"
+#include "runtime/date_text.h"
+#include "runtime/names.h"
+#include "runtime/sql_placeholders.h"
+#include "runtime/text/number_text.h"
+
+namespace zrw::runtime {
+namespace {
+
+// The types of catalog pg_type that parameters are sent as.
+constexpr Oid kInferredType = 0;
+constexpr Oid kInt4 = 23;
+constexpr Oid kInt8 = 20;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kNumeric = 1700;
+constexpr Oid kDate = 1082;
+constexpr Oid kTimestamp = 1114;
+
+void AddValue(ServerStatement& statement, const TParam* param) {
+  const Variant none;
+  const Variant& value = param != nullptr ? param->Value() : none;
+  std::string text;
+  Oid type = kInferredType;
+  switch (value.Type()) {
+    case VariantType::Null:
+      break;
+    case VariantType::Integer: {
+      const std::int64_t number = value.AsInteger();
+      text = IntegerText(number);
+      type = number >= INT32_MIN && number <= INT32_MAX ? kInt4 : kInt8;
+      break;
+    }
+    case VariantType::Double:
+      text = DoubleText(value.AsDouble());
+      type = kFloat8;
+      break;
+    case VariantType::Decimal:
+      text = value.AsDecimal().ToString();
+      type = kNumeric;
+      break;
+    case VariantType::Text:
+      text = value.AsText();
+      break;
+    case VariantType::DateTime:
+      text = StorageDateText(value.AsDateTime());
+      type = param->DataType() == TFieldType::ftDate ? kDate : kTimestamp;
+      break;
+  }
+  statement.values.push_back(std::move(text));
+  statement.nulls.push_back(value.IsNull());
+  statement.types.push_back(type);
+}
+
+}  // namespace
+
+std::vector<const char*> ServerStatement::ValuePointers() const {
+  std::vector<const char*> pointers;
+  pointers.reserve(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) pointers.push_back(nulls[i] ? nullptr : values[i].c_str());
+  return pointers;
+}
+
+ServerStatement MakeServerStatement(std::string_view sql, const TParams* params, UnboundPlaceholder unbound) {
+  ServerStatement statement;
+  std::unordered_map<std::string, std::size_t, IgnoreCaseHash, IgnoreCaseEqual> numbers;
+  std::size_t copied = 0;
+  ForEachPlaceholder(sql, [&](const Placeholder& placeholder) {
+    const std::string name(placeholder.name);
+    auto [found, added] = numbers.try_emplace(name, numbers.size() + 1);
+    if (added) {
+      const TParam* param = params != nullptr ? params->FindParam(name) : nullptr;
+      if (param == nullptr && unbound == UnboundPlaceholder::Raise) {
+        throw Exception("O parâmetro '" + name + "' da consulta não tem valor.");
+      }
+      AddValue(statement, param);
+    }
+    statement.text.append(sql.substr(copied, placeholder.begin - copied))
+        .append("$")
+        .append(std::to_string(found->second));
+    copied = placeholder.end;
+  });
+  statement.text.append(sql.substr(copied));
+  return statement;
+}
+
+}  // namespace zrw::runtime
