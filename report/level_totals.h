@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "report/amount_params.h"
-#include "report/levels.h"
+#include "report/hierarchy.h"
 
 namespace velmaro {
 

@@ -1,4 +1,4 @@
-// The row order and the run's steps that prepare it and advance along it.
+// The row order: the sort, and the stepping in sequence or through the table of row keys.
 #include "report/row_order.h"
 
 #include <bit>
@@ -6,7 +6,6 @@
 #include "host/client_dataset.h"
 #include "host/exception.h"
 #include "host/field.h"
-#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -14,14 +13,6 @@ namespace {
 
 constexpr std::array<InputColumn, 4> kRowKeyColumns = {InputColumn::CodigoEmpresa, InputColumn::DataInicial,
                                                        InputColumn::Seq, InputColumn::CodigoFuncContr};
-
-// The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL.
-std::string SortFields(std::string_view groupFields, std::int32_t poStepFuncionario) {
-  std::string fields(groupFields);
-  fields += poStepFuncionario == 0 ? ";CodigoFuncContr" : ";NOMEFUNC";
-  fields += ";DATAINICIAL";
-  return fields;
-}
 
 // The 64 bits of a value that is no text: the integer, the double's bits, the decimal's units or the
 // milliseconds; 0 for null.
@@ -119,25 +110,6 @@ void RowOrder::PositionOnKeyLine() {
   if (!rows_->GotoBookmark(line.bookmark) || !CurrentRowHolds(*columns_, line, keyTexts_)) {
     throw Exception("Linha " + std::to_string(keyLine_ + 1) + " da ordem de impressão não encontrada.");
   }
-}
-
-// The error for a pQuebra without a hierarchy comes once the rows are sorted, before anything is read.
-void VelmaroRun::PrepareRowOrder() {
-  run_.order.Sort(*run_.dataset, run_.columns,
-                  SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
-  if (!run_.hierarchy.stepping) {
-    throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
-  }
-  run_.order.Start(*run_.hierarchy.stepping);
-  ReadGroupKeys(run_.columns, run_.currentKeys);
-}
-
-void VelmaroRun::AdvanceRow() {
-  run_.moreRows = run_.order.Advance();
-  // Without a further row the run stays on the row just processed, whose keys are still current.
-  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
-  run_.change =
-      RowChange::Between(run_.currentKeys, run_.previousKeys, run_.moreRows, run_.hierarchy.pageEndKeys);
 }
 
 }  // namespace velmaro

@@ -10,8 +10,8 @@
 
 #include "host/dataset.h"
 #include "host/variant.h"
-#include "report/column_positions.h"
 #include "report/hierarchy.h"
+#include "report/row.h"
 
 namespace velmaro {
 

@@ -1,10 +1,35 @@
-// The run's spine: set-up (dataset, options, input columns, row order), the main loop over the rows
-// with its progress calls, and the clean-up of what the transfer notice opened.
+// The run, in the order of the road a report takes: the registered class that starts it; the set-up
+// (dataset, options, input columns, row order); the main loop with its progress calls; then, step by
+// step, the detail line, the accumulation, the advance to the next row, the control breaks with the
+// footers' totals and the transfer notice, the page header and the break headers, the page break; and
+// the clean-up of what the notice opened.
+#include <array>
+#include <charconv>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "host/dataset.h"
+#include "host/exception.h"
 #include "host/field.h"
+#include "host/format.h"
+#include "host/payroll.h"
+#include "report/velmaro.h"
 #include "report/velmaro_run.h"
 
 namespace velmaro {
+
+std::string TVelmaro::Versao() { return "[versao: 1.0.0.0]"; }
+
+void TVelmaro::ImprimirInterno() {
+  VelmaroRun run(*this);
+  run.Execute();
+}
+
+void TVelmaro::DoParamChange(TObject* /*sender*/, TzpqParamItem* /*param*/) {}
+void TVelmaro::DoParamEnter(TObject* /*sender*/, TzpqParamItem* /*param*/) {}
+void TVelmaro::DoParamExit(TObject* /*sender*/, TzpqParamItem* /*param*/) {}
 
 VelmaroRun::VelmaroRun(TzrwBaseDll& plugin)
     : plugin_(plugin), report_(plugin.Report()), params_(report_.GetParams()) {}
@@ -15,6 +40,49 @@ void VelmaroRun::Execute() {
   MainLoop();
   CleanUp();
 }
+
+namespace {
+
+constexpr std::int32_t kDefaultQuebra = 1;
+constexpr std::int32_t kDefaultQuebraPagina = 1;
+constexpr std::int32_t kDefaultStepFuncionario = 0;
+
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A decimal whole number with an optional sign, blanks around it ignored, that fits 32 bits; any other
+// text, the empty text included, gives `fallback`.
+std::int32_t WholeNumberOr(std::string_view text, std::int32_t fallback) {
+  std::string_view digits = TrimBlanks(text);
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty() || digits.front() == '-' || digits.front() == '+') return fallback;
+
+  std::int64_t magnitude = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (error != std::errc() || end != digits.data() + digits.size()) return fallback;
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return fallback;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// Reads `pQuebra`, `pQuebraPagina` and `poStepFuncionario` in this order; a text that is not a whole
+// number gives the option's default.
+RunOptions ReadRunOptions(TzpqPowerParam& params) {
+  RunOptions options;
+  options.pQuebra = WholeNumberOr(params.GetValues("pQuebra"), kDefaultQuebra);
+  options.pQuebraPagina = WholeNumberOr(params.GetValues("pQuebraPagina"), kDefaultQuebraPagina);
+  options.poStepFuncionario = WholeNumberOr(params.GetValues("poStepFuncionario"), kDefaultStepFuncionario);
+  return options;
+}
+
+}  // namespace
 
 // False when the dataset has no rows: the run ends without reading or printing anything. The record
 // starts zeroed, so the counters, the employee of the count and the notice start empty.
@@ -39,6 +107,29 @@ void VelmaroRun::ResolveColumns() {
   }
 }
 
+namespace {
+
+// The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL.
+std::string SortFields(std::string_view groupFields, std::int32_t poStepFuncionario) {
+  std::string fields(groupFields);
+  fields += poStepFuncionario == 0 ? ";CodigoFuncContr" : ";NOMEFUNC";
+  fields += ";DATAINICIAL";
+  return fields;
+}
+
+}  // namespace
+
+// The error for a pQuebra without a hierarchy comes once the rows are sorted, before anything is read.
+void VelmaroRun::PrepareRowOrder() {
+  run_.order.Sort(*run_.dataset, run_.columns,
+                  SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
+  if (!run_.hierarchy.stepping) {
+    throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
+  }
+  run_.order.Start(*run_.hierarchy.stepping);
+  ReadGroupKeys(run_.columns, run_.currentKeys);
+}
+
 void VelmaroRun::MainLoop() {
   while (run_.moreRows) {
     PrintDetailLine();
@@ -49,6 +140,250 @@ void VelmaroRun::MainLoop() {
     HandleControlBreaks();
     HandlePageBreak();
   }
+}
+
+// The amount parameters of a row and, under pTipo "1", its detail section.
+namespace {
+
+constexpr int kDetailSection = 8;
+constexpr std::string_view kZeroAmount = "0,00";
+
+// An amount of a row total: its column and the level sum it feeds. The sums follow C1 to C15, where the
+// payment difference of the one-third bonus comes last (C15), after INSS, FGTS and PIS.
+struct RowAmount {
+  InputColumn column;
+  int sum;
+};
+using RowTotal = std::array<RowAmount, kAmountsPerGroup>;
+
+// The amounts of each row total, in their order of addition (T2 adds FGTS before INSS).
+constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {{
+    {{{InputColumn::AjusteRemuneracao, 0},
+      {InputColumn::AjusteTercoFerias, 1},
+      {InputColumn::AjusteInss, 2},
+      {InputColumn::AjusteFgts, 3},
+      {InputColumn::AjustePis, 4}}},
+    {{{InputColumn::ProvisaoMesRemuneracao, 5},
+      {InputColumn::ProvisaoMesTercoFerias, 6},
+      {InputColumn::ProvisaoMesFgts, 8},
+      {InputColumn::ProvisaoMesInss, 7},
+      {InputColumn::ProvisaoMesPis, 9}}},
+    {{{InputColumn::DiferencaPagamentoRemuneracao, 10},
+      {InputColumn::DiferencaPagamentoTercoFerias, 14},
+      {InputColumn::DiferencaPagamentoInss, 11},
+      {InputColumn::DiferencaPagamentoFgts, 12},
+      {InputColumn::DiferencaPagamentoPis, 13}}},
+}};
+
+// The field's value in its own type; a null would turn the whole total null, so it is refused here,
+// where the column is known.
+Variant AmountValue(const TField& field) {
+  Variant value = field.Value();
+  if (value.IsNull()) throw Exception("Valor nulo na coluna " + std::string(field.FieldName()) + ".");
+  return value;
+}
+
+// The total of five amounts in their own types, added in order with variant addition; each amount also
+// goes into the row's sums as a double, for the level sums.
+double VariantTotal(const ColumnPositions& columns, const RowTotal& amounts, RowAmounts& row) {
+  Variant total;
+  for (int i = 0; i < kAmountsPerGroup; ++i) {
+    Variant value = AmountValue(columns.Field(amounts[i].column));
+    row.sums[amounts[i].sum] = value.ToDouble();
+    total = i == 0 ? std::move(value) : total + value;
+  }
+  return total.ToDouble();
+}
+
+// The same when every column holds doubles; AsFloat refuses a null naming its column.
+double DoubleTotal(const ColumnPositions& columns, const RowTotal& amounts, RowAmounts& row) {
+  double total = 0;
+  for (int i = 0; i < kAmountsPerGroup; ++i) {
+    const double value = columns.Field(amounts[i].column).AsFloat();
+    row.sums[amounts[i].sum] = value;
+    total = i == 0 ? value : total + value;
+  }
+  return total;
+}
+
+}  // namespace
+
+void VelmaroRun::ChooseRowTotalArithmetic() {
+  for (int group = 0; group < kGroupTotalCount; ++group) {
+    bool allDoubles = true;
+    for (const RowAmount& amount : kRowTotals[group]) {
+      allDoubles &= Field(amount.column).DataType() == TFieldType::ftFloat;
+    }
+    run_.amounts.totalInDoubles[group] = allDoubles;
+  }
+}
+
+void VelmaroRun::PrintDetailLine() {
+  for (std::string_view name : kAmountParamNames) params_.SetValues(name, kZeroAmount);
+  for (std::string_view name : kGroupTotalNames) params_.SetValues(name, kZeroAmount);
+
+  for (int group = 0; group < kGroupTotalCount; ++group) {
+    const RowTotal& amounts = kRowTotals[group];
+    const double total = run_.amounts.totalInDoubles[group]
+                             ? DoubleTotal(run_.columns, amounts, run_.amounts)
+                             : VariantTotal(run_.columns, amounts, run_.amounts);
+    params_.SetValues(kGroupTotalNames[group], zFormatStr(kAmountFormat, total));
+  }
+
+  // The detail section is printed once or not at all: a refused detail line is not asked again.
+  if (params_.GetValues("pTipo") == "1") report_.RepPrintSection(kDetailSection);
+}
+
+void VelmaroRun::AccumulateRow() {
+  // The detail line has read the fifteen amounts; AsFloat refuses a null salary naming its column, so
+  // nothing is summed as if it were zero.
+  run_.amounts.sums[kSalarySum] = Field(InputColumn::ValorSal).AsFloat();
+  run_.totals.Add(run_.amounts.sums,
+                  {run_.currentKeys.company, Field(InputColumn::CodigoFuncContr).AsInteger()},
+                  run_.rowsVisited + 1);
+
+  // The keys were read when this row became current.
+  run_.previousKeys = run_.currentKeys;
+
+  const GroupKeys& keys = run_.previousKeys;
+  GroupTexts& texts = groupTexts_;
+  params_.SetValues("pOrganograma", texts.orgUnit.Of(keys.orgUnit, Field(InputColumn::DescrOrgan)));
+  params_.SetValues("pCentroCusto", texts.costCentre.Of(keys.costCentre, Field(InputColumn::DescrCentroCusto)));
+  params_.SetValues("pEstab", texts.establishment.Of(keys.establishment, Field(InputColumn::NomeEstab)));
+  params_.SetValues("pOutraEmpresa", texts.otherCompany.Of(keys.otherCompany, Field(InputColumn::NomeOutEmp)));
+  params_.SetValues("pLocalCtb",
+                    texts.accountingLocation.Of(keys.accountingLocation, Field(InputColumn::DescrLocalCtb)));
+}
+
+void VelmaroRun::AdvanceRow() {
+  run_.moreRows = run_.order.Advance();
+  // Without a further row the run stays on the row just processed, whose keys are still current.
+  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
+  run_.change =
+      RowChange::Between(run_.currentKeys, run_.previousKeys, run_.moreRows, run_.hierarchy.pageEndKeys);
+}
+
+namespace {
+
+constexpr int kMaxSectionCalls = 3;
+
+}  // namespace
+
+// Closes the groups that ended with the row just processed, innermost first, each with its published
+// totals and footer section; the company footer is followed by the transfer notice.
+void VelmaroRun::HandleControlBreaks() {
+  const Hierarchy& hierarchy = run_.hierarchy;
+  const KeyChanges closing = run_.change.closing;
+  if ((closing & hierarchy.BreakKeys()) == 0) return;
+
+  run_.closedLevels = LevelSet{};
+  for (const Hierarchy::Footer& footer : hierarchy.footers) {
+    if ((closing & footer.closingKeys) == 0) continue;
+    PublishLevelTotals(footer.level);
+    PrintSectionWithRetry(footer.section);
+    run_.closedLevels.Add(footer.level);
+    if (footer.level == kCompany) PrintTransferNotice();
+  }
+  PrintBreakHeaders();
+}
+
+// A level's sums, group totals, salary sum, employee count and the closed group's codes into the footer
+// parameters; then the level starts again from zero.
+void VelmaroRun::PublishLevelTotals(Level level) {
+  const LevelTotals::Sums& totals = run_.totals.Of(level);
+  const auto amountText = [](double value) { return zFormatStr(kAmountFormat, value); };
+
+  // Group totals come from the unformatted sums, never from the rounded texts.
+  for (int group = 0; group < kGroupTotalCount; ++group) {
+    const int first = group * kAmountsPerGroup;
+    double total = totals.sums[first];
+    params_.SetValues(kAmountParamNames[first], amountText(totals.sums[first]));
+    for (int sum = first + 1; sum < first + kAmountsPerGroup; ++sum) {
+      params_.SetValues(kAmountParamNames[sum], amountText(totals.sums[sum]));
+      total += totals.sums[sum];
+    }
+    params_.SetValues(kGroupTotalNames[group], amountText(total));
+  }
+  params_.SetValues("_S1", amountText(totals.sums[kSalarySum]));
+  params_.SetValues("F1", DecimalText(totals.employeeCount).View());
+
+  const GroupKeys& keys = run_.previousKeys;
+  params_.SetValues("pOrg", keys.orgUnit);
+  params_.SetValues("pEst", DecimalText(keys.establishment).View());
+  params_.SetValues("pCtb", DecimalText(keys.accountingLocation).View());
+  params_.SetValues("pOutEmp", DecimalText(keys.otherCompany).View());
+  params_.SetValues("pCentCust", DecimalText(keys.costCentre).View());
+
+  // Cleared only once everything is written, so a failed publication leaves the level as it was.
+  run_.totals.Restart(level, run_.rowsVisited + 1);
+}
+
+void VelmaroRun::PrintSectionWithRetry(int section) {
+  for (int call = 1; call <= kMaxSectionCalls; ++call) {
+    if (report_.RepPrintSection(section)) return;
+  }
+}
+
+// The notice of the company that has just ended, not of the row now current.
+void VelmaroRun::PrintTransferNotice() { run_.notice.Print(plugin_, params_, run_.previousKeys.company); }
+
+// Group headers: one line each, printed by the page header for every level of the hierarchy and by the
+// break headers for the groups a control break closed.
+namespace {
+
+constexpr int kGroupHeaderSection = 14;
+
+void PublishCompanyName(TzpqPowerParam& params, std::int32_t company) {
+  params.SetValues("pNomeEmpresa", NomeEmpresa(company, false));
+}
+
+std::string Text(TDataSet& dataset, std::string_view column) {
+  return dataset.FieldByName(column).AsString();
+}
+
+// The header line of a level, from the current row; the columns are read by name, headers being rare.
+std::string GroupHeaderText(TDataSet& rows, Level level) {
+  switch (level) {
+    case kEstablishment:
+      return "Filial: " + Text(rows, "CodigoEstab") + " " + Text(rows, "NomeEstab");
+    case kOrgUnit:
+      return "Organograma: " + Text(rows, "ClassifOrgan") + " " + Text(rows, "DescrOrgan");
+    case kAccountingLocation:
+      return "Local Contábil: " + Text(rows, "CodigoLocalCtb") + " " + Text(rows, "DescrLocalCtb");
+    default:
+      return "Outra Empresa: " + Text(rows, "CodigoOutEmpEmp") + " " + Text(rows, "NomeOutEmp") + " " +
+             " / Centro de Custo: " + Text(rows, "CodigoCentroCusto") + " " + Text(rows, "DescrCentroCusto");
+  }
+}
+
+}  // namespace
+
+void VelmaroRun::PrintPageHeader() {
+  PublishCompanyName(params_, run_.currentKeys.company);
+  for (Level level : run_.hierarchy.headerLevels) PrintGroupHeader(level);
+}
+
+void VelmaroRun::PrintBreakHeaders() {
+  if (!run_.moreRows) return;
+  // The new page's header opens the groups, so none stands alone at the foot of the old page.
+  if (run_.change.pageEnds) return;
+  if ((run_.change.keys & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
+  for (Level level : run_.hierarchy.headerLevels) {
+    if (run_.closedLevels.Contains(level)) PrintGroupHeader(level);
+  }
+}
+
+void VelmaroRun::PrintGroupHeader(Level level) {
+  if (!run_.moreRows) return;
+  params_.SetValues("pCabecalho", GroupHeaderText(*run_.dataset, level));
+  PrintSectionWithRetry(kGroupHeaderSection);
+}
+
+// Ends the page when a key chosen by pQuebraPagina changed, and starts the new page with its header.
+void VelmaroRun::HandlePageBreak() {
+  if (!run_.change.pageEnds) return;
+  report_.SetCSLIsPageEnd(true);
+  PrintPageHeader();
 }
 
 void VelmaroRun::CleanUp() { run_.notice.Release(); }

@@ -1,4 +1,4 @@
-// The transferred-employee notice and the run's step that prints it.
+// The transferred-employee notice: its query, re-run per company, and its lines.
 #include "report/transfer_notice.h"
 
 #include <string>
@@ -7,7 +7,6 @@
 #include "host/dates.h"
 #include "host/field.h"
 #include "host/sql.h"
-#include "report/velmaro_run.h"
 
 namespace velmaro {
 
@@ -81,8 +80,5 @@ void TransferNotice::RunQuery() {
   }
   RefreshSQL(*query_, params_.get(), true);
 }
-
-// The notice of the company that has just ended, not of the row now current.
-void VelmaroRun::PrintTransferNotice() { run_.notice.Print(plugin_, params_, run_.previousKeys.company); }
 
 }  // namespace velmaro

@@ -1,23 +1,55 @@
 // The run of the report: each step is a member with the name the report's design gives it, and each
 // step reads and writes the run's record (`ReportRun`) only.
 //
-// The steps live in one file each, in the order of the road: run.cpp (set-up, the main loop, the
-// clean-up), row_order.cpp, detail_line.cpp, accumulate_row.cpp, control_breaks.cpp,
-// publish_level_totals.cpp, transfer_notice.cpp, headers.cpp, page_break.cpp. What the options decide
-// is the `Hierarchy`, chosen once at set-up; the row order, the level totals and the notice are
-// classes that own their state.
+// The steps live in run.cpp, in the order of the road a report takes: set-up, the main loop, the
+// detail line, the accumulation, the advance, the control breaks with their footers and the transfer
+// notice, the headers, the page break, the clean-up. What the options decide is the `Hierarchy`,
+// chosen once at set-up; the row order, the level totals and the notice are classes that own their
+// state.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <cstdint>
 
+#include "host/dataset.h"
 #include "host/field.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"
-#include "report/code_and_description.h"
-#include "report/report_run.h"
+#include "report/hierarchy.h"
+#include "report/level_totals.h"
+#include "report/param_texts.h"
+#include "report/row.h"
+#include "report/row_order.h"
+#include "report/transfer_notice.h"
 
 namespace velmaro {
+
+// The state of one report run: the record its steps share. It starts zeroed and lives exactly as long
+// as the `ImprimirInterno` call. It holds what the steps hand each other (whether a row follows, the
+// rows processed, the current and the previous row's keys and what changed between them, the row's
+// amounts, the levels the last break closed) beside each step's own small state.
+struct ReportRun {
+  TDataSet* dataset = nullptr;
+  RunOptions options;
+  Hierarchy hierarchy;
+  ColumnPositions columns;
+  RowOrder order;
+  // `MoreRows`: a further row is current and still to be processed.
+  bool moreRows = false;
+  // The rows processed so far; rows are numbered from 1 in the order processed.
+  std::int32_t rowsVisited = 0;
+
+  // The key values of the current row, read once each time a row becomes current.
+  GroupKeys currentKeys;
+  // `PreviousKeys`: those of the row processed last.
+  GroupKeys previousKeys;
+  // What the last move to the next row changed.
+  RowChange change;
+  RowAmounts amounts;
+  LevelTotals totals;
+  // The levels that the last control break closed; the break headers open them again.
+  LevelSet closedLevels;
+  TransferNotice notice;
+};
 
 class VelmaroRun {
  public:
@@ -29,40 +61,23 @@ class VelmaroRun {
   void Execute();
 
  private:
-  // run.cpp
   bool SetUp();
   void ResolveColumns();
-  void MainLoop();
-  void CleanUp();
-
-  // row_order.cpp
-  void PrepareRowOrder();
-  void AdvanceRow();
-
-  // detail_line.cpp
   void ChooseRowTotalArithmetic();
+  void PrepareRowOrder();
+  void MainLoop();
   void PrintDetailLine();
-
-  // accumulate_row.cpp
   void AccumulateRow();
-
-  // publish_level_totals.cpp
-  void PublishLevelTotals(Level level);
-
-  // control_breaks.cpp
+  void AdvanceRow();
   void HandleControlBreaks();
+  void PublishLevelTotals(Level level);
   void PrintSectionWithRetry(int section);
-
-  // headers.cpp
-  void PrintGroupHeader(Level level);
+  void PrintTransferNotice();
   void PrintPageHeader();
   void PrintBreakHeaders();
-
-  // page_break.cpp
+  void PrintGroupHeader(Level level);
   void HandlePageBreak();
-
-  // transfer_notice.cpp
-  void PrintTransferNotice();
+  void CleanUp();
 
   TField& Field(InputColumn column) const { return run_.columns.Field(column); }
 

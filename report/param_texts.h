@@ -1,18 +1,34 @@
-// The text of a group's code-and-description parameter: its code, one blank and the text of the
-// group's description field, neither trimmed.
+// The texts the run writes into parameters row after row without allocating: whole numbers as plain
+// decimal text, and a group's code-and-description.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "host/field.h"
-#include "report/decimal_text.h"
 
 namespace velmaro {
 
-// Row after row of one group the code is the same: its part of the text is kept and only the
+// Whole numbers as the plain decimal text the report writes for codes and counts: a minus sign before a
+// negative value, no leading zeros, no grouping; written into a buffer of its own, not a new string.
+class DecimalText {
+ public:
+  explicit DecimalText(std::int32_t value)
+      : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr -
+                                       digits_)) {}
+
+  std::string_view View() const { return {digits_, size_}; }
+
+ private:
+  char digits_[12];  // "-2147483648" is the longest
+  std::size_t size_;
+};
+
+// The text of a group's code-and-description parameter: its code, one blank and the text of the
+// group's description field, neither trimmed. Row after row of one group the code is the same: its part of the text is kept and only the
 // description is read again, so a row neither writes nor copies the code anew.
 class CodeAndDescription {
  public:
