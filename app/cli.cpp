@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <optional>
 
 #include "app/cli_messages.h"
@@ -22,8 +21,9 @@
 #include "app/layout/utf8.h"
 #include "app/modules/module_loader.h"
 #include "app/output/output_file.h"
+#include "app/output/output_formats.h"
 #include "app/params_command.h"
-#include "app/print_command.h"
+#include "app/print/print_command.h"
 #include "host/exception.h"
 #include "runtime/default_database.h"
 
@@ -32,10 +32,6 @@ namespace {
 
 constexpr int kFailedRun = 1;
 constexpr int kBadUsage = 2;
-
-const std::map<std::string, OutputFormat> kFormats{
-    {"text", OutputFormat::Text}, {"pdf", OutputFormat::Pdf}, {"xlsx", OutputFormat::Xlsx},
-    {"none", OutputFormat::None}};
 
 struct PrintArguments {
   std::string definition;
@@ -64,7 +60,7 @@ struct PrintArguments {
     }
     for (const std::string& parameter : parameters)
       options.parameters.push_back(ParseParameterOverride(parameter));
-    options.format = kFormats.at(format);
+    options.format = format;
     if (!output.empty()) options.output = output;
     if (!trace.empty()) options.trace = trace;
     if (stopAt && *stopAt < 1) {
@@ -81,7 +77,6 @@ struct PrintArguments {
     options.quiet = quiet;
     options.check = check || checkOnly;
     options.checkOnly = checkOnly;
-    if (checkOnly) options.format = OutputFormat::None;
     return options;
   }
 };
@@ -107,12 +102,28 @@ void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+// The formats' names as --format takes them, in the order CLI11 lists them when one is refused.
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  for (const OutputFormat& format : OutputFormats()) names.emplace_back(format.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// "Output: text (default), pdf, xlsx or none.": the table's formats, the default first.
+std::string FormatHelp() {
+  std::vector<std::string> named;
+  for (const OutputFormat& format : OutputFormats()) named.emplace_back(format.name);
+  named.front() = Say("{} (default)", named.front());
+  return Say("Output: {}.", Alternatives(std::move(named)));
+}
+
 void AddPrint(CLI::App& app, PrintArguments& arguments) {
   CLI::App* print = app.add_subcommand("print", Tr("Run a report definition and render what its module prints."));
   AddRunOptions(*print, arguments);
-  print->add_option("--format", arguments.format, Tr("Output: text (default), pdf, xlsx or none."))
+  print->add_option("--format", arguments.format, FormatHelp())
       ->type_name(Tr("FORMAT"))
-      ->check(CLI::IsMember(kFormats));
+      ->check(CLI::IsMember(FormatNames()));
   print->add_option("-o,--output", arguments.output,
                     Tr("The output file (text goes to standard output without it)."))
       ->type_name(Tr("FILE"));

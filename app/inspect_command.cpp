@@ -8,6 +8,7 @@
 #include "app/definition/report_definition.h"
 #include "app/i18n/messages.h"
 #include "app/modules/module_loader.h"
+#include "app/output/output_formats.h"
 
 namespace zrw::app {
 
@@ -16,7 +17,7 @@ namespace {
 // A report definition stands for the module it names.
 std::filesystem::path InspectedModule(const std::string& module) {
   if (!module.ends_with(".toml")) return ModuleLocation(module, {});
-  const ReportDefinition definition = LoadReportDefinition(module);
+  const ReportDefinition definition = LoadReportDefinition(module, FormatTables());
   return DefinitionModuleLocation(definition.module, definition.file);
 }
 

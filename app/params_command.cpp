@@ -5,6 +5,7 @@
 
 #include "app/definition/report_definition.h"
 #include "app/i18n/messages.h"
+#include "app/output/output_formats.h"
 
 namespace zrw::app {
 namespace {
@@ -49,7 +50,7 @@ void WriteParameter(const ParameterDeclaration& parameter, std::ostream& out) {
 }  // namespace
 
 void RunParams(const std::filesystem::path& file, std::ostream& out) {
-  const ReportDefinition definition = LoadReportDefinition(file);
+  const ReportDefinition definition = LoadReportDefinition(file, FormatTables());
   if (definition.parameters.empty()) {
     out << Say("{} takes no parameters.", file.string()) << '\n';
     return;

@@ -13,6 +13,7 @@
 
 #include "app/definition/report_definition.h"
 #include "app/layout/template.h"
+#include "app/output/output_formats.h"
 #include "host/exception.h"
 
 namespace {
@@ -83,7 +84,7 @@ void ReadDefinition(std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   try {
-    zrw::app::ReportDefinition definition = zrw::app::LoadReportDefinition(DefinitionFile());
+    zrw::app::ReportDefinition definition = zrw::app::LoadReportDefinition(DefinitionFile(), zrw::app::FormatTables());
     RenderAll(definition.pageHeader);
     for (auto& [number, layout] : definition.sections) RenderAll(layout);
   } catch (const zrw::app::DefinitionError&) {

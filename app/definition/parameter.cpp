@@ -64,10 +64,7 @@ std::string ChoiceList(const ParameterDeclaration& parameter) {
     items.push_back(choice.meaning.empty() ? choice.value
                                            : fmt::format("{} ({})", choice.value, choice.meaning));
   }
-  if (items.size() == 1) return items.front();
-  const std::string last = items.back();
-  items.pop_back();
-  return Say("{} or {}", fmt::join(items, ", "), last);
+  return Alternatives(std::move(items));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/definition/definition_reader.h"
 #include "app/definition/parameter.h"
 
 namespace zrw::app {
@@ -19,9 +20,6 @@ namespace zrw::app {
 // Raises DefinitionError "<file>:<line>: <reason>.".
 [[noreturn]] void FailAt(const std::filesystem::path& file, const toml::source_region& where,
                          std::string_view reason);
-
-// The highest section number a definition may name.
-inline constexpr int kMaxSection = 999;
 
 // `node` as a section number from 1 to kMaxSection; raises DefinitionError naming `key` otherwise.
 int SectionNumberAt(const std::filesystem::path& file, const toml::node& node, std::string_view key);

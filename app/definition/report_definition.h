@@ -19,15 +19,9 @@
 //                                               and the report's first and last
 //   [format]      amount = "..."                the zFormatStr format of amount columns
 //   [sections]    N = "..."                     section number = template (several lines)
-//   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
-//                 subject = "..."               the document's subject (a template of parameters)
-//   [[pdf.outline]] section = N, level = L, title = "..."   a bookmark per group that section N closes
-//   [pdf]         outline_trailing = [N, ...]   sections printed after a group's close that start no group
 //   [[reconcile]] section, when, keys, amounts, counts   printed figures the database must confirm
 //                                               (see reconciliation.h)
-//   [xlsx]        sheets = { N = "name" }       the XLSX sheet of each section it shows
-//                 labels = { FIELD = "label" }  the heading of a field's column ("row.NomeFunc", "C1")
-//                 context = { N = "..." }       fields leading a section's sheet (its groups')
+//   [pdf], [xlsx] an output format's settings, read by the format (app/output/pdf_format.h, ...)
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
 // types, every template's syntax, the parameters' declarations and defaults, and that every
@@ -37,14 +31,17 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/definition/format_settings.h"
 #include "app/definition/parameter.h"
 #include "app/definition/reconciliation.h"
 #include "app/layout/template.h"
@@ -58,12 +55,7 @@ class DefinitionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A level of the PDF's outline: the section that closes each of its groups, and the group's title.
-struct OutlineLevel {
-  int section = 0;
-  int level = 1;  // 1: the outermost
-  Template title;
-};
+struct FormatTable;  // format_table.h
 
 struct ReportDefinition {
   std::filesystem::path file;
@@ -93,16 +85,15 @@ struct ReportDefinition {
   std::set<int> continuedClosedBy;  // the sections that close a group the continued section opened
   int pageWidth = 0;  // 0: lines are never wrapped
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
-  std::set<int> boldSections;
-  std::set<int> shadedSections;
-  std::optional<Template> pdfSubject;
-  std::vector<OutlineLevel> pdfOutline;
-  std::set<int> outlineTrailing;  // sections that close a group's printing and start none
   std::vector<Reconciliation> reconciliations;
-  std::map<int, std::string> xlsxSheets;          // section number -> sheet name
-  std::map<std::string, std::string> xlsxLabels;  // field ("row.COLUMN", a parameter) -> column heading
-  std::map<int, Template> xlsxContext;            // section number -> the fields leading its sheet
-  std::map<int, int> xlsxContextLines;            // where each is in the file
+  // Every format's settings by the format's name, its defaults where the definition has no table of it.
+  std::map<std::string, std::unique_ptr<FormatSettings>, std::less<>> formatSettings;
+
+  // The settings of `format`, which its table's reader made as `Settings`.
+  template <class Settings>
+  const Settings& SettingsOf(std::string_view format) const {
+    return dynamic_cast<const Settings&>(*formatSettings.find(format)->second);
+  }
 };
 
 // The longest a query may be given to run, in seconds (a day), by the definition or the command line;
@@ -114,12 +105,13 @@ inline constexpr std::string_view kDefaultPageHeader =
     "{report.title:<100} Página {page.number} de {page.count}\n"
     "────────────────────────────────────────────────────────────────────────────────────────────────────\n";
 
-// Every key a definition may give, by its dotted name ("page.lines"), as the reader knows them: it
-// refuses any other. `parameters` and `sections` hold keys the author names (parameters, section
-// numbers). docs/report-definition.md lists the same keys.
-std::vector<std::string_view> DefinitionKeys();
+// Every key a definition may give, by its dotted name ("page.lines"), as the reader knows them with the
+// tables of `formats`: it refuses any other. `parameters` and `sections` hold keys the author names
+// (parameters, section numbers). docs/report-definition.md lists the same keys.
+std::vector<std::string> DefinitionKeys(std::span<const FormatTable> formats);
 
-// Reads and checks the definition at `file`; raises DefinitionError.
-ReportDefinition LoadReportDefinition(const std::filesystem::path& file);
+// Reads and checks the definition at `file`, each table of `formats` by its own reader; raises
+// DefinitionError.
+ReportDefinition LoadReportDefinition(const std::filesystem::path& file, std::span<const FormatTable> formats);
 
 }  // namespace zrw::app

@@ -41,6 +41,13 @@ void UseMessageCatalog(const std::filesystem::path& localeFolder) {
 
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
 
+std::string Alternatives(std::vector<std::string> items) {
+  if (items.size() == 1) return items.front();
+  const std::string last = items.back();
+  items.pop_back();
+  return Say("{} or {}", fmt::join(items, ", "), last);
+}
+
 std::string GroupedNumber(long long value) {
   const std::string& separator = thousandsSeparator;
   const std::string digits = std::to_string(value < 0 ? -value : value);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zrw::app {
 
@@ -29,6 +30,9 @@ template <typename... Arguments>
 std::string Say(const char* english, Arguments&&... arguments) {
   return fmt::format(fmt::runtime(Tr(english)), std::forward<Arguments>(arguments)...);
 }
+
+// `items` as alternatives in the messages' language: "a, b or c" ("a" alone); `items` is not empty.
+std::string Alternatives(std::vector<std::string> items);
 
 // A whole number grouped in threes as the messages' language groups them ("1.234" under pt_BR), with
 // ',' when that locale has no separator (C, POSIX) or before UseMessageCatalog.

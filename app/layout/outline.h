@@ -3,10 +3,27 @@
 // starts with the first line after the close of a group at its level or above.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/layout/template.h"
+
 namespace zrw::app {
+
+// A level of the outline: the section that closes each of its groups, and the group's title.
+struct OutlineLevel {
+  int section = 0;
+  int level = 1;  // 1: the outermost
+  Template title;
+};
+
+// The outline a definition declares: its levels, and the sections printed after a group's close that
+// start no group.
+struct OutlineDeclaration {
+  std::vector<OutlineLevel> levels;
+  std::set<int> trailing;
+};
 
 struct OutlineEntry {
   std::string title;

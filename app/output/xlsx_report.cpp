@@ -112,9 +112,9 @@ std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*>
 }
 
 // The heading of a field's column: the definition's label for it, the parameter's label, or its name.
-std::string FieldLabel(const ReportDefinition& definition, const TemplateField& field) {
+std::string FieldLabel(const ReportDefinition& definition, const XlsxSettings& settings, const TemplateField& field) {
   const std::string key = FieldName(field);
-  if (const auto label = definition.xlsxLabels.find(key); label != definition.xlsxLabels.end()) return label->second;
+  if (const auto label = settings.labels.find(key); label != settings.labels.end()) return label->second;
   for (const ParameterDeclaration& parameter : definition.parameters) {
     if (field.kind == FieldSourceKind::Parameter && SameName(parameter.name, field.name)) return ShownName(parameter);
   }
@@ -122,8 +122,8 @@ std::string FieldLabel(const ReportDefinition& definition, const TemplateField& 
 }
 
 // The sheets the definition names; without any, a sheet for every section, so no printed line is left out.
-std::map<int, std::string> SheetNames(const ReportDefinition& definition) {
-  if (!definition.xlsxSheets.empty()) return definition.xlsxSheets;
+std::map<int, std::string> SheetNames(const ReportDefinition& definition, const XlsxSettings& settings) {
+  if (!settings.sheets.empty()) return settings.sheets;
   std::map<int, std::string> names;
   for (const auto& [section, layout] : definition.sections) names.emplace(section, Say("Section {}", section));
   return names;
@@ -297,20 +297,20 @@ class XlsxReport::Workbook {
   lxw_format* dateTime_ = nullptr;
 };
 
-XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
+XlsxReport::XlsxReport(const ReportDefinition& definition, const XlsxSettings& settings, const FieldSource& fields,
+                       TDataSet& rows,
                        const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
                        const std::filesystem::path& file, const std::filesystem::path& shownAs)
     : workbook_(std::make_unique<Workbook>(file, shownAs)), fields_(fields), rows_(rows), amountFormat_(definition.amountFormat) {
-  const std::map<int, std::string> sheetNames = SheetNames(definition);
+  const std::map<int, std::string> sheetNames = SheetNames(definition, settings);
   workbook_->WriteSummary(workbook_->AddSheet(SummaryName(sheetNames)), definition, parameters, ranAt);
   for (const auto& [section, name] : sheetNames) {
     const auto layout = definition.sections.find(section);
     if (layout == definition.sections.end()) continue;
     Sheet sheet;
     sheet.worksheet = workbook_->AddSheet(name);
-    const auto context = definition.xlsxContext.find(section);
-    sheet.fields =
-        DistinctFields({context != definition.xlsxContext.end() ? &context->second : nullptr, &layout->second});
+    const auto context = settings.context.find(section);
+    sheet.fields = DistinctFields({context != settings.context.end() ? &context->second : nullptr, &layout->second});
     const std::vector<TemplateField> own = DistinctFields({&layout->second});
     for (const TemplateField& field : sheet.fields) {
       sheet.printed.push_back(std::any_of(own.begin(), own.end(), [&](const TemplateField& shown) {
@@ -319,7 +319,7 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const FieldSource& fi
     }
     for (std::size_t column = 0; column < sheet.fields.size(); ++column) {
       const TemplateField& field = sheet.fields[column];
-      const std::string label = FieldLabel(definition, field);
+      const std::string label = FieldLabel(definition, settings, field);
       const int printed = field.precision > 0 ? field.precision : field.width;
       const double width = std::clamp(std::max<double>(DisplayWidth(label), printed) + 2, kMinWidth, kMaxWidth);
       worksheet_set_column(sheet.worksheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),

@@ -1,7 +1,7 @@
 // The XLSX output: a workbook with a sheet per kind of printed section the definition names
-// (`xlsx.sheets`; every section when it names none), one row per print that shows any of the section's
-// fields, and one column per field of the section's context (`xlsx.context`) and template, headed by
-// its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
+// (its settings' `sheets`; every section when it names none), one row per print that shows any of the
+// section's fields, and one column per field of the section's context (`context`) and template, headed
+// by its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
 // numbers numbers, dates dates, the rest texts. A first sheet gives the title, the parameters used and
 // the moment of the run (also the workbook's creation date, so a repeated run writes the same file).
 // Rows stream to disk as they are printed (constant memory), so a large report needs no more memory
@@ -19,6 +19,7 @@
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
 #include "app/layout/template.h"
+#include "app/output/xlsx_format.h"
 #include "app/run/report_printer.h"
 #include "host/dataset.h"
 
@@ -39,10 +40,11 @@ XlsxCell ParameterCell(std::string_view text, std::string_view amountFormat);
 
 class XlsxReport : public SectionSink {
  public:
-  // Opens the workbook at `file` and writes its first sheet, dated `ranAt`. `definition` (columns
-  // bound), `fields` and `rows` must outlive the report. Raises Exception naming `shownAs` (the file the
-  // user gave, which `file` will replace) when the file cannot be written.
-  XlsxReport(const ReportDefinition& definition, const FieldSource& fields, TDataSet& rows,
+  // Opens the workbook at `file` and writes its first sheet, dated `ranAt`. `definition` and `settings`
+  // (columns bound), `fields` and `rows` must outlive the report. Raises Exception naming `shownAs` (the
+  // file the user gave, which `file` will replace) when the file cannot be written.
+  XlsxReport(const ReportDefinition& definition, const XlsxSettings& settings, const FieldSource& fields,
+             TDataSet& rows,
              const ParameterValues& parameters, std::chrono::system_clock::time_point ranAt,
              const std::filesystem::path& file, const std::filesystem::path& shownAs);
   ~XlsxReport() override;

@@ -14,7 +14,8 @@ int OutlineDepth(const std::vector<OutlineLevel>& levels) {
 
 }  // namespace
 
-PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& fields)
+PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& fields,
+                         const OutlineDeclaration& outline)
     : sections_(definition.sections),
       noRows_(definition.noRows),
       fields_(fields),
@@ -23,9 +24,9 @@ PagedLayout::PagedLayout(const ReportDefinition& definition, const FieldSource& 
       pages_(definition.pageLines, definition.keepWithNextSections, [this] { return band_.Capture(fields_); },
              Continuation{definition.continuedSection, definition.continuedMark, definition.continuedClosedBy}),
       keepWithNext_(definition.keepWithNextSections),
-      outlineTrailing_(definition.outlineTrailing),
-      outlineLevels_(definition.pdfOutline),
-      outline_(OutlineDepth(definition.pdfOutline)),
+      outlineTrailing_(outline.trailing),
+      outlineLevels_(outline.levels),
+      outline_(OutlineDepth(outline.levels)),
       reportHeader_(definition.reportHeader),
       reportFooter_(definition.reportFooter) {}
 

@@ -19,8 +19,9 @@ inline constexpr int kReportFooterSection = -2;
 
 class PagedLayout : public SectionSink {
  public:
-  // `definition` (with its columns bound) and `fields` must outlive the layout.
-  PagedLayout(const ReportDefinition& definition, const FieldSource& fields);
+  // `definition` (with its columns bound), `fields` and `outline` (the groups the outline keeps) must
+  // outlive the layout.
+  PagedLayout(const ReportDefinition& definition, const FieldSource& fields, const OutlineDeclaration& outline);
 
   // A section the layout lacks prints nothing.
   void Print(int section) override;

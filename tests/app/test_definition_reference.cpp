@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/definition/report_definition.h"
+#include "app/output/output_formats.h"
 #include "tests/app/app_test_support.h"
 
 namespace zrw::app {
@@ -56,7 +57,7 @@ std::vector<std::string> TomlExamples() {
 }
 
 TEST(DefinitionReference, ListsExactlyTheKeysTheReaderKnows) {
-  const std::vector<std::string_view> known = DefinitionKeys();
+  const std::vector<std::string> known = DefinitionKeys(FormatTables());
   const std::set<std::string> read(known.begin(), known.end());
   const std::set<std::string> documented = DocumentedKeys();
   std::vector<std::string> undocumented;
@@ -75,7 +76,7 @@ TEST(DefinitionReference, EveryTomlExampleIsADefinitionTheReaderAccepts) {
   const ScratchFolder scratch;
   for (const std::string& example : examples) {
     WriteFile(scratch / "example.toml", example);
-    EXPECT_NO_THROW(LoadReportDefinition(scratch / "example.toml")) << example;
+    EXPECT_NO_THROW(LoadReportDefinition(scratch / "example.toml", FormatTables())) << example;
   }
 }
 

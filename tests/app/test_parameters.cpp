@@ -6,6 +6,7 @@
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
+#include "app/output/output_formats.h"
 #include "runtime/sql_placeholders.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/case_name.h"
@@ -99,7 +100,7 @@ class DeclaredParameters : public ::testing::Test {
  protected:
   ReportDefinition Load(std::string_view parameters, std::string_view query = "select 1") {
     WriteFile(file_, "module = \"m\"\nquery = \"" + std::string(query) + "\"\n" + std::string(parameters));
-    return LoadReportDefinition(file_);
+    return LoadReportDefinition(file_, FormatTables());
   }
 
   // The message of the DefinitionError, after the file's name.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/definition/report_definition.h"
+#include "app/output/output_formats.h"
+#include "app/output/pdf_format.h"
 #include "tests/app/app_test_support.h"
 
 namespace zrw::app::testing {
@@ -23,7 +25,7 @@ class ReportDefinitionTest : public ::testing::Test {
  protected:
   ReportDefinition Load(std::string_view text) {
     WriteFile(file_, text);
-    return LoadReportDefinition(file_);
+    return LoadReportDefinition(file_, FormatTables());
   }
 
   // The message of the DefinitionError that loading `text` raises.
@@ -82,8 +84,8 @@ amount = "TR(11,2);ED"
   EXPECT_EQ(definition.sections.at(8).Lines().size(), 1U);
   EXPECT_EQ(definition.sections.at(13).Lines().size(), 2U);
   EXPECT_THAT(definition.sectionLines, ElementsAre(Pair(8, 17), Pair(13, 18)));
-  EXPECT_THAT(definition.boldSections, ElementsAre(13));
-  EXPECT_THAT(definition.shadedSections, ElementsAre(8, 14));
+  EXPECT_THAT(PdfSettingsOf(definition).boldSections, ElementsAre(13));
+  EXPECT_THAT(PdfSettingsOf(definition).shadedSections, ElementsAre(8, 14));
   EXPECT_THAT(definition.keepWithNextSections, ElementsAre(14));
   EXPECT_EQ(definition.amountFormat, "TR(11,2);ED");
 }
@@ -167,7 +169,7 @@ TEST_F(ReportDefinitionTest, MissingRequiredKeysAreNamed) {
 
 TEST_F(ReportDefinitionTest, AMissingFileIsAFaultOfItsOwn) {
   try {
-    LoadReportDefinition(folder_ / "absent.toml");
+    LoadReportDefinition(folder_ / "absent.toml", FormatTables());
     ADD_FAILURE() << "no error";
   } catch (const DefinitionError& error) {
     EXPECT_EQ(std::string(error.what()),

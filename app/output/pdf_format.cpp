@@ -1,0 +1,96 @@
+// The PDF output: its [pdf] settings read, and the pages drawn once the run is over.
+#include "app/output/pdf_format.h"
+
+#include <fmt/format.h>
+
+#include "app/i18n/messages.h"
+#include "app/output/output_file.h"
+#include "app/output/output_formats.h"
+#include "app/output/paged_sink.h"
+#include "app/output/render_pdf.h"
+#include "app/run/progress_bar.h"
+
+namespace zrw::app {
+namespace {
+
+constexpr std::string_view kName = "pdf";
+constexpr int kMaxOutlineLevel = 9;
+
+// A list of tables, each { section = N, level = L, title = "..." }.
+void ReadOutline(const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                 PdfSettings& settings) {
+  const auto* array = node.as_array();
+  if (array == nullptr) reader.Fail(node.source(), Say("'{}' must be a list of tables ([[{}]])", name, name));
+  for (const toml::node& item : *array) {
+    const toml::table& table = reader.Table(item, name);
+    OutlineLevel level;
+    bool hasSection = false;
+    bool hasTitle = false;
+    for (const auto& [key, value] : table) {
+      const std::string full = fmt::format("{}.{}", name, key.str());
+      if (key.str() == "section" || key.str() == "level") {
+        const int most = key.str() == "section" ? kMaxSection : kMaxOutlineLevel;
+        (key.str() == "section" ? level.section : level.level) = reader.WholeNumber(value, full, 1, most);
+        hasSection = hasSection || key.str() == "section";
+      } else if (key.str() == "title") {
+        level.title = reader.ParameterTemplate(value, full);
+        hasTitle = true;
+      } else {
+        reader.FailUnknownKey(key, full);
+      }
+    }
+    if (!hasSection || !hasTitle) reader.Fail(item.source(), Say("'{}' needs a section and a title", name));
+    settings.outline.levels.push_back(std::move(level));
+  }
+}
+
+constexpr SettingsKey<PdfSettings> kKeys[] = {
+    {"bold", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                PdfSettings& settings) { settings.boldSections = reader.SectionList(node, name); }},
+    {"shaded", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                  PdfSettings& settings) { settings.shadedSections = reader.SectionList(node, name); }},
+    {"subject", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                   PdfSettings& settings) { settings.subject = reader.ParameterTemplate(node, name); }},
+    {"outline", &ReadOutline},
+    {"outline_trailing", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                            PdfSettings& settings) { settings.outline.trailing = reader.SectionList(node, name); }},
+};
+
+class PdfSink : public PagedSink {
+ public:
+  explicit PdfSink(const SinkInputs& inputs)
+      : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline),
+        inputs_(inputs),
+        settings_(PdfSettingsOf(inputs.definition)) {}
+
+ private:
+  void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>& outline) override {
+    OutputFile output(*inputs_.output);
+    const PdfStyle style{inputs_.definition.title,
+                         settings_.subject ? settings_.subject->RenderLine(0, inputs_.fields) : std::string(),
+                         settings_.boldSections, settings_.shadedSections, outline};
+    ProgressBar drawing(stderr, inputs_.showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
+    WritePdfPages(pages, style, output.Stream(), *inputs_.output,
+                  [&](int drawn, int count) { drawing.Update(drawn, count); });
+    drawing.Finish();
+    output.Commit();
+  }
+
+  SinkInputs inputs_;
+  const PdfSettings& settings_;
+};
+
+}  // namespace
+
+const PdfSettings& PdfSettingsOf(const ReportDefinition& definition) {
+  return definition.SettingsOf<PdfSettings>(kName);
+}
+
+OutputFormat PdfFormat() {
+  return {.name = kName,
+          .file = FileUse::Required,
+          .settings = FormatTableOf(kName, kKeys),
+          .make = [](const SinkInputs& inputs) { return std::make_unique<PdfSink>(inputs); }};
+}
+
+}  // namespace zrw::app

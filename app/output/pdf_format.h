@@ -1,0 +1,29 @@
+// The PDF format's settings, the definition's [pdf] table:
+//
+//   [pdf]         bold = [N, ...]  shaded = [N, ...]  sections drawn in bold or on a shaded band
+//                 subject = "..."               the document's subject (a template of parameters)
+//   [[pdf.outline]] section = N, level = L, title = "..."   a bookmark per group that section N closes
+//   [pdf]         outline_trailing = [N, ...]   sections printed after a group's close that start no group
+#pragma once
+
+#include <optional>
+#include <set>
+
+#include "app/definition/format_settings.h"
+#include "app/definition/report_definition.h"
+#include "app/layout/outline.h"
+#include "app/layout/template.h"
+
+namespace zrw::app {
+
+struct PdfSettings : FormatSettings {
+  std::set<int> boldSections;
+  std::set<int> shadedSections;
+  std::optional<Template> subject;
+  OutlineDeclaration outline;
+};
+
+// The [pdf] settings of `definition`, read with the formats' tables.
+const PdfSettings& PdfSettingsOf(const ReportDefinition& definition);
+
+}  // namespace zrw::app

@@ -1,0 +1,46 @@
+// The text output: the pages as the terminal shows them, to standard output or a file.
+#include <iostream>
+
+#include "app/i18n/messages.h"
+#include "app/output/output_file.h"
+#include "app/output/output_formats.h"
+#include "app/output/paged_sink.h"
+#include "app/output/render_text.h"
+#include "host/exception.h"
+
+namespace zrw::app {
+namespace {
+
+// The text shows no outline.
+const OutlineDeclaration kNoOutline;
+
+class TextSink : public PagedSink {
+ public:
+  explicit TextSink(const SinkInputs& inputs) : PagedSink(inputs, kNoOutline), output_(inputs.output) {}
+
+ private:
+  void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>&) override {
+    if (!output_) {
+      WriteTextPages(pages, std::cout);
+      std::cout.flush();
+      if (!std::cout) throw Exception(Tr("Cannot write the report to standard output."));
+      return;
+    }
+    OutputFile output(*output_);
+    WriteTextPages(pages, output.Stream());
+    output.Commit();
+  }
+
+  const std::optional<std::filesystem::path>& output_;
+};
+
+}  // namespace
+
+OutputFormat TextFormat() {
+  return {.name = "text",
+          .file = FileUse::Optional,
+          .settings = {},
+          .make = [](const SinkInputs& inputs) { return std::make_unique<TextSink>(inputs); }};
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,113 @@
+// The XLSX output: its [xlsx] settings read, and the workbook written as the sections are printed.
+#include "app/output/xlsx_format.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "app/i18n/messages.h"
+#include "app/output/output_file.h"
+#include "app/output/output_formats.h"
+#include "app/output/xlsx_report.h"
+
+namespace zrw::app {
+namespace {
+
+constexpr std::string_view kName = "xlsx";
+constexpr std::size_t kMaxSheetName = 31;
+constexpr const char* kSheetNameForbidden = "[]:*?/\\";
+
+// A workbook holds one sheet of a name, whatever its letter case; the later one in the file is blamed.
+void CheckSheetNamesDiffer(const DefinitionReader& reader, const toml::table& sheets, std::string_view name) {
+  const auto before = [](const toml::node& a, const toml::node& b) {
+    return std::pair(a.source().begin.line, a.source().begin.column) <
+           std::pair(b.source().begin.line, b.source().begin.column);
+  };
+  for (const auto& [number, sheet] : sheets) {
+    const std::string text = *sheet.value<std::string>();
+    for (const auto& [other, earlier] : sheets) {
+      if (before(earlier, sheet) && SameName(*earlier.value<std::string>(), text)) {
+        reader.Fail(sheet.source(), Say("'{}': the sheet '{}' is already the sheet of section {}; sheet names must "
+                                        "differ in more than letter case",
+                                        fmt::format("{}.{}", name, number.str()), text, other.str()));
+      }
+    }
+  }
+}
+
+// Free names: each key is a section number, its value the name of the section's sheet.
+void ReadSheets(const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                XlsxSettings& settings) {
+  for (const auto& [number, sheet] : reader.Table(node, name)) {
+    const std::string key = fmt::format("{}.{}", name, number.str());
+    std::string text = reader.Text(sheet, key);
+    if (text.empty() || DisplayWidth(text) > kMaxSheetName || text.find_first_of(kSheetNameForbidden) != text.npos) {
+      reader.Fail(sheet.source(), Say("'{}' must be a sheet name of 1 to {} characters without any of {}", key,
+                                      kMaxSheetName, kSheetNameForbidden));
+    }
+    settings.sheets.emplace(reader.SectionNumber(number), std::move(text));
+  }
+  CheckSheetNamesDiffer(reader, reader.Table(node, name), name);
+}
+
+// Free names: each key is a field as a template writes it ("row.NomeFunc", "C1").
+void ReadLabels(const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                XlsxSettings& settings) {
+  for (const auto& [field, label] : reader.Table(node, name))
+    settings.labels.emplace(field.str(), reader.Text(label, fmt::format("{}.{}", name, field.str())));
+}
+
+// Free names: each key is a section number, its value a template whose fields lead the section's sheet.
+void ReadContext(const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                 XlsxSettings& settings) {
+  for (const auto& [number, text] : reader.Table(node, name)) {
+    const int section = reader.SectionNumber(number);
+    settings.context.emplace(section, reader.BodyTemplate(text, fmt::format("{}.{}", name, number.str())));
+    settings.contextLines.emplace(section, static_cast<int>(text.source().begin.line));
+  }
+}
+
+constexpr SettingsKey<XlsxSettings> kKeys[] = {
+    {"sheets", &ReadSheets},
+    {"labels", &ReadLabels},
+    {"context", &ReadContext},
+};
+
+// The workbook streams to a hidden file, which the libxlsxwriter opens by name, put in place once complete.
+class XlsxSink : public OutputSink {
+ public:
+  explicit XlsxSink(const SinkInputs& inputs)
+      : file_(*inputs.output, OutputFile::Naming::Hidden),
+        workbook_(inputs.definition, XlsxSettingsOf(inputs.definition), inputs.fields, inputs.rows,
+                  inputs.parameters, inputs.ranAt, file_.HiddenPath(), *inputs.output) {}
+
+  void Print(int section) override { workbook_.Print(section); }
+  void PageEnd() override {}
+  void Finish() override {
+    workbook_.Finish();
+    file_.Commit();
+  }
+
+ private:
+  OutputFile file_;
+  XlsxReport workbook_;
+};
+
+}  // namespace
+
+void XlsxSettings::BindColumns(const ColumnBinder& bind) {
+  for (auto& [number, layout] : context) layout.BindColumns(bind(Say("section {}", number), contextLines.at(number)));
+}
+
+const XlsxSettings& XlsxSettingsOf(const ReportDefinition& definition) {
+  return definition.SettingsOf<XlsxSettings>(kName);
+}
+
+OutputFormat XlsxFormat() {
+  return {.name = kName,
+          .file = FileUse::Required,
+          .settings = FormatTableOf(kName, kKeys),
+          .make = [](const SinkInputs& inputs) { return std::make_unique<XlsxSink>(inputs); }};
+}
+
+}  // namespace zrw::app

@@ -1,0 +1,55 @@
+// The module run on the report object, its prints handed to the sinks.
+#include "app/print/module_printing.h"
+
+#include "app/i18n/messages.h"
+#include "app/trace/trace_writer.h"
+#include "host/exception.h"
+#include "runtime/host_call_observer.h"
+
+namespace zrw::app {
+
+ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const PrintOptions& options,
+                               bool showProgress, bool noRows)
+    : inputs_(inputs),
+      options_(options),
+      progress_(stderr, showProgress, Tr("Printing")),
+      answers_(options.stopAt, options.sectionFalse),
+      printer_(answers_, progress_),
+      report_(rows, printer_),
+      reportFields_(report_.GetParams(), rows, inputs.definition.title, inputs.definition.amountFormat),
+      ranAt_(RunMoment()),
+      fields_(reportFields_, inputs.definition, inputs.parameters, ranAt_),
+      sinkInputs_{inputs.definition, fields_, rows, inputs.parameters, ranAt_, options.output, showProgress, noRows} {
+  for (const auto& [name, value] : inputs.parameters) report_.GetParams().SetValues(name, value);
+  printer_.Attach(fields_);
+  if (options.check) printer_.Attach(recorder_.emplace(inputs.reconciliations, report_.GetParams(), rows));
+  if (inputs.format->make) {
+    output_ = inputs.format->make(sinkInputs_);
+    printer_.Attach(*output_);
+  }
+}
+
+void ModulePrinting::Run(const ReportModule& module) {
+  {
+    std::optional<TraceWriter> trace;
+    if (options_.trace) trace.emplace(*options_.trace);
+    const runtime::HostCallObserverScope observing(trace ? &*trace : nullptr);
+    module.Imprimir(&report_);
+    if (trace) trace->Flush();
+  }
+  progress_.Finish();
+  if (const auto& stop = printer_.StoppedAt()) {
+    throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
+                        GroupedNumber(stop->position), GroupedNumber(stop->count)));
+  }
+}
+
+void ModulePrinting::CheckFigures(FigureCheck& check) const {
+  if (recorder_) check.Compare(inputs_.definition, *recorder_, options_.checkOnly);
+}
+
+void ModulePrinting::Finish() {
+  if (output_) output_->Finish();
+}
+
+}  // namespace zrw::app
