@@ -234,8 +234,30 @@ void TranslateHelp(CLI::App& app) {
   formatter->label("INT", Tr("INT"));
   app.option_defaults()->group(Tr("Options"));
   app.set_help_flag("-h,--help", Tr("Print this help message and exit."));
-  app.set_version_flag("--version", "zrw " ZRW_VERSION, Tr("Print zrw's version and exit."));
+  app.set_version_flag("-V,--version", "zrw " ZRW_VERSION, Tr("Print zrw's version and exit."));
 }
+
+// The command line with the conventional aliases many tools take said as zrw's own options:
+// `zrw help [COMMAND]` as `zrw [COMMAND] --help`, `zrw version` as `zrw --version`.
+class AliasedArguments {
+ public:
+  AliasedArguments(int argc, char** argv) : words_(argv, argv + argc) {
+    if (words_.size() >= 2 && words_[1] == "version") {
+      words_[1] = "--version";
+    } else if (words_.size() >= 2 && words_[1] == "help") {
+      words_.erase(words_.begin() + 1);
+      words_.insert(words_.begin() + std::min<std::size_t>(words_.size(), 2), "--help");
+    }
+    for (std::string& word : words_) pointers_.push_back(word.data());
+  }
+
+  int Count() const { return static_cast<int>(pointers_.size()); }
+  char** Values() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> pointers_;
+};
 
 // A first argument that names no command, said with the command it most likely meant (CLI11 would only
 // say that a command is required).
@@ -246,7 +268,7 @@ std::optional<std::string> UnknownCommand(int argc, char** argv, const CLI::App&
   if (argc < 2) return Say("give a command: {} ('zrw --help' tells what each does).", list);
   const std::string typed = argv[1];
   if (std::find(names.begin(), names.end(), typed) != names.end()) return std::nullopt;
-  if (typed == "-h" || typed == "--help" || typed == "--version") return std::nullopt;
+  if (typed == "-h" || typed == "--help" || typed == "-V" || typed == "--version") return std::nullopt;
   if (typed.starts_with('-')) {
     return Say("{} is no option of zrw itself; give a command first: {} ('zrw --help' tells what each does).",
                typed, list);
@@ -287,6 +309,9 @@ int ExitStatusOf(const std::exception& error) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
+  AliasedArguments arguments(argc, argv);
+  argc = arguments.Count();
+  argv = arguments.Values();
   if (const std::filesystem::path folder = ExecutableFolder(); !folder.empty()) {
     UseMessageCatalog(folder.parent_path() / "share" / "locale");
   }

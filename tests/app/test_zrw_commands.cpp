@@ -44,6 +44,32 @@ TEST_F(ZrwCommandsTest, VersionIsTheProjectsOnStandardOutput) {
   EXPECT_EQ(run.err, "");
 }
 
+// `zrw help [COMMAND]`, `zrw version` and `zrw -V` as many tools take them: the same as the options.
+TEST_F(ZrwCommandsTest, HelpAndVersionCommandsAreTheirOptions) {
+  const struct {
+    std::vector<std::string> alias;
+    std::vector<std::string> option;
+  } cases[] = {
+      {{"help"}, {"--help"}},
+      {{"help", "print"}, {"print", "--help"}},
+      {{"help", "demo-db"}, {"demo-db", "--help"}},
+      {{"version"}, {"--version"}},
+      {{"-V"}, {"--version"}},
+      {{"help", "prnt"}, {"prnt", "--help"}},
+  };
+  for (const auto& each : cases) {
+    const ZrwRun alias = Zrw(each.alias);
+    const ZrwRun option = Zrw(each.option);
+    EXPECT_EQ(alias.status, option.status) << each.alias.back();
+    EXPECT_EQ(alias.out, option.out) << each.alias.back();
+    EXPECT_EQ(alias.err, option.err) << each.alias.back();
+  }
+  EXPECT_THAT(Zrw({"help", "print"}).out, StartsWith("Run a report definition"));
+  EXPECT_EQ(Zrw({"help", "prnt"}).err,
+            "zrw: 'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, inspect, "
+            "demo-db.\n");
+}
+
 TEST_F(ZrwCommandsTest, ParamsListsTheExamplesParametersWithTypesLabelsAndValues) {
   const ZrwRun run = Zrw({"params", Example("provisao-ferias/report.toml").string()});
   EXPECT_EQ(run.status, 0) << run.err;
