@@ -103,4 +103,10 @@ class ZrwTest : public ::testing::Test {
   ZrwFolder folder_;
 };
 
+// A ZrwTest whose folder holds the worked example of a typical report (ZrwFolder::AddTypicalRoad).
+class TypicalRoadTest : public ZrwTest {
+ protected:
+  void SetUp() override { folder_.AddTypicalRoad(); }
+};
+
 }  // namespace zrw::app::testing

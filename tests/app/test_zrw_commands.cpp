@@ -13,10 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ZrwCommandsTest : public ZrwTest {
- protected:
-  void SetUp() override { folder_.AddTypicalRoad(); }
-};
+using ZrwCommandsTest = TypicalRoadTest;
 
 TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
   for (const char* command : {"print", "params", "inspect", "demo-db"}) {

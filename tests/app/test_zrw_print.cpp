@@ -29,6 +29,13 @@ class ZrwPrintTest : public ZrwTest {
     arguments.insert(arguments.end(), options.begin(), options.end());
     return Zrw(arguments);
   }
+
+  // Prints `name`, written first: a definition of the module on the tiny database, `rest` after those lines.
+  ZrwRun PrintDefinition(const std::string& name, const std::string& rest,
+                         const std::string& language = "C") {
+    WriteFile(folder_ / name, "module = \"velmaro\"\ndatabase = \"tiny.sqlite\"\n" + rest);
+    return Zrw({"print", name}, language);
+  }
 };
 
 std::size_t PageCount(const std::string& text) { return std::count(text.begin(), text.end(), '\f') + 1; }
@@ -195,17 +202,15 @@ TEST_F(ZrwPrintTest, AMonthWithoutRowsIsSaidOnStandardErrorAndInTheReport) {
 
 // Without placeholders and without no_rows: the note names no parameter and the report is its band.
 TEST_F(ZrwPrintTest, AQueryWithoutParametersThatMatchesNothingIsSaidToo) {
-  WriteFile(folder_ / "nothing.toml", R"(module = "velmaro"
-database = "tiny.sqlite"
-query = "select * from ProvisaoFerias where Compet = '1999-01-01'"
+  const std::string nothing = R"(query = "select * from ProvisaoFerias where Compet = '1999-01-01'"
 [page]
 header = "band"
-)");
-  const ZrwRun run = Zrw({"print", "nothing.toml"});
+)";
+  const ZrwRun run = PrintDefinition("nothing.toml", nothing);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "zrw: the report's query returned no row.\n");
   EXPECT_EQ(run.out, "band\n");
-  const ZrwRun portuguese = Zrw({"print", "nothing.toml"}, "pt_BR.UTF-8");
+  const ZrwRun portuguese = PrintDefinition("nothing.toml", nothing, "pt_BR.UTF-8");
   EXPECT_EQ(portuguese.err, "zrw: a consulta do relatório não retornou nenhuma linha.\n");
   EXPECT_EQ(portuguese.out, "band\n");
 }
@@ -232,9 +237,8 @@ TEST_F(ZrwPrintTest, StopAtEndsTheRunAtThatRowAndWritesNoPartOfTheReport) {
 
 // A definition without an amount format shows amounts as the runtime writes numbers.
 TEST_F(ZrwPrintTest, AmountColumnsAppearInTheDefinitionsFormat) {
-  const std::string definition = R"(module = "velmaro"
-database = "tiny.sqlite"
-query = "select * from ProvisaoFerias where Compet = '2026-11-01' and NomeFunc = 'Bruno Lima'"
+  const std::string definition =
+      R"(query = "select * from ProvisaoFerias where Compet = '2026-11-01' and NomeFunc = 'Bruno Lima'"
 [parameters]
 pTipo = "1"
 pCompet = "11/2026"
@@ -244,17 +248,15 @@ pCompet = "11/2026"
   for (const auto& [format, line] :
        {std::pair{"", "Bruno Lima 4500\n"},
         std::pair{"[format]\namount = \"TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)\"\n", "Bruno Lima 4.500,00\n"}}) {
-    WriteFile(folder_ / "amounts.toml", definition + format);
-    const ZrwRun run = Zrw({"print", "amounts.toml"});
+    const ZrwRun run = PrintDefinition("amounts.toml", definition + format);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ::testing::EndsWith(line)) << format;
   }
 }
 
 TEST_F(ZrwPrintTest, PagesEndAtTheirLineCountAndHeadersMoveWithTheirLines) {
-  WriteFile(folder_ / "small.toml", R"(module = "velmaro"
-database = "tiny.sqlite"
-query = "select * from ProvisaoFerias where Compet = '2026-11-01'"
+  const ZrwRun run =
+      PrintDefinition("small.toml", R"(query = "select * from ProvisaoFerias where Compet = '2026-11-01'"
 [parameters]
 pTipo = "1"
 pCompet = "11/2026"
@@ -268,7 +270,6 @@ keep_with_next = [14]
 13 = "  total 13"
 14 = "{pCabecalho}"
 )");
-  const ZrwRun run = Zrw({"print", "small.toml"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Alfa Indústria Ltda 1/6\n"

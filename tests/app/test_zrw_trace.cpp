@@ -13,10 +13,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class ZrwTraceTest : public ZrwTest {
+class ZrwTraceTest : public TypicalRoadTest {
  protected:
-  void SetUp() override { folder_.AddTypicalRoad(); }
-
   // Runs the typical road with `options` and returns its trace, Locate lines left out.
   std::vector<std::string> Trace(std::vector<std::string> options, int expectedStatus = 0) {
     std::vector<std::string> arguments{"print",    "report.toml", "--db",    "db.sqlite",

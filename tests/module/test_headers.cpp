@@ -93,9 +93,9 @@ TEST(GroupHeader, NoHeaderFollowsTheFinalFooters) {
 // between their two detail lines: footers, notice, break headers, page end and the page header.
 struct PageCase {
   const char* name;
-  const char* pQuebra;
   Rows rows;
   std::array<const char*, 6> between;  // pQuebraPagina 0, 1, 2, 3, 4, 5
+  const char* pQuebra = nullptr;       // the hierarchy's (UnderPQuebra)
 };
 // gtest names the case in its messages.
 void PrintTo(const PageCase& test, std::ostream* out) { *out << test.name; }
@@ -121,70 +121,66 @@ TEST_P(BreakHeaders, ReopenGroupsOnTheirPage) {
 
 Rows Pair() { return Rows().contract(1).next().contract(2); }
 
+// The cases of one hierarchy, each under its pQuebra.
+std::vector<PageCase> UnderPQuebra(const char* pQuebra, std::vector<PageCase> cases) {
+  for (PageCase& test : cases) test.pQuebra = pQuebra;
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ByOrgUnit, BreakHeaders,
-    ::testing::Values(
-        PageCase{"EqualKeys", "1", Pair(), {"", "", "", "", "", ""}},
-        PageCase{"CostCentre",
-                 "1",
-                 Pair().costCentre(2),
-                 {"F9 H5", "F9 H5", "F9 H5", "F9 H5", "F9 page name1 H2 H3 H5", "F9 H5"}},
-        PageCase{"OrgUnit",
-                 "1",
-                 Pair().orgUnit("02"),
-                 {"F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 page name1 H2 H3 H5",
-                  "F9 F10 H3 H5", "F9 F10 H3 H5"}},
-        PageCase{"OrgUnitLetterCase",
-                 "1",
-                 Rows().orgUnit("A1").next().contract(2).orgUnit("a1"),
-                 {"F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 page name1 H2 H3 H5",
-                  "F9 F10 H3 H5", "F9 F10 H3 H5"}},
-        // The unit closes with its establishment and reopens under the new one.
-        PageCase{"EstablishmentSameOrgUnit",
-                 "1",
-                 Pair().estab(2),
-                 {"F9 F10 F11 H2 H3 H5", "F9 F10 F11 H2 H3 H5", "F9 F10 F11 page name1 H2 H3 H5",
-                  "F9 F10 F11 page name1 H2 H3 H5", "F9 F10 F11 H2 H3 H5", "F9 F10 F11 H2 H3 H5"}},
-        PageCase{"Company",
-                 "1",
-                 Pair().company(2),
-                 {"F9 F10 F11 F13 N1 name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5",
-                  "F9 F10 F11 F13 N1 page name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5",
-                  "F9 F10 F11 F13 N1 page name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5"}},
-        // No group of this hierarchy ends, yet pQuebraPagina 5 ends the page.
-        PageCase{"AccountingLocation",
-                 "1",
-                 Pair().accountingLocation(2),
-                 {"", "", "", "", "", "page name1 H2 H3 H5"}}),
+    ::testing::ValuesIn(UnderPQuebra(
+        "1", {PageCase{"EqualKeys", Pair(), {"", "", "", "", "", ""}},
+              PageCase{"CostCentre",
+                       Pair().costCentre(2),
+                       {"F9 H5", "F9 H5", "F9 H5", "F9 H5", "F9 page name1 H2 H3 H5", "F9 H5"}},
+              PageCase{"OrgUnit",
+                       Pair().orgUnit("02"),
+                       {"F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 page name1 H2 H3 H5",
+                        "F9 F10 H3 H5", "F9 F10 H3 H5"}},
+              PageCase{"OrgUnitLetterCase",
+                       Rows().orgUnit("A1").next().contract(2).orgUnit("a1"),
+                       {"F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 H3 H5", "F9 F10 page name1 H2 H3 H5",
+                        "F9 F10 H3 H5", "F9 F10 H3 H5"}},
+              // The unit closes with its establishment and reopens under the new one.
+              PageCase{"EstablishmentSameOrgUnit",
+                       Pair().estab(2),
+                       {"F9 F10 F11 H2 H3 H5", "F9 F10 F11 H2 H3 H5", "F9 F10 F11 page name1 H2 H3 H5",
+                        "F9 F10 F11 page name1 H2 H3 H5", "F9 F10 F11 H2 H3 H5", "F9 F10 F11 H2 H3 H5"}},
+              PageCase{"Company",
+                       Pair().company(2),
+                       {"F9 F10 F11 F13 N1 name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5",
+                        "F9 F10 F11 F13 N1 page name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5",
+                        "F9 F10 F11 F13 N1 page name2 H2 H3 H5", "F9 F10 F11 F13 N1 page name2 H2 H3 H5"}},
+              // No group of this hierarchy ends, yet pQuebraPagina 5 ends the page.
+              PageCase{"AccountingLocation",
+                       Pair().accountingLocation(2),
+                       {"", "", "", "", "", "page name1 H2 H3 H5"}}})),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ByLocation, BreakHeaders,
-    ::testing::Values(
-        PageCase{"EqualKeys", "2", Pair(), {"", "", "", "", "", ""}},
-        PageCase{"CostCentre",
-                 "2",
-                 Pair().costCentre(2),
-                 {"F9 H5", "F9 H5", "F9 H5", "F9 H5", "F9 page name1 H4 H5", "F9 H5"}},
-        // The location's header is printed once, on the new page, not also at the foot of the old one.
-        PageCase{"AccountingLocation",
-                 "2",
-                 Pair().accountingLocation(2),
-                 {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5",
-                  "F9 F12 page name1 H4 H5"}},
-        PageCase{"EstablishmentSameLocation",
-                 "2",
-                 Pair().estab(2),
-                 {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 page name1 H4 H5", "F9 F12 page name1 H4 H5",
-                  "F9 F12 H4 H5", "F9 F12 H4 H5"}},
-        // Every level closes, though only the company changed.
-        PageCase{"CompanySameOtherKeys",
-                 "2",
-                 Pair().company(2),
-                 {"F9 F12 F13 N1 name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5",
-                  "F9 F12 F13 N1 page name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5",
-                  "F9 F12 F13 N1 page name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5"}},
-        PageCase{"OrgUnit", "2", Pair().orgUnit("02"), {"", "", "", "page name1 H4 H5", "", ""}}),
+    ::testing::ValuesIn(UnderPQuebra(
+        "2", {PageCase{"EqualKeys", Pair(), {"", "", "", "", "", ""}},
+              PageCase{"CostCentre",
+                       Pair().costCentre(2),
+                       {"F9 H5", "F9 H5", "F9 H5", "F9 H5", "F9 page name1 H4 H5", "F9 H5"}},
+              // The location's header is printed once, on the new page, not also at the foot of the old one.
+              PageCase{"AccountingLocation",
+                       Pair().accountingLocation(2),
+                       {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 H4 H5",
+                        "F9 F12 page name1 H4 H5"}},
+              PageCase{"EstablishmentSameLocation",
+                       Pair().estab(2),
+                       {"F9 F12 H4 H5", "F9 F12 H4 H5", "F9 F12 page name1 H4 H5", "F9 F12 page name1 H4 H5",
+                        "F9 F12 H4 H5", "F9 F12 H4 H5"}},
+              // Every level closes, though only the company changed.
+              PageCase{"CompanySameOtherKeys",
+                       Pair().company(2),
+                       {"F9 F12 F13 N1 name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5",
+                        "F9 F12 F13 N1 page name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5",
+                        "F9 F12 F13 N1 page name2 H4 H5", "F9 F12 F13 N1 page name2 H4 H5"}},
+              PageCase{"OrgUnit", Pair().orgUnit("02"), {"", "", "", "page name1 H4 H5", "", ""}}})),
     [](const auto& info) { return std::string(info.param.name); });
 
 // pNomeEmpresa as each detail line showed it, and every time the run looked a company name up.

@@ -5,9 +5,12 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/field.h"
+#include "host/variant.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -142,52 +145,35 @@ TEST_P(LevelClearing, ClearsOnlyThePublishedLevel) {
   EXPECT_THAT(Footers(session.Host(), {"C1", "F1"}), ElementsAreArray(GetParam().footers));
 }
 
-// Contracts 1 and 2 with 1 and 2, parted by the cost centre only; each case adds the rows that close the
-// larger groups.
-Rows TwoCostCentres() {
-  return Rows()
-      .contract(1)
-      .adjustment(1.0, 0, 0, 0, 0)
-      .next()
-      .contract(2)
-      .costCentre(2)
-      .adjustment(2.0, 0, 0, 0, 0);
+// Contract 1 with 1 in AJUSTEREMUNERACAO, then one row per change: the next contract with the next power
+// of two and one more key changed (a column and its new value), each closing a larger group than the row
+// before.
+Rows KeyChanges(const std::vector<std::pair<std::string_view, Variant>>& changes) {
+  Rows rows = Rows().contract(1).set("AJUSTEREMUNERACAO", 1.0);
+  for (const auto& [column, value] : changes) {
+    const int contract = rows.RowCount() + 1;
+    const double power = static_cast<double>(1 << (contract - 1));
+    rows.next().contract(contract).set(column, value).set("AJUSTEREMUNERACAO", power);
+  }
+  return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hierarchies, LevelClearing,
     ::testing::Values(
-        FooterCase{"ByOrgUnit",
-                   "1",
-                   TwoCostCentres()
-                       .next()
-                       .contract(3)
-                       .orgUnit("02")
-                       .adjustment(4.0, 0, 0, 0, 0)
-                       .next()
-                       .contract(4)
-                       .estab(2)
-                       .adjustment(8.0, 0, 0, 0, 0)
-                       .next()
-                       .contract(5)
-                       .company(2)
-                       .adjustment(16.0, 0, 0, 0, 0),
-                   {"9: C1=1,00 F1=1",                                          // cost centre
-                    "9: C1=2,00 F1=1", "10: C1=3,00 F1=2",                      // unit
-                    "9: C1=4,00 F1=1", "10: C1=4,00 F1=1", "11: C1=7,00 F1=3",  // establishment
-                    "9: C1=8,00 F1=1", "10: C1=8,00 F1=1", "11: C1=8,00 F1=1", "13: C1=15,00 F1=4",
-                    "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
+        FooterCase{
+            "ByOrgUnit",
+            "1",
+            KeyChanges(
+                {{"CodigoCentroCusto", 2}, {"ClassifOrgan", "02"}, {"CodigoEstab", 2}, {"CodigoEmpresa", 2}}),
+            {"9: C1=1,00 F1=1",                                          // cost centre
+             "9: C1=2,00 F1=1", "10: C1=3,00 F1=2",                      // unit
+             "9: C1=4,00 F1=1", "10: C1=4,00 F1=1", "11: C1=7,00 F1=3",  // establishment
+             "9: C1=8,00 F1=1", "10: C1=8,00 F1=1", "11: C1=8,00 F1=1", "13: C1=15,00 F1=4",
+             "9: C1=16,00 F1=1", "10: C1=16,00 F1=1", "11: C1=16,00 F1=1", "13: C1=16,00 F1=1"}},
         FooterCase{"ByLocation",
                    "2",
-                   TwoCostCentres()
-                       .next()
-                       .contract(3)
-                       .accountingLocation(2)
-                       .adjustment(4.0, 0, 0, 0, 0)
-                       .next()
-                       .contract(4)
-                       .company(2)
-                       .adjustment(8.0, 0, 0, 0, 0),
+                   KeyChanges({{"CodigoCentroCusto", 2}, {"CodigoLocalCtb", 2}, {"CodigoEmpresa", 2}}),
                    {"9: C1=1,00 F1=1",                                          // cost centre
                     "9: C1=2,00 F1=1", "12: C1=3,00 F1=2",                      // location
                     "9: C1=4,00 F1=1", "12: C1=4,00 F1=1", "13: C1=7,00 F1=3",  // company
@@ -214,6 +200,19 @@ TEST_P(EmployeeCount, CountsDistinctEmployees) {
   EXPECT_THAT(Footers(session.Host(), {"F1"}), ElementsAreArray(GetParam().footers));
 }
 
+// Contracts 1 and 2, then contract 1 again in cost centre 2.
+Rows TwoEmployeesThenTheFirstInAnotherCostCentre() {
+  return Rows()
+      .contract(1)
+      .employeeName("A")
+      .next()
+      .contract(2)
+      .employeeName("B")
+      .next()
+      .contract(1)
+      .costCentre(2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, EmployeeCount,
     ::testing::Values(
@@ -236,15 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
         FooterCase{"TwoCostCentresCountOnceInUnit",
                    "1",
-                   Rows()
-                       .contract(1)
-                       .employeeName("A")
-                       .next()
-                       .contract(2)
-                       .employeeName("B")
-                       .next()
-                       .contract(1)
-                       .costCentre(2),
+                   TwoEmployeesThenTheFirstInAnotherCostCentre(),
                    {"9: F1=2", "9: F1=1", "10: F1=2", "11: F1=2", "13: F1=2"}},
         FooterCase{
             "NextGroupCountsPreviousLast",
@@ -254,26 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
         FooterCase{"SameCodeInNextCompanyIsAnother",
                    "1",
                    Rows().company(1).contract(1).next().company(2).next().costCentre(2),
-                   {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1", "11: F1=1",
-                    "13: F1=1"}},
+                   {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1", "9: F1=1", "9: F1=1", "10: F1=1",
+                    "11: F1=1", "13: F1=1"}},
         FooterCase{"FirstRowCountsWithCodesZero",
                    "1",
                    Rows().company(0).contract(0),
                    {"9: F1=1", "10: F1=1", "11: F1=1", "13: F1=1"}},
         FooterCase{"AccountingLocationHierarchy",
                    "2",
-                   Rows()
-                       .contract(1)
-                       .employeeName("A")
-                       .next()
-                       .contract(2)
-                       .employeeName("B")
-                       .next()
-                       .contract(1)
-                       .costCentre(2)
-                       .next()
-                       .contract(1)
-                       .accountingLocation(2),
+                   TwoEmployeesThenTheFirstInAnotherCostCentre().next().contract(1).accountingLocation(2),
                    {"9: F1=2", "9: F1=1", "12: F1=2", "9: F1=1", "12: F1=1", "13: F1=2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

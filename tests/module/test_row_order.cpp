@@ -5,11 +5,13 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/client_dataset.h"
 #include "host/dataset.h"
 #include "host/field.h"
+#include "host/variant.h"
 #include "tests/support/module_test_support.h"
 
 namespace velmaro::testing {
@@ -68,24 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "DATAINICIAL"}),
     [](const auto& info) { return OptionsName(info.param); });
 
+// A row of a contract that differs from the row before it in one more column; numbered in
+// AJUSTEREMUNERACAO when `number` is given.
+struct ContractRow {
+  int contract;
+  Variant value;
+  Variant number = Variant();
+};
+
+// One row per entry, each a copy of the row before with its contract and its value of `column`.
+Rows ContractRows(std::string_view column, const std::vector<ContractRow>& entries) {
+  Rows rows = Rows::None();
+  for (const ContractRow& entry : entries) {
+    rows.next().contract(entry.contract).set(column, entry.value);
+    if (!entry.number.IsNull()) rows.set("AJUSTEREMUNERACAO", entry.number);
+  }
+  return rows;
+}
+
 // Rows given out of order, numbered 1 to 4 in the order the sort must give them.
 Rows ShuffledRows() {
-  return Rows()
-      .contract(20)
-      .startDate("2025-02-01")
-      .adjustment(4.0, 0, 0, 0, 0)
-      .next()
-      .contract(10)
-      .startDate("2025-03-01")
-      .adjustment(2.0, 0, 0, 0, 0)
-      .next()
-      .contract(20)
-      .startDate("2025-01-01")
-      .adjustment(3.0, 0, 0, 0, 0)
-      .next()
-      .contract(10)
-      .startDate("2025-01-01")
-      .adjustment(1.0, 0, 0, 0, 0);
+  return ContractRows(
+      "DATAINICIAL",
+      {{20, "2025-02-01", 4.0}, {10, "2025-03-01", 2.0}, {20, "2025-01-01", 3.0}, {10, "2025-01-01", 1.0}});
 }
 
 TEST(Stepping, BothModesVisitEveryRowOnceInSortOrder) {
@@ -117,22 +124,8 @@ TEST(Stepping, KeyedSteppingWithOneRow) {
 
 TEST(Stepping, KeyedSteppingVisitsRowsThatShareTheirKeyEachOnce) {
   // Ordered by name the rows of contract 1 (one key) are split by contract 2's row.
-  ReportSession session(Rows()
-                            .contract(1)
-                            .employeeName("Caio")
-                            .adjustment(3.0, 0, 0, 0, 0)
-                            .next()
-                            .contract(2)
-                            .employeeName("Bia")
-                            .adjustment(2.0, 0, 0, 0, 0)
-                            .next()
-                            .contract(1)
-                            .employeeName("Ana")
-                            .adjustment(1.0, 0, 0, 0, 0)
-                            .next()
-                            .contract(1)
-                            .employeeName("Duda")
-                            .adjustment(4.0, 0, 0, 0, 0));
+  ReportSession session(
+      ContractRows("NomeFunc", {{1, "Caio", 3.0}, {2, "Bia", 2.0}, {1, "Ana", 1.0}, {1, "Duda", 4.0}}));
   session.Param("pQuebra", "2").Param("poStepFuncionario", "1");
   session.Run();
   EXPECT_THAT(DetailRows(session.Host()), ElementsAre("1,00", "2,00", "3,00", "4,00"));
@@ -234,18 +227,7 @@ TEST(RowOrder, PQuebraThreeFailsAfterTheSortWithTheDatasetOnItsFirstRow) {
 
 TEST(RowOrder, UnderPQuebraTwoEachCostCentreIsOneGroupWithinItsAccountingLocation) {
   // Employees alternate between two cost centres; sorted by the cost centre first, each closes once.
-  ReportSession session(Rows()
-                            .contract(1)
-                            .costCentre(200)
-                            .next()
-                            .contract(2)
-                            .costCentre(100)
-                            .next()
-                            .contract(3)
-                            .costCentre(200)
-                            .next()
-                            .contract(4)
-                            .costCentre(100));
+  ReportSession session(ContractRows("CodigoCentroCusto", {{1, 200}, {2, 100}, {3, 200}, {4, 100}}));
   session.Param("pQuebra", "2");
   session.Run();
   std::vector<int> footers;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/client_dataset.h"
@@ -85,15 +86,20 @@ TEST(DataSetFields, FieldByNameIgnoresLetterCaseAndNamesAMissingColumn) {
   EXPECT_THROW(dataset.AddField("codigoempresa", TFieldType::ftString), Exception);
 }
 
+// A field of each kind (I, F, D, S and T: integer, float, decimal, text and date-time), a first row of
+// `values` and a second row of nulls.
+std::unique_ptr<TzClientDataSet> EveryKind(std::vector<Variant> values) {
+  return MakeDataSet({{"I", TFieldType::ftInteger},
+                      {"F", TFieldType::ftFloat},
+                      {"D", TFieldType::ftBCD},
+                      {"S", TFieldType::ftString},
+                      {"T", TFieldType::ftDateTime}},
+                     {std::move(values), std::vector<Variant>(5)});
+}
+
 TEST(DataSetFields, ReadEachKindAsItsValueAndText) {
   const TDateTime when = EncodeDateTime(2024, 3, 15, 10, 30);
-  auto owned = MakeDataSet(
-      {{"I", TFieldType::ftInteger},
-       {"F", TFieldType::ftFloat},
-       {"D", TFieldType::ftBCD},
-       {"S", TFieldType::ftString},
-       {"T", TFieldType::ftDateTime}},
-      {{-3, 2.5, Dec("10.25"), "x", when}, {Variant(), Variant(), Variant(), Variant(), Variant()}});
+  auto owned = EveryKind({-3, 2.5, Dec("10.25"), "x", when});
   TzClientDataSet& dataset = *owned;
   EXPECT_EQ(dataset.Fields(0).Value(), Variant(-3));
   EXPECT_EQ(dataset.Fields(1).Value(), Variant(2.5));
@@ -114,14 +120,8 @@ TEST(DataSetFields, ReadEachKindAsItsValueAndText) {
 
 // AppendString adds what AsString reads, for every kind and for nulls, after the text already there.
 TEST(DataSetFields, AppendStringAddsTheTextAsStringReads) {
-  auto owned = MakeDataSet(
-      {{"I", TFieldType::ftInteger},
-       {"F", TFieldType::ftFloat},
-       {"D", TFieldType::ftBCD},
-       {"S", TFieldType::ftString},
-       {"T", TFieldType::ftDateTime}},
-      {{-3, 2.5, Dec("10.25"), "descrição longa de centro de custo", EncodeDateTime(2024, 3, 15, 10, 30)},
-       {Variant(), Variant(), Variant(), Variant(), Variant()}});
+  auto owned = EveryKind(
+      {-3, 2.5, Dec("10.25"), "descrição longa de centro de custo", EncodeDateTime(2024, 3, 15, 10, 30)});
   TzClientDataSet& dataset = *owned;
   for (int row = 0; row < 2; ++row, dataset.Next()) {
     for (int index = 0; index < dataset.FieldCount(); ++index) {
