@@ -7,6 +7,7 @@
 #include "host/field.h"
 #include "host/zrw_report.h"
 #include "module/zrw_base_dll_reg.h"
+#include "report/contract.h"
 
 namespace zrw::bench {
 namespace {
@@ -19,26 +20,22 @@ class DiscardingPrinter final : public ReportPrinter {
   void PageEnd() override {}
 };
 
+using velmaro::ColumnName;
+using velmaro::InputColumn;
+
 // The parameters the vacation provision report is printed with, but for the hierarchy.
 constexpr std::pair<std::string_view, std::string_view> kReportParameters[] = {
-    {"pQuebraPagina", "1"},
-    {"poStepFuncionario", "0"},
-    {"pTipo", "1"},
-    {"pCompet", "15/11/2026"},
+    {velmaro::kQuebraPaginaOption.name, "1"},
+    {velmaro::kStepFuncionarioOption.name, "0"},
+    {velmaro::kTipoParam, velmaro::kTipoWithDetailLines},
+    {velmaro::kCompetParam, "15/11/2026"},
 };
 
-// The summed columns in the order of C1 to C15 and VALORSAL, and the group keys, outermost first.
-constexpr std::string_view kAmountColumns[16] = {
-    "AJUSTEREMUNERACAO",      "AJUSTETERCOFERIAS",      "AJUSTEINSS",
-    "AJUSTEFGTS",             "AJUSTEPIS",              "PROVISAOMESREMUNERACAO",
-    "PROVISAOMESTERCOFERIAS", "PROVISAOMESINSS",        "PROVISAOMESFGTS",
-    "PROVISAOMESPIS",         "DIFERENCAPAGAMENTOREMUNERACAO", "DIFERENCAPAGAMENTOINSS",
-    "DIFERENCAPAGAMENTOFGTS", "DIFERENCAPAGAMENTOPIS",  "DIFERENCAPAGAMENTOTERCOFERIAS",
-    "VALORSAL",
-};
-constexpr std::string_view kWholeNumberKeys[5] = {"CodigoEmpresa", "CodigoEstab", "CodigoLocalCtb", "CodigoOutEmpEmp",
-                                                  "CodigoCentroCusto"};
-constexpr std::string_view kTextKey = "ClassifOrgan";
+// The group keys, outermost first, beside the summed columns (velmaro::kSumColumns).
+constexpr InputColumn kWholeNumberKeys[5] = {InputColumn::CodigoEmpresa, InputColumn::CodigoEstab,
+                                             InputColumn::CodigoLocalCtb, InputColumn::CodigoOutEmpEmp,
+                                             InputColumn::CodigoCentroCusto};
+constexpr InputColumn kTextKey = InputColumn::ClassifOrgan;
 
 }  // namespace
 
@@ -46,20 +43,23 @@ void RunReport(TDataSet& rows, std::string_view pQuebra) {
   DiscardingPrinter printer;
   TzrwReport report(rows, printer);
   for (const auto& [name, value] : kReportParameters) report.GetParams().SetValues(name, value);
-  report.GetParams().SetValues("pQuebra", pQuebra);
+  report.GetParams().SetValues(velmaro::kQuebraOption.name, pQuebra);
   Imprimir(&report);
 }
 
 FloorTotals ReadAndSumRows(TDataSet& rows) {
-  std::array<int, 16> amounts{};
-  for (std::size_t i = 0; i < amounts.size(); ++i) amounts[i] = rows.FieldByName(kAmountColumns[i]).Index();
+  std::array<int, velmaro::kSumCount> amounts{};
+  for (std::size_t i = 0; i < amounts.size(); ++i) {
+    amounts[i] = rows.FieldByName(ColumnName(velmaro::kSumColumns[i])).Index();
+  }
   std::array<int, 5> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = rows.FieldByName(kWholeNumberKeys[i]).Index();
-  const int textKey = rows.FieldByName(kTextKey).Index();
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    keys[i] = rows.FieldByName(ColumnName(kWholeNumberKeys[i])).Index();
+  const int textKey = rows.FieldByName(ColumnName(kTextKey)).Index();
 
   FloorTotals totals;
   for (rows.First(); !rows.Eof(); rows.Next()) {
-    std::array<double, 16> row{};
+    std::array<double, velmaro::kSumCount> row{};
     for (std::size_t i = 0; i < amounts.size(); ++i) row[i] = rows.Fields(amounts[i]).AsFloat();
     for (auto& level : totals.levels) {
       for (std::size_t i = 0; i < row.size(); ++i) level[i] += row[i];

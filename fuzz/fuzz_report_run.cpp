@@ -26,8 +26,9 @@
 #include "host/field.h"
 #include "host/zrw_report.h"
 #include "module/zrw_base_dll_reg.h"
-#include "report/input_columns.h"
+#include "report/contract.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/rows.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -37,8 +38,8 @@ using velmaro::testing::RecordingHost;
 using velmaro::testing::TestDatabase;
 
 constexpr int kMaxRows = 24;
-constexpr int kFirstSection = 8;
-constexpr int kLastSection = 15;
+constexpr int kFirstSection = velmaro::kDetailSection;
+constexpr int kLastSection = velmaro::kTransferNoticeSection;
 
 // The notice's database: companies 1 to 99, and transfers of companies 1 to 3 in and around November
 // 2026 (at midnight, during the day and on the first instant of the next month).
@@ -98,31 +99,7 @@ Answers SetAnswers(FuzzedDataProvider& input, RecordingHost& host) {
 }
 
 TFieldType DefaultType(int column) {
-  using velmaro::InputColumn;
-  switch (static_cast<InputColumn>(column)) {
-    case InputColumn::Compet:
-    case InputColumn::DataInicial:
-      return TFieldType::ftDate;
-    case InputColumn::CodigoEmpresa:
-    case InputColumn::CodigoEstab:
-    case InputColumn::CodigoFuncContr:
-    case InputColumn::CodigoLocalCtb:
-    case InputColumn::CodigoOutEmpEmp:
-    case InputColumn::CodigoCentroCusto:
-    case InputColumn::Seq:
-      return TFieldType::ftInteger;
-    case InputColumn::ClassifOrgan:
-    case InputColumn::NomeFunc:
-    case InputColumn::NomeEstab:
-    case InputColumn::DescrOrgan:
-    case InputColumn::DescrLocalCtb:
-    case InputColumn::NomeOutEmp:
-    case InputColumn::DescrCentroCusto:
-    case InputColumn::NomeEmpresa:
-      return TFieldType::ftString;
-    default:
-      return TFieldType::ftFloat;
-  }
+  return velmaro::testing::FieldTypeOf(velmaro::kInputColumns[column].kind);
 }
 
 struct ColumnLayout {
@@ -141,7 +118,7 @@ std::vector<ColumnLayout> Columns(FuzzedDataProvider& input) {
   const bool mangle = input.ConsumeBool();
   std::vector<ColumnLayout> columns;
   for (int column = 0; column < velmaro::kInputColumnCount; ++column) {
-    std::string name(velmaro::kInputColumnNames[column]);
+    std::string name(velmaro::kInputColumns[column].name);
     TFieldType type = DefaultType(column);
     const std::uint8_t change = mangle ? input.ConsumeIntegral<std::uint8_t>() : 0;
     if (change == kLeftOut) continue;
@@ -272,7 +249,7 @@ Table TableFrom(FuzzedDataProvider& input) {
   }
   if (table.plain) {
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
-      table.plain &= table.columns[column].name == velmaro::kInputColumnNames[column] &&
+      table.plain &= table.columns[column].name == velmaro::kInputColumns[column].name &&
                      table.columns[column].type == DefaultType(static_cast<int>(column));
     }
   }
@@ -302,7 +279,7 @@ void CheckRowsVisited(const RecordingHost& host, int rowCount, const std::string
   const int visited = stopAt && *stopAt >= 1 && *stopAt <= rowCount ? *stopAt : rowCount;
   Check(position == visited);
   int detailLines = 0;
-  for (const int section : host.Sections()) detailLines += section == 8 ? 1 : 0;
+  for (const int section : host.Sections()) detailLines += section == velmaro::kDetailSection ? 1 : 0;
   Check(detailLines == (pTipo == "1" ? visited : 0));
 }
 
@@ -377,7 +354,7 @@ void CheckCompanyFooters(const RecordingHost& host, const Table& table) {
   const std::vector<CompanyFooter> expected = ExpectedCompanyFooters(table);
   std::size_t footer = 0;
   for (const auto& call : host.Of("RepPrintSection")) {
-    if (!call.args.starts_with("13,")) continue;
+    if (!call.args.starts_with(std::to_string(velmaro::kCompanyFooter) + ",")) continue;
     Check(footer < expected.size());
     Check(expected[footer].adjustment.Shown(call.Shown("C1"), expected[footer].rows));
     Check(expected[footer].salary.Shown(call.Shown("_S1"), expected[footer].rows));

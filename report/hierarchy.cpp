@@ -3,31 +3,36 @@
 
 #include <array>
 
+#include "report/contract.h"
+
 namespace velmaro {
 
 namespace {
 
 // The other company and cost centre follow the accounting location, so that each of them is one group
 // within its accounting location.
-constexpr std::string_view kAccountingLocationSort =
-    "COMPET;CODIGOEMPRESA;CODIGOESTAB;CODIGOLOCALCTB;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
-constexpr std::string_view kOrgUnitSort =
-    "COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;CODIGOCENTROCUSTO";
+constexpr std::array<InputColumn, 6> kAccountingLocationSort = {
+    InputColumn::Compet,         InputColumn::CodigoEmpresa,   InputColumn::CodigoEstab,
+    InputColumn::CodigoLocalCtb, InputColumn::CodigoOutEmpEmp, InputColumn::CodigoCentroCusto};
+constexpr std::array<InputColumn, 6> kOrgUnitSort = {
+    InputColumn::Compet,       InputColumn::CodigoEmpresa,   InputColumn::CodigoEstab,
+    InputColumn::ClassifOrgan, InputColumn::CodigoOutEmpEmp, InputColumn::CodigoCentroCusto};
 
 constexpr std::array<Hierarchy::Footer, 4> kOrgUnitFooters = {{
-    {kOtherCompanyCostCentre, 9,
+    {kOtherCompanyCostCentre, kOtherCompanyCostCentreFooter,
      kOtherCompanyKey | kCostCentreKey | kOrgUnitKey | kEstablishmentKey | kCompanyKey},
-    {kOrgUnit, 10, kOrgUnitKey | kEstablishmentKey | kCompanyKey},
-    {kEstablishment, 11, kEstablishmentKey | kCompanyKey},
-    {kCompany, 13, kCompanyKey},
+    {kOrgUnit, kOrgUnitFooter, kOrgUnitKey | kEstablishmentKey | kCompanyKey},
+    {kEstablishment, kEstablishmentFooter, kEstablishmentKey | kCompanyKey},
+    {kCompany, kCompanyFooter, kCompanyKey},
 }};
 // The establishment bounds the accounting locations (the rows are sorted by it first), though it has
 // no footer of its own here.
 constexpr std::array<Hierarchy::Footer, 3> kAccountingLocationFooters = {{
-    {kOtherCompanyCostCentre, 9,
+    {kOtherCompanyCostCentre, kOtherCompanyCostCentreFooter,
      kOtherCompanyKey | kCostCentreKey | kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
-    {kAccountingLocation, 12, kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
-    {kCompany, 13, kCompanyKey},
+    {kAccountingLocation, kAccountingLocationFooter,
+     kAccountingLocationKey | kEstablishmentKey | kCompanyKey},
+    {kCompany, kCompanyFooter, kCompanyKey},
 }};
 
 constexpr std::array<Level, 3> kOrgUnitHeaders = {kEstablishment, kOrgUnit, kOtherCompanyCostCentre};

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "report/contract.h"
+
 namespace velmaro {
 
 // Outermost first. The report's design numbers them 1 (company) to 5 (other company and cost centre);
@@ -65,7 +67,7 @@ struct Hierarchy {
   };
 
   // The group keys that lead the sort list, before the employee and DATAINICIAL.
-  std::string_view sortFields;
+  std::span<const InputColumn> sortKeys;
   // None for a `pQuebra` other than 1 and 2: the row order refuses it once the rows are sorted.
   std::optional<Stepping> stepping;
   // Innermost first, the order in which the footers print; the innermost closes at every break.

@@ -7,7 +7,7 @@
 #include <memory_resource>
 #include <unordered_map>
 
-#include "report/amount_params.h"
+#include "report/contract.h"
 #include "report/hierarchy.h"
 
 namespace velmaro {

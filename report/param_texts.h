@@ -28,8 +28,8 @@ class DecimalText {
 };
 
 // The text of a group's code-and-description parameter: its code, one blank and the text of the
-// group's description field, neither trimmed. Row after row of one group the code is the same: its part of the text is kept and only the
-// description is read again, so a row neither writes nor copies the code anew.
+// group's description field, neither trimmed. Row after row of one group the code is the same: its part of
+// the text is kept and only the description is read again, so a row neither writes nor copies the code anew.
 class CodeAndDescription {
  public:
   // The text for a code that is a whole number; valid until the next call.

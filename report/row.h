@@ -7,9 +7,8 @@
 #include <string>
 
 #include "host/field.h"
-#include "report/amount_params.h"
+#include "report/contract.h"
 #include "report/hierarchy.h"
-#include "report/input_columns.h"
 
 namespace velmaro {
 

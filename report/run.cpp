@@ -3,9 +3,12 @@
 // step, the detail line, the accumulation, the advance to the next row, the control breaks with the
 // footers' totals and the transfer notice, the page header and the break headers, the page break; and
 // the clean-up of what the notice opened.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +18,7 @@
 #include "host/field.h"
 #include "host/format.h"
 #include "host/payroll.h"
+#include "report/contract.h"
 #include "report/velmaro.h"
 #include "report/velmaro_run.h"
 
@@ -43,10 +47,6 @@ void VelmaroRun::Execute() {
 
 namespace {
 
-constexpr std::int32_t kDefaultQuebra = 1;
-constexpr std::int32_t kDefaultQuebraPagina = 1;
-constexpr std::int32_t kDefaultStepFuncionario = 0;
-
 std::string_view TrimBlanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t";
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -72,13 +72,16 @@ std::int32_t WholeNumberOr(std::string_view text, std::int32_t fallback) {
   return static_cast<std::int32_t>(value);
 }
 
-// Reads `pQuebra`, `pQuebraPagina` and `poStepFuncionario` in this order; a text that is not a whole
-// number gives the option's default.
+std::int32_t ReadOption(TzpqPowerParam& params, const WholeNumberOption& option) {
+  return WholeNumberOr(params.GetValues(option.name), option.fallback);
+}
+
+// Reads `pQuebra`, `pQuebraPagina` and `poStepFuncionario` in this order.
 RunOptions ReadRunOptions(TzpqPowerParam& params) {
   RunOptions options;
-  options.pQuebra = WholeNumberOr(params.GetValues("pQuebra"), kDefaultQuebra);
-  options.pQuebraPagina = WholeNumberOr(params.GetValues("pQuebraPagina"), kDefaultQuebraPagina);
-  options.poStepFuncionario = WholeNumberOr(params.GetValues("poStepFuncionario"), kDefaultStepFuncionario);
+  options.pQuebra = ReadOption(params, kQuebraOption);
+  options.pQuebraPagina = ReadOption(params, kQuebraPaginaOption);
+  options.poStepFuncionario = ReadOption(params, kStepFuncionarioOption);
   return options;
 }
 
@@ -102,18 +105,29 @@ bool VelmaroRun::SetUp() {
 
 void VelmaroRun::ResolveColumns() {
   for (int column = 0; column < kInputColumnCount; ++column) {
-    const int position = run_.dataset->FieldByName(kInputColumnNames[column]).Index();
+    const int position = run_.dataset->FieldByName(kInputColumns[column].name).Index();
     run_.columns.fields[column] = &run_.dataset->Fields(position);
   }
 }
 
 namespace {
 
-// The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL.
-std::string SortFields(std::string_view groupFields, std::int32_t poStepFuncionario) {
-  std::string fields(groupFields);
-  fields += poStepFuncionario == 0 ? ";CodigoFuncContr" : ";NOMEFUNC";
-  fields += ";DATAINICIAL";
+std::string InCapitals(std::string_view name) {
+  std::string capitals(name);
+  std::transform(capitals.begin(), capitals.end(), capitals.begin(),
+                 [](unsigned char letter) { return static_cast<char>(std::toupper(letter)); });
+  return capitals;
+}
+
+// The hierarchy's group keys, then the employee (by code or by name) and last DATAINICIAL. The list
+// spells the group keys and the employee's name in capitals, the contract code as the dataset does.
+std::string SortFields(std::span<const InputColumn> groupKeys, std::int32_t poStepFuncionario) {
+  std::string fields;
+  for (InputColumn key : groupKeys) fields += InCapitals(ColumnName(key)) + ";";
+  fields += poStepFuncionario == 0 ? std::string(ColumnName(InputColumn::CodigoFuncContr))
+                                   : InCapitals(ColumnName(InputColumn::NomeFunc));
+  fields += ";";
+  fields += ColumnName(InputColumn::DataInicial);
   return fields;
 }
 
@@ -122,7 +136,7 @@ std::string SortFields(std::string_view groupFields, std::int32_t poStepFunciona
 // The error for a pQuebra without a hierarchy comes once the rows are sorted, before anything is read.
 void VelmaroRun::PrepareRowOrder() {
   run_.order.Sort(*run_.dataset, run_.columns,
-                  SortFields(run_.hierarchy.sortFields, run_.options.poStepFuncionario));
+                  SortFields(run_.hierarchy.sortKeys, run_.options.poStepFuncionario));
   if (!run_.hierarchy.stepping) {
     throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
@@ -145,35 +159,28 @@ void VelmaroRun::MainLoop() {
 // The amount parameters of a row and, under pTipo "1", its detail section.
 namespace {
 
-constexpr int kDetailSection = 8;
 constexpr std::string_view kZeroAmount = "0,00";
 
-// An amount of a row total: its column and the level sum it feeds. The sums follow C1 to C15, where the
-// payment difference of the one-third bonus comes last (C15), after INSS, FGTS and PIS.
+// An amount of a row total: its column and the level sum it feeds.
 struct RowAmount {
   InputColumn column;
   int sum;
 };
 using RowTotal = std::array<RowAmount, kAmountsPerGroup>;
 
-// The amounts of each row total, in their order of addition (T2 adds FGTS before INSS).
-constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {{
-    {{{InputColumn::AjusteRemuneracao, 0},
-      {InputColumn::AjusteTercoFerias, 1},
-      {InputColumn::AjusteInss, 2},
-      {InputColumn::AjusteFgts, 3},
-      {InputColumn::AjustePis, 4}}},
-    {{{InputColumn::ProvisaoMesRemuneracao, 5},
-      {InputColumn::ProvisaoMesTercoFerias, 6},
-      {InputColumn::ProvisaoMesFgts, 8},
-      {InputColumn::ProvisaoMesInss, 7},
-      {InputColumn::ProvisaoMesPis, 9}}},
-    {{{InputColumn::DiferencaPagamentoRemuneracao, 10},
-      {InputColumn::DiferencaPagamentoTercoFerias, 14},
-      {InputColumn::DiferencaPagamentoInss, 11},
-      {InputColumn::DiferencaPagamentoFgts, 12},
-      {InputColumn::DiferencaPagamentoPis, 13}}},
-}};
+constexpr RowTotal RowTotalOf(std::array<int, kAmountsPerGroup> sums) {
+  RowTotal total{};
+  for (int i = 0; i < kAmountsPerGroup; ++i) total[i] = {kSumColumns[sums[i]], sums[i]};
+  return total;
+}
+
+// The sums of each row total (C1 to C5, C6 to C10, C11 to C15) in their order of addition: T2 adds
+// FGTS before INSS, T3 the one-third bonus second.
+constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {
+    RowTotalOf({0, 1, 2, 3, 4}),
+    RowTotalOf({5, 6, 8, 7, 9}),
+    RowTotalOf({10, 14, 11, 12, 13}),
+};
 
 // The field's value in its own type; a null would turn the whole total null, so it is refused here,
 // where the column is known.
@@ -231,7 +238,7 @@ void VelmaroRun::PrintDetailLine() {
   }
 
   // The detail section is printed once or not at all: a refused detail line is not asked again.
-  if (params_.GetValues("pTipo") == "1") report_.RepPrintSection(kDetailSection);
+  if (params_.GetValues(kTipoParam) == kTipoWithDetailLines) report_.RepPrintSection(kDetailSection);
 }
 
 void VelmaroRun::AccumulateRow() {
@@ -247,11 +254,14 @@ void VelmaroRun::AccumulateRow() {
 
   const GroupKeys& keys = run_.previousKeys;
   GroupTexts& texts = groupTexts_;
-  params_.SetValues("pOrganograma", texts.orgUnit.Of(keys.orgUnit, Field(InputColumn::DescrOrgan)));
-  params_.SetValues("pCentroCusto", texts.costCentre.Of(keys.costCentre, Field(InputColumn::DescrCentroCusto)));
-  params_.SetValues("pEstab", texts.establishment.Of(keys.establishment, Field(InputColumn::NomeEstab)));
-  params_.SetValues("pOutraEmpresa", texts.otherCompany.Of(keys.otherCompany, Field(InputColumn::NomeOutEmp)));
-  params_.SetValues("pLocalCtb",
+  params_.SetValues(published::kOrgUnit, texts.orgUnit.Of(keys.orgUnit, Field(InputColumn::DescrOrgan)));
+  params_.SetValues(published::kCostCentre,
+                    texts.costCentre.Of(keys.costCentre, Field(InputColumn::DescrCentroCusto)));
+  params_.SetValues(published::kEstablishment,
+                    texts.establishment.Of(keys.establishment, Field(InputColumn::NomeEstab)));
+  params_.SetValues(published::kOtherCompany,
+                    texts.otherCompany.Of(keys.otherCompany, Field(InputColumn::NomeOutEmp)));
+  params_.SetValues(published::kAccountingLocation,
                     texts.accountingLocation.Of(keys.accountingLocation, Field(InputColumn::DescrLocalCtb)));
 }
 
@@ -304,15 +314,15 @@ void VelmaroRun::PublishLevelTotals(Level level) {
     }
     params_.SetValues(kGroupTotalNames[group], amountText(total));
   }
-  params_.SetValues("_S1", amountText(totals.sums[kSalarySum]));
-  params_.SetValues("F1", DecimalText(totals.employeeCount).View());
+  params_.SetValues(published::kSalarySum, amountText(totals.sums[kSalarySum]));
+  params_.SetValues(published::kEmployeeCount, DecimalText(totals.employeeCount).View());
 
   const GroupKeys& keys = run_.previousKeys;
-  params_.SetValues("pOrg", keys.orgUnit);
-  params_.SetValues("pEst", DecimalText(keys.establishment).View());
-  params_.SetValues("pCtb", DecimalText(keys.accountingLocation).View());
-  params_.SetValues("pOutEmp", DecimalText(keys.otherCompany).View());
-  params_.SetValues("pCentCust", DecimalText(keys.costCentre).View());
+  params_.SetValues(published::kOrgUnitCode, keys.orgUnit);
+  params_.SetValues(published::kEstablishmentCode, DecimalText(keys.establishment).View());
+  params_.SetValues(published::kAccountingLocationCode, DecimalText(keys.accountingLocation).View());
+  params_.SetValues(published::kOtherCompanyCode, DecimalText(keys.otherCompany).View());
+  params_.SetValues(published::kCostCentreCode, DecimalText(keys.costCentre).View());
 
   // Cleared only once everything is written, so a failed publication leaves the level as it was.
   run_.totals.Restart(level, run_.rowsVisited + 1);
@@ -331,28 +341,30 @@ void VelmaroRun::PrintTransferNotice() { run_.notice.Print(plugin_, params_, run
 // break headers for the groups a control break closed.
 namespace {
 
-constexpr int kGroupHeaderSection = 14;
-
 void PublishCompanyName(TzpqPowerParam& params, std::int32_t company) {
-  params.SetValues("pNomeEmpresa", NomeEmpresa(company, false));
+  params.SetValues(published::kCompanyName, NomeEmpresa(company, false));
 }
 
-std::string Text(TDataSet& dataset, std::string_view column) {
-  return dataset.FieldByName(column).AsString();
+std::string Text(TDataSet& dataset, InputColumn column) {
+  return dataset.FieldByName(ColumnName(column)).AsString();
 }
 
 // The header line of a level, from the current row; the columns are read by name, headers being rare.
 std::string GroupHeaderText(TDataSet& rows, Level level) {
   switch (level) {
     case kEstablishment:
-      return "Filial: " + Text(rows, "CodigoEstab") + " " + Text(rows, "NomeEstab");
+      return "Filial: " + Text(rows, InputColumn::CodigoEstab) + " " + Text(rows, InputColumn::NomeEstab);
     case kOrgUnit:
-      return "Organograma: " + Text(rows, "ClassifOrgan") + " " + Text(rows, "DescrOrgan");
+      return "Organograma: " + Text(rows, InputColumn::ClassifOrgan) + " " +
+             Text(rows, InputColumn::DescrOrgan);
     case kAccountingLocation:
-      return "Local Contábil: " + Text(rows, "CodigoLocalCtb") + " " + Text(rows, "DescrLocalCtb");
+      return "Local Contábil: " + Text(rows, InputColumn::CodigoLocalCtb) + " " +
+             Text(rows, InputColumn::DescrLocalCtb);
     default:
-      return "Outra Empresa: " + Text(rows, "CodigoOutEmpEmp") + " " + Text(rows, "NomeOutEmp") + " " +
-             " / Centro de Custo: " + Text(rows, "CodigoCentroCusto") + " " + Text(rows, "DescrCentroCusto");
+      return "Outra Empresa: " + Text(rows, InputColumn::CodigoOutEmpEmp) + " " +
+             Text(rows, InputColumn::NomeOutEmp) + " " +
+             " / Centro de Custo: " + Text(rows, InputColumn::CodigoCentroCusto) + " " +
+             Text(rows, InputColumn::DescrCentroCusto);
   }
 }
 
@@ -375,7 +387,7 @@ void VelmaroRun::PrintBreakHeaders() {
 
 void VelmaroRun::PrintGroupHeader(Level level) {
   if (!run_.moreRows) return;
-  params_.SetValues("pCabecalho", GroupHeaderText(*run_.dataset, level));
+  params_.SetValues(published::kGroupHeader, GroupHeaderText(*run_.dataset, level));
   PrintSectionWithRetry(kGroupHeaderSection);
 }
 

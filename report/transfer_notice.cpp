@@ -7,12 +7,11 @@
 #include "host/dates.h"
 #include "host/field.h"
 #include "host/sql.h"
+#include "report/contract.h"
 
 namespace velmaro {
 
 namespace {
-
-constexpr int kNoticeSection = 15;
 
 // Every transfer dated in the month, at any time of day: the first day of the month inclusive, the
 // first day of the next month exclusive.
@@ -25,7 +24,9 @@ constexpr std::string_view kNoticeText =
     "Funcionários transferidos de filial/empresa com Rateio Gerencial, deve-se transferir os valores das "
     "provisões entre filiais manualmente na Contabilidade";
 
-TDateTime Competence(TzpqPowerParam& params) { return VarToDateTime(Variant(params.GetValues("pCompet"))); }
+TDateTime Competence(TzpqPowerParam& params) {
+  return VarToDateTime(Variant(params.GetValues(kCompetParam)));
+}
 
 }  // namespace
 
@@ -41,16 +42,16 @@ void TransferNotice::Print(TzrwBaseDll& plugin, TzpqPowerParam& params, std::int
 
   TzClientDataSet& transfers = *query_;
   if (transfers.RecordCount() > 0) {
-    params.SetValues("pTransfFunc", "");
-    plugin.RepPrintSection(kNoticeSection);
-    params.SetValues("pTransfFunc", kNoticeText);
-    plugin.RepPrintSection(kNoticeSection);
+    params.SetValues(published::kTransferLine, "");
+    plugin.RepPrintSection(kTransferNoticeSection);
+    params.SetValues(published::kTransferLine, kNoticeText);
+    plugin.RepPrintSection(kTransferNoticeSection);
   }
   // The loop starts where the query left its result: on its first row.
   for (; !transfers.Eof(); transfers.Next()) {
-    params.SetValues("pTransfFunc", "   " + transfers.FieldByName("CodigoFuncContr").AsString() + " - " +
-                                        transfers.FieldByName("NomeFunc").AsString());
-    plugin.RepPrintSection(kNoticeSection);
+    params.SetValues(published::kTransferLine, "   " + transfers.FieldByName("CodigoFuncContr").AsString() +
+                                                   " - " + transfers.FieldByName("NomeFunc").AsString());
+    plugin.RepPrintSection(kTransferNoticeSection);
   }
 }
 

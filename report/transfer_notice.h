@@ -26,7 +26,7 @@ class TransferNotice {
   TransferNotice(const TransferNotice&) = delete;
   TransferNotice& operator=(const TransferNotice&) = delete;
 
-  // Lists the transfers of `company` in the month of `pCompet`, each line printed once as section 15
+  // Lists the transfers of `company` in the month of `pCompet`, each line printed once as the notice section
   // through `plugin`; a company without transfers prints nothing.
   void Print(TzrwBaseDll& plugin, TzpqPowerParam& params, std::int32_t company);
 

@@ -3,6 +3,7 @@
 #include "examples/provisao-ferias/demo_data.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/i18n/messages.h"
+#include "report/contract.h"
 
 namespace zrw::examples {
 namespace {
@@ -136,19 +138,21 @@ CREATE TABLE CentroCusto (CodigoEmpresa INTEGER, CodigoCentroCusto INTEGER, Desc
 CREATE TABLE Funcionario (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, NomeFunc TEXT, DataAdmissao DATE,
   ValorSal REAL, PRIMARY KEY (CodigoEmpresa, CodigoFuncContr));
 CREATE TABLE TransfFuncSaida (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataTransf DATETIME);
-CREATE TABLE ProvisaoFerias ("Compet" DATE, "CodigoEmpresa" INTEGER, "CodigoEstab" INTEGER, "ClassifOrgan" TEXT,
-  "CodigoFuncContr" INTEGER, "NomeFunc" TEXT, "CodigoLocalCtb" INTEGER, "CodigoOutEmpEmp" INTEGER,
-  "CodigoCentroCusto" INTEGER, "AJUSTEREMUNERACAO" REAL, "AJUSTETERCOFERIAS" REAL, "AJUSTEINSS" REAL,
-  "AJUSTEFGTS" REAL, "AJUSTEPIS" REAL, "PROVISAOMESREMUNERACAO" REAL, "PROVISAOMESTERCOFERIAS" REAL,
-  "PROVISAOMESINSS" REAL, "PROVISAOMESFGTS" REAL, "PROVISAOMESPIS" REAL,
-  "DIFERENCAPAGAMENTOREMUNERACAO" REAL, "DIFERENCAPAGAMENTOTERCOFERIAS" REAL, "DIFERENCAPAGAMENTOINSS" REAL,
-  "DIFERENCAPAGAMENTOFGTS" REAL, "DIFERENCAPAGAMENTOPIS" REAL, "DATAINICIAL" DATE, "VALORSAL" REAL,
-  "NOMEESTAB" TEXT, "DESCRORGAN" TEXT, "DESCRLOCALCTB" TEXT, "NOMEOUTEMP" TEXT, "DESCRCENTROCUSTO" TEXT,
-  "SEQ" INTEGER, "NOMEEMPRESA" TEXT);
 )sql";
 
-constexpr const char* kInsertRow =
-    "INSERT INTO ProvisaoFerias VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+// The report's rows, in the columns of its contract.
+std::string ReportTableSql() {
+  std::vector<std::string> columns;
+  for (const velmaro::InputColumnSpec& column : velmaro::kInputColumns) {
+    columns.push_back(fmt::format("\"{}\" {}", column.name, velmaro::SqlType(column.kind)));
+  }
+  return fmt::format("CREATE TABLE ProvisaoFerias ({});", fmt::join(columns, ", "));
+}
+
+std::string InsertRowSql() {
+  const std::vector<std::string_view> placeholders(velmaro::kInputColumnCount, "?");
+  return fmt::format("INSERT INTO ProvisaoFerias VALUES ({})", fmt::join(placeholders, ","));
+}
 
 class DemoWriter {
  public:
@@ -157,6 +161,7 @@ class DemoWriter {
 
   void Write() {
     database_.Execute(kSchema);
+    database_.Execute(ReportTableSql().c_str());
     const int companies = static_cast<int>(std::clamp<long long>(options_.rows / 50'000 + 2, 2, 20));
     WriteOtherCompanies();
     long long remaining = options_.rows;
@@ -271,7 +276,7 @@ class DemoWriter {
   void WriteEmployees(const Company& company, long long rows) {
     Inserter employees(database_, "INSERT INTO Funcionario VALUES (?,?,?,?,?)");
     Inserter transfers(database_, "INSERT INTO TransfFuncSaida VALUES (?,?,?)");
-    Inserter provision(database_, kInsertRow);
+    Inserter provision(database_, InsertRowSql().c_str());
     int code = 0;
     while (rows > 0) {
       code += random_.Between(1, 3);

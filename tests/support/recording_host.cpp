@@ -2,9 +2,11 @@
 #include "tests/support/recording_host.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
+
+#include "report/contract.h"
 
 namespace velmaro::testing {
 namespace {
@@ -45,7 +47,8 @@ std::string ArgumentsText(const Json& line, std::string_view op) {
   if (op == "Locate") {
     std::string args = text("fields") + ",[";
     bool first = true;
-    for (const Json& value : line.at("values")) args.append(std::exchange(first, false) ? "" : ",").append(ValueText(value));
+    for (const Json& value : line.at("values"))
+      args.append(std::exchange(first, false) ? "" : ",").append(ValueText(value));
     return args + "]";
   }
   throw std::invalid_argument("unknown host call " + line.dump());
@@ -55,7 +58,8 @@ std::string ArgumentsText(const Json& line, std::string_view op) {
 const char* ResultKey(std::string_view op) {
   if (op == "GetValues") return "value";
   if (op == "ExecutarSQL" || op == "RefreshSQL") return "rows";
-  if (op == "SetValues" || op == "SetCSLIsPageEnd" || op == "SetIndexFieldNames" || op == "DestruirSQL") return nullptr;
+  if (op == "SetValues" || op == "SetCSLIsPageEnd" || op == "SetIndexFieldNames" || op == "DestruirSQL")
+    return nullptr;
   return "result";
 }
 
@@ -94,17 +98,7 @@ std::optional<std::string> HostCall::Shown(std::string_view name) const {
 }
 
 const std::vector<std::string>& RecordingHost::WatchedNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    for (int i = 1; i <= 15; ++i) list.push_back(std::string("C").append(std::to_string(i)));
-    for (int i = 1; i <= 3; ++i) list.push_back(std::string("T").append(std::to_string(i)));
-    for (const char* name :
-         {"_S1", "F1", "pOrg", "pEst", "pCtb", "pOutEmp", "pCentCust", "pOrganograma", "pCentroCusto",
-          "pEstab", "pOutraEmpresa", "pLocalCtb", "pCabecalho", "pNomeEmpresa", "pTransfFunc"}) {
-      list.emplace_back(name);
-    }
-    return list;
-  }();
+  static const std::vector<std::string> names(kPublishedParams.begin(), kPublishedParams.end());
   return names;
 }
 

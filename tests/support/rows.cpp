@@ -8,61 +8,51 @@
 
 #include "host/dates.h"
 #include "host/exception.h"
+#include "report/contract.h"
 
 namespace velmaro::testing {
 namespace {
 
-struct DefaultColumn {
-  const char* name;
-  TFieldType type;
-  Variant value;
-};
-
-// The report's input columns, in the order the report resolves them.
-std::vector<DefaultColumn> DefaultColumns() {
-  using enum TFieldType;
-  return {
-      {"Compet", ftDate, "2026-11-01"},
-      {"CodigoEmpresa", ftInteger, 1},
-      {"CodigoEstab", ftInteger, 1},
-      {"ClassifOrgan", ftString, "01"},
-      {"CodigoFuncContr", ftInteger, 1},
-      {"NomeFunc", ftString, "Funcionario 1"},
-      {"CodigoLocalCtb", ftInteger, 1},
-      {"CodigoOutEmpEmp", ftInteger, 0},
-      {"CodigoCentroCusto", ftInteger, 1},
-      {"AJUSTEREMUNERACAO", ftFloat, 0.0},
-      {"AJUSTETERCOFERIAS", ftFloat, 0.0},
-      {"AJUSTEINSS", ftFloat, 0.0},
-      {"AJUSTEFGTS", ftFloat, 0.0},
-      {"AJUSTEPIS", ftFloat, 0.0},
-      {"PROVISAOMESREMUNERACAO", ftFloat, 0.0},
-      {"PROVISAOMESTERCOFERIAS", ftFloat, 0.0},
-      {"PROVISAOMESINSS", ftFloat, 0.0},
-      {"PROVISAOMESFGTS", ftFloat, 0.0},
-      {"PROVISAOMESPIS", ftFloat, 0.0},
-      {"DIFERENCAPAGAMENTOREMUNERACAO", ftFloat, 0.0},
-      {"DIFERENCAPAGAMENTOTERCOFERIAS", ftFloat, 0.0},
-      {"DIFERENCAPAGAMENTOINSS", ftFloat, 0.0},
-      {"DIFERENCAPAGAMENTOFGTS", ftFloat, 0.0},
-      {"DIFERENCAPAGAMENTOPIS", ftFloat, 0.0},
-      {"DATAINICIAL", ftDate, "2025-01-01"},
-      {"VALORSAL", ftFloat, 1000.0},
-      {"NOMEESTAB", ftString, "Matriz"},
-      {"DESCRORGAN", ftString, "Vendas"},
-      {"DESCRLOCALCTB", ftString, "Sul"},
-      {"NOMEOUTEMP", ftString, "Propria"},
-      {"DESCRCENTROCUSTO", ftString, "Comercial"},
-      {"SEQ", ftInteger, 1},
-      {"NOMEEMPRESA", ftString, "Empresa 1"},
-  };
+// The value of a column in the default row.
+Variant DefaultValue(InputColumn column) {
+  switch (column) {
+    case InputColumn::Compet:
+      return "2026-11-01";
+    case InputColumn::CodigoEmpresa:
+    case InputColumn::CodigoEstab:
+    case InputColumn::CodigoFuncContr:
+    case InputColumn::CodigoLocalCtb:
+    case InputColumn::CodigoCentroCusto:
+    case InputColumn::Seq:
+      return 1;
+    case InputColumn::CodigoOutEmpEmp:
+      return 0;
+    case InputColumn::ClassifOrgan:
+      return "01";
+    case InputColumn::NomeFunc:
+      return "Funcionario 1";
+    case InputColumn::DataInicial:
+      return "2025-01-01";
+    case InputColumn::ValorSal:
+      return 1000.0;
+    case InputColumn::NomeEstab:
+      return "Matriz";
+    case InputColumn::DescrOrgan:
+      return "Vendas";
+    case InputColumn::DescrLocalCtb:
+      return "Sul";
+    case InputColumn::NomeOutEmp:
+      return "Propria";
+    case InputColumn::DescrCentroCusto:
+      return "Comercial";
+    case InputColumn::NomeEmpresa:
+      return "Empresa 1";
+    default:
+      return 0.0;  // the fifteen amounts
+  }
 }
 
-constexpr int kFirstAdjustment = 9;
-constexpr int kFirstProvision = 14;
-constexpr int kFirstDifference = 19;
-constexpr int kAmountsPerGroup = 5;
-constexpr int kSalary = 25;
+constexpr int ColumnIndexOf(InputColumn column) { return static_cast<int>(column); }
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -102,21 +92,36 @@ Variant Converted(const Variant& value, TFieldType type) {
 
 }  // namespace
 
+TFieldType FieldTypeOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer:
+      return TFieldType::ftInteger;
+    case ColumnKind::Real:
+      return TFieldType::ftFloat;
+    case ColumnKind::Text:
+      return TFieldType::ftString;
+    case ColumnKind::Date:
+      return TFieldType::ftDate;
+  }
+  return TFieldType::ftUnknown;
+}
+
 std::vector<std::string> InputColumnNames() {
   std::vector<std::string> names;
-  for (const DefaultColumn& column : DefaultColumns()) names.emplace_back(column.name);
+  for (const InputColumnSpec& column : kInputColumns) names.emplace_back(column.name);
   return names;
 }
 
 std::vector<std::string> AmountColumnNames() {
   const std::vector<std::string> names = InputColumnNames();
-  return {names.begin() + kFirstAdjustment, names.begin() + kFirstDifference + kAmountsPerGroup};
+  const auto first = names.begin() + ColumnIndexOf(kFirstAmountColumn);
+  return {first, first + kAmountParamCount};
 }
 
 Rows::Rows() {
-  for (DefaultColumn& column : DefaultColumns()) {
-    columns_.push_back({column.name, column.type});
-    defaults_.push_back(std::move(column.value));
+  for (int column = 0; column < kInputColumnCount; ++column) {
+    columns_.push_back({std::string(kInputColumns[column].name), FieldTypeOf(kInputColumns[column].kind)});
+    defaults_.push_back(DefaultValue(static_cast<InputColumn>(column)));
   }
   rows_.push_back(defaults_);
 }
@@ -147,18 +152,18 @@ Rows& Rows::setGroup(int firstColumn, Variant a, Variant b, Variant c, Variant d
 }
 
 Rows& Rows::adjustment(Variant remuneration, Variant third, Variant inss, Variant fgts, Variant pis) {
-  return setGroup(kFirstAdjustment, std::move(remuneration), std::move(third), std::move(inss),
-                  std::move(fgts), std::move(pis));
+  return setGroup(ColumnIndexOf(FirstColumnOfGroup(0)), std::move(remuneration), std::move(third),
+                  std::move(inss), std::move(fgts), std::move(pis));
 }
 
 Rows& Rows::provision(Variant remuneration, Variant third, Variant inss, Variant fgts, Variant pis) {
-  return setGroup(kFirstProvision, std::move(remuneration), std::move(third), std::move(inss),
-                  std::move(fgts), std::move(pis));
+  return setGroup(ColumnIndexOf(FirstColumnOfGroup(1)), std::move(remuneration), std::move(third),
+                  std::move(inss), std::move(fgts), std::move(pis));
 }
 
 Rows& Rows::difference(Variant remuneration, Variant third, Variant inss, Variant fgts, Variant pis) {
-  return setGroup(kFirstDifference, std::move(remuneration), std::move(third), std::move(inss),
-                  std::move(fgts), std::move(pis));
+  return setGroup(ColumnIndexOf(FirstColumnOfGroup(2)), std::move(remuneration), std::move(third),
+                  std::move(inss), std::move(fgts), std::move(pis));
 }
 
 Rows& Rows::next() {
@@ -182,9 +187,9 @@ Rows& Rows::type(std::string_view column, TFieldType type) {
 }
 
 Rows& Rows::decimalAmounts() {
-  for (int i = kFirstAdjustment; i < kFirstDifference + kAmountsPerGroup; ++i)
-    columns_[i].type = TFieldType::ftBCD;
-  columns_[kSalary].type = TFieldType::ftBCD;
+  for (int i = 0; i < kAmountParamCount; ++i)
+    columns_[ColumnIndexOf(kFirstAmountColumn) + i].type = TFieldType::ftBCD;
+  columns_[ColumnIndexOf(InputColumn::ValorSal)].type = TFieldType::ftBCD;
   return *this;
 }
 

@@ -26,11 +26,14 @@
 #include "host/client_dataset.h"
 #include "host/field.h"
 #include "host/variant.h"
+#include "report/contract.h"
 
 namespace velmaro::testing {
 
 // The report's 33 input columns, in the order the report resolves them.
 std::vector<std::string> InputColumnNames();
+// The field type a dataset gives a column of the kind.
+TFieldType FieldTypeOf(ColumnKind kind);
 // The fifteen amounts: adjustments, month provisions and payment differences, each group in the input's
 // order.
 std::vector<std::string> AmountColumnNames();
