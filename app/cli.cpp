@@ -38,7 +38,7 @@ struct PrintArguments {
   std::string database;
   std::optional<int> statementTimeout;
   std::vector<std::string> parameters;
-  std::string format = "text";
+  std::string format;
   std::string output;
   std::string trace;
   std::optional<int> stopAt;
@@ -60,7 +60,7 @@ struct PrintArguments {
     }
     for (const std::string& parameter : parameters)
       options.parameters.push_back(ParseParameterOverride(parameter));
-    options.format = format;
+    if (!format.empty()) options.format = format;
     if (!output.empty()) options.output = output;
     if (!trace.empty()) options.trace = trace;
     if (stopAt && *stopAt < 1) {

@@ -11,7 +11,7 @@ std::span<const OutputFormat> OutputFormats() {
       TextFormat(),
       PdfFormat(),
       XlsxFormat(),
-      {.name = "none", .file = FileUse::Refused, .settings = {}, .make = {}},
+      {.name = "none", .file = FileUse::Refused, .extensions = {}, .settings = {}, .make = {}},
   };
   return formats;
 }
@@ -21,6 +21,23 @@ const OutputFormat* FindOutputFormat(std::string_view name) {
   const auto found = std::find_if(formats.begin(), formats.end(),
                                   [&](const OutputFormat& format) { return format.name == name; });
   return found != formats.end() ? &*found : nullptr;
+}
+
+const OutputFormat* FormatOfFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  const std::span<const OutputFormat> formats = OutputFormats();
+  const auto found = std::find_if(formats.begin(), formats.end(), [&](const OutputFormat& format) {
+    return std::find(format.extensions.begin(), format.extensions.end(), extension) != format.extensions.end();
+  });
+  return found != formats.end() ? &*found : nullptr;
+}
+
+std::vector<std::string> FormatExtensions() {
+  std::vector<std::string> extensions;
+  for (const OutputFormat& format : OutputFormats()) extensions.insert(extensions.end(), format.extensions.begin(), format.extensions.end());
+  return extensions;
 }
 
 const OutputFormat& NoOutputFormat() {

@@ -89,6 +89,7 @@ const PdfSettings& PdfSettingsOf(const ReportDefinition& definition) {
 OutputFormat PdfFormat() {
   return {.name = kName,
           .file = FileUse::Required,
+          .extensions = {".pdf"},
           .settings = FormatTableOf(kName, kKeys),
           .make = [](const SinkInputs& inputs) { return std::make_unique<PdfSink>(inputs); }};
 }

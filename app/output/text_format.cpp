@@ -39,6 +39,7 @@ class TextSink : public PagedSink {
 OutputFormat TextFormat() {
   return {.name = "text",
           .file = FileUse::Optional,
+          .extensions = {".txt"},
           .settings = {},
           .make = [](const SinkInputs& inputs) { return std::make_unique<TextSink>(inputs); }};
 }

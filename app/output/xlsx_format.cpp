@@ -106,6 +106,7 @@ const XlsxSettings& XlsxSettingsOf(const ReportDefinition& definition) {
 OutputFormat XlsxFormat() {
   return {.name = kName,
           .file = FileUse::Required,
+          .extensions = {".xlsx"},
           .settings = FormatTableOf(kName, kKeys),
           .make = [](const SinkInputs& inputs) { return std::make_unique<XlsxSink>(inputs); }};
 }

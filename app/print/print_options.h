@@ -24,7 +24,9 @@ struct PrintOptions {
   std::optional<std::filesystem::path> database;  // a SQLite file or a PostgreSQL URI
   std::optional<std::chrono::seconds> statementTimeout;
   std::vector<std::pair<std::string, std::string>> parameters;  // overrides, in the given order
-  std::string format = "text";  // a name of the formats' table (output_formats.h)
+  // A name of the formats' table (output_formats.h); when absent, the output file's extension tells it,
+  // and text is written to standard output.
+  std::optional<std::string> format;
   std::optional<std::filesystem::path> output;  // standard output for text when absent
   std::optional<std::filesystem::path> trace;
   std::optional<int> stopAt;

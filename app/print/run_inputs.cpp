@@ -13,10 +13,35 @@
 namespace zrw::app {
 namespace {
 
-// The format the options ask for; `zrw check` writes no report whatever it is given.
+// The format the options ask for: --format, else the output file's by its extension, else text (the
+// first); `zrw check` writes no report.
 const OutputFormat& ChosenFormat(const PrintOptions& options) {
   if (options.checkOnly) return NoOutputFormat();
-  return *FindOutputFormat(options.format);
+  if (options.format) return *FindOutputFormat(*options.format);
+  if (options.output) {
+    if (const OutputFormat* owner = FormatOfFile(*options.output)) return *owner;
+  }
+  return OutputFormats().front();
+}
+
+// The output file's extension is the format's: a --format that another format's extension contradicts
+// is refused, and so is, without --format, an extension no format owns (a file without one is text).
+void CheckFormatFitsOutput(const OutputFormat& format, const PrintOptions& options) {
+  if (!options.output || options.output->extension().empty()) return;
+  const OutputFormat* owner = FormatOfFile(*options.output);
+  const std::string file = options.output->string();
+  const std::string extension = options.output->extension().string();
+  if (options.format && owner != nullptr && owner != &format) {
+    throw UsageError(Say("--format {0} contradicts the output file '{1}', whose extension '{2}' is that of {3}: "
+                         "leave out --format to write {3}, or give -o a file ending in {4}.",
+                         format.name, file, extension, owner->name,
+                         Alternatives({format.extensions.begin(), format.extensions.end()})));
+  }
+  if (!options.format && owner == nullptr) {
+    throw UsageError(Say("The output file '{}' ends in '{}', which is no format's extension: give it one of {}, "
+                         "or choose the format with --format.",
+                         file, extension, Alternatives(FormatExtensions())));
+  }
 }
 
 // The output file goes with a format that writes one.
@@ -124,6 +149,7 @@ RunInputs CheckedInputs(const PrintOptions& options) {
                                     {Tr("database"), inputs.database},
                                     {Tr("module"), inputs.module}});
   CheckWritable(options);
+  CheckFormatFitsOutput(*inputs.format, options);
   inputs.statementTimeout = StatementTimeout(definition, options);
   return inputs;
 }

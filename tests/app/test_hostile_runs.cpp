@@ -193,7 +193,7 @@ TEST_P(AbnormalEnds, SayWhyAndLeaveNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AbnormalEnds,
     ::testing::Values(
-        AbnormalEnd{"FileSizeLimit", {"-o", "report.out"}, LimitFileSize,
+        AbnormalEnd{"FileSizeLimit", {"--format", "text", "-o", "report.out"}, LimitFileSize,
                     "Cannot write the output file 'report.out': File too large."},
         AbnormalEnd{"FileSizeLimitOnThePdf", {"--format", "pdf", "-o", "report.out"}, LimitFileSize,
                     "Cannot write the output file 'report.out': File too large."},

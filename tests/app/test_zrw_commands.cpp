@@ -151,6 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     2,
                     "zrw: --format none writes no output: leave out -o.\n"},
+        FailureCase{"FormatContradictingTheExtension",
+                    {"print", "report.toml", "--format", "text", "-o", "x.pdf"},
+                    nullptr,
+                    2,
+                    "zrw: --format text contradicts the output file 'x.pdf', whose extension '.pdf' is that of pdf: "
+                    "leave out --format to write pdf, or give -o a file ending in .txt.\n"},
+        FailureCase{"ExtensionOfNoFormat",
+                    {"print", "report.toml", "-o", "x.docx"},
+                    nullptr,
+                    2,
+                    "zrw: The output file 'x.docx' ends in '.docx', which is no format's extension: give it one of "
+                    ".txt, .pdf or .xlsx, or choose the format with --format.\n"},
         FailureCase{"ParameterWithoutValue",
                     {"print", "report.toml", "--param", "pTipo"},
                     nullptr,

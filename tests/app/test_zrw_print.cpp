@@ -87,6 +87,23 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+// Without --format the output file's extension, in any letter case, tells what to write.
+TEST_F(ZrwPrintTest, TheOutputFilesExtensionChoosesItsFormat) {
+  const struct {
+    const char* file;
+    std::string start;
+  } cases[] = {
+      {"report.pdf", "%PDF-1."},
+      {"report.XLSX", std::string("PK\x03\x04", 4)},
+      {"report.Txt", ReadFile(TestData("tiny/expected.txt"))},
+  };
+  for (const auto& [file, start] : cases) {
+    const ZrwRun run = Print({"-o", file, "-q"});
+    EXPECT_EQ(run.status, 0) << file << ": " << run.err;
+    EXPECT_TRUE(ReadFile(folder_ / file).starts_with(start)) << file;
+  }
+}
+
 TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
   ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
   const std::string info = PdfInfo(folder_ / "report.pdf");
