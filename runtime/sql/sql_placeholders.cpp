@@ -93,6 +93,22 @@ std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
   return std::nullopt;
 }
 
+// The first position from `at` past blanks, comments and any of `also`.
+std::size_t PastBlanksAndComments(std::string_view sql, std::size_t at, std::string_view also) {
+  while (at < sql.size()) {
+    const char c = sql[at];
+    const char next = at + 1 < sql.size() ? sql[at + 1] : '\0';
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || also.find(c) != std::string_view::npos) {
+      ++at;
+    } else if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
+      at = *OpaqueEnd(sql, at);
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
 void ForEachPlaceholder(std::string_view sql, const std::function<void(const Placeholder&)>& visit) {
@@ -123,5 +139,14 @@ std::vector<std::string> QueryPlaceholders(std::string_view sql) {
   });
   return names;
 }
+
+std::string_view LeadingWord(std::string_view sql) {
+  const std::size_t start = PastBlanksAndComments(sql, 0, "(");
+  std::size_t end = start;
+  while (end < sql.size() && IsNameChar(sql[end])) ++end;
+  return sql.substr(start, end - start);
+}
+
+bool HoldsNoCommand(std::string_view sql) { return PastBlanksAndComments(sql, 0, ";") == sql.size(); }
 
 }  // namespace zrw::runtime

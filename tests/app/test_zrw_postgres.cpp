@@ -1,10 +1,12 @@
 // `zrw print` on a PostgreSQL server: the same report on the same data prints byte for byte the same
 // text and makes the same calls as on SQLite (the worked example, the demo database under several
 // parameters, the cases where the two databases store or compare differently, an empty result), and
-// the failures (no server, a refused password, no such table, a write, the timeout) end with status 1,
-// a message naming the server and nothing written.
+// the failures (no server, a refused password, no such table, a write, the timeout, a COPY, a date
+// beyond the runtime's years) end with status 1, a message naming the server and nothing written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -145,6 +147,23 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
             "module = \"velmaro\"\nquery = \"with x as (delete from ProvisaoFerias returning *) select * from x\"\n");
   WriteFile(folder_ / "slow.toml",
             "module = \"velmaro\"\nstatement_timeout = 1\nquery = \"select *, pg_sleep(0.1) from ProvisaoFerias\"\n");
+  // The tests' role is the server's superuser, who may have the server run a program or write a file.
+  const std::string written = "/tmp/zrw-copy-" + std::to_string(getpid());
+  const std::vector<std::pair<std::string, std::string>> copies = {
+      {"copy-out.toml", "copy ProvisaoFerias to stdout"},
+      {"copy-in.toml", "COPY ProvisaoFerias FROM STDIN"},
+      {"copy-program.toml", "/* a note */ (Copy (select 1) to program 'touch " + written + "')"},
+      {"copy-file.toml", "copy (select 1) to '" + written + "'"},
+      {"do-copy.toml", "do $$ begin execute 'copy (select 1) to program ''touch " + written + "'''; end $$"},
+  };
+  // The server's dates reach years that the runtime's do not.
+  WriteFile(folder_ / "far-date.toml",
+            "module = \"velmaro\"\nquery = \"select p.*, date '65536-01-01' as DataFutura from ProvisaoFerias p\"\n");
+  WriteFile(folder_ / "far-time.toml",
+            "module = \"velmaro\"\nquery = \"select p.*, timestamp '32768-01-01 10:00' as Hora from ProvisaoFerias p\"\n");
+  for (const auto& [file, query] : copies) {
+    WriteFile(folder_ / file, "module = \"velmaro\"\nquery = \"" + query + "\"\n");
+  }
   struct Case {
     std::string definition;
     std::string database;
@@ -161,6 +180,13 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
       {"writes.toml", schema_.Uri(), {}, "zrw: Erro na consulta no servidor PostgreSQL " + socket + ":5432, "},
       {"slow.toml", schema_.Uri(), {}, "zrw: A consulta passou do tempo limite de 1 s no servidor PostgreSQL "},
       {"missing.toml", schema_.Uri(), {"--statement-timeout=-1"}, "zrw: --statement-timeout"},
+      {"far-date.toml", schema_.Uri(), {}, "zrw: Valor '65536-01-01' não cabe no campo datafutura do tipo data."},
+      {"far-time.toml", schema_.Uri(), {}, "zrw: Valor '32768-01-01 10:00:00' não cabe no campo hora do tipo data e hora."},
+      {"copy-out.toml", schema_.Uri(), {}, "zrw: O comando 'copy' não é executado no servidor PostgreSQL " + socket},
+      {"copy-in.toml", schema_.Uri(), {}, "zrw: O comando 'COPY' não é executado no servidor PostgreSQL " + socket},
+      {"copy-program.toml", schema_.Uri(), {}, "zrw: O comando 'Copy' não é executado no servidor PostgreSQL "},
+      {"copy-file.toml", schema_.Uri(), {}, "zrw: O comando 'copy' não é executado no servidor PostgreSQL "},
+      {"do-copy.toml", schema_.Uri(), {}, "zrw: O comando 'do' não é executado no servidor PostgreSQL "},
   };
   for (const Case& failing : cases) {
     SCOPED_TRACE(failing.definition + " on " + failing.database);
@@ -171,8 +197,10 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
     EXPECT_THAT(run.err, AllOf(StartsWith(failing.message), Not(HasSubstr("not-the-secret"))));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out.txt"));
   }
-  // The statement that would have deleted the rows ran in a READ ONLY transaction.
+  // The statement that would have deleted the rows ran in a READ ONLY transaction; no COPY ran.
   ExpectTheSameOnBoth({});
+  EXPECT_FALSE(std::filesystem::exists(written));
+  std::filesystem::remove(written);
 }
 
 }  // namespace

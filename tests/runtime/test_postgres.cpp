@@ -17,6 +17,7 @@
 #include "host/payroll.h"
 #include "host/sql.h"
 #include "runtime/default_database.h"
+#include "runtime/postgres_session.h"
 #include "runtime/run_query.h"
 #include "tests/runtime/error_of.h"
 #include "tests/support/postgres_schema.h"
@@ -94,6 +95,22 @@ TEST_F(PostgresTest, EachTypeOfTheTableBecomesItsFieldType) {
   result->Next();
   for (int index = 0; index < result->FieldCount(); ++index)
     EXPECT_TRUE(result->Fields(index).IsNull()) << result->Fields(index).FieldName();
+}
+
+TEST_F(PostgresTest, DatesBeyondTheYearsOfTheRuntimeAreRefusedByColumn) {
+  EXPECT_EQ(Run("select date '9999-12-31' as D")->Fields(0).Value(), Variant(EncodeDateTime(9999, 12, 31)));
+  EXPECT_EQ(Run("select timestamp '0001-01-01 00:00' as D")->Fields(0).Value(), Variant(EncodeDateTime(1, 1, 1)));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"date '10000-01-01'", "Valor '10000-01-01' não cabe no campo d do tipo data."},
+      {"date '32768-01-01'", "Valor '32768-01-01' não cabe no campo d do tipo data."},
+      {"date '65536-01-01'", "Valor '65536-01-01' não cabe no campo d do tipo data."},
+      {"date '5874897-12-31'", "Valor '5874897-12-31' não cabe no campo d do tipo data."},
+      {"date '0001-12-31 BC'", "Valor '0001-12-31 BC' não cabe no campo d do tipo data."},
+      {"timestamp '294276-12-31 23:59:59'", "Valor '294276-12-31 23:59:59' não cabe no campo d do tipo data e hora."},
+      {"timestamp '4713-01-01 12:00 BC'", "Valor '4713-01-01 12:00:00 BC' não cabe no campo d do tipo data e hora."},
+      {"timestamptz '10000-01-01 00:00+00'", "Valor '10000-01-01 00:00:00' não cabe no campo d do tipo data e hora."},
+  };
+  for (const auto& [value, message] : cases) EXPECT_EQ(ErrorOf([&] { Run("select " + value + " as D"); }), message);
 }
 
 TEST_F(PostgresTest, NumericsAreExactUpToEighteenDigitsAndOthersAreRefusedByColumn) {
@@ -265,6 +282,33 @@ TEST(PostgresConnection, UnreachableOrRefusingServersAreNamedWithoutThePassword)
     EXPECT_THAT(message, AllOf(StartsWith(failing.start), HasSubstr(failing.reason), Not(HasSubstr("the-secret"))))
         << failing.uri;
     EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
+  }
+}
+
+// A COPY the server starts is ended by the next result, so a loop over the results ends and the
+// connection answers the next command.
+TEST(PostgresResults, ACopyIsEndedSoTheResultsEnd) {
+  struct Case {
+    const char* commands;
+    std::vector<ExecStatusType> results;
+  };
+  const std::vector<Case> cases = {
+      {"copy (select generate_series(1, 20000)) to stdout", {PGRES_COPY_OUT, PGRES_COMMAND_OK}},
+      {"create temporary table t (n integer); copy t from stdin", {PGRES_COMMAND_OK, PGRES_COPY_IN, PGRES_FATAL_ERROR}},
+  };
+  for (const Case& copy : cases) {
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> connection(PQconnectdb(zrw::testing::TestServerUri().c_str()),
+                                                                  &PQfinish);
+    ASSERT_EQ(PQsendQuery(connection.get(), copy.commands), 1) << PQerrorMessage(connection.get());
+    std::vector<ExecStatusType> results;
+    while (const zrw::runtime::PostgresResult result = zrw::runtime::NextResult(connection.get())) {
+      results.push_back(PQresultStatus(result.get()));
+    }
+    EXPECT_EQ(results, copy.results) << copy.commands;
+    ASSERT_EQ(PQsendQuery(connection.get(), copy.commands), 1);
+    zrw::runtime::DiscardResults(connection.get());
+    const zrw::runtime::PostgresResult next(PQexec(connection.get(), "select 1"));
+    EXPECT_EQ(PQresultStatus(next.get()), PGRES_TUPLES_OK) << copy.commands;
   }
 }
 

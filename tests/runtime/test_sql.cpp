@@ -272,6 +272,11 @@ TEST_F(SqlTest, OnlyOneStatementRuns) {
               StartsWith("A consulta tem mais de um comando"));
   EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
   EXPECT_EQ(Run("select 1;")->RecordCount(), 1);
+  // What follows the statement's end may be notes, which are no command.
+  EXPECT_EQ(Run("select 1; -- a note")->RecordCount(), 1);
+  EXPECT_EQ(Run("select 1; /* a note */ ;\n-- another\n")->RecordCount(), 1);
+  EXPECT_THAT(ErrorOf([] { Run("select 1; -- a note\ndelete from Empresa"); }),
+              StartsWith("A consulta tem mais de um comando"));
 }
 
 TEST_F(SqlTest, AReadOnlyQueryNeverChangesTheDatabase) {

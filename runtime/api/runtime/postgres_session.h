@@ -24,6 +24,14 @@ ZRW_API std::string PasswordIn(const std::string& uri);
 // A libpq or server message on one line, ending in a stop, with `password` masked.
 ZRW_API std::string ServerMessage(std::string_view text, const std::string& password);
 
+// The next result of the command under way, or null once it is done, as PQgetResult gives it. A COPY
+// the server started is ended at once (the runtime neither sends nor takes COPY data), so no result
+// repeats and a loop over the results ends.
+ZRW_API PostgresResult NextResult(pg_conn* handle);
+
+// Takes and drops every result left of the command under way; ends however the server answers.
+ZRW_API void DiscardResults(pg_conn* handle);
+
 // Raises the error of a failed command: the statement timeout, a lost connection or the server's
 // message, each naming the server and the database. `result` may be null (libpq gave none).
 [[noreturn]] void RaiseServerError(const PostgresConnection& connection, const PGresult* result);

@@ -1,6 +1,7 @@
 // The `:name` placeholders of a SQL text, found by one scanner for every use: the PostgreSQL statement
 // writer turns them into `$n`, and the host application checks a report's query against its declared
-// parameters before anything runs.
+// parameters before anything runs. The same scanner tells which command a statement starts with and
+// whether a text holds any command at all.
 //
 // A placeholder is ':' followed by a letter or '_' and then letters, digits and '_' (a byte of a
 // multibyte character counting as a letter, as SQLite reads a name), outside quoted
@@ -31,5 +32,12 @@ void ForEachPlaceholder(std::string_view sql, const std::function<void(const Pla
 // The names of the placeholders of `sql`, each once whatever its letter case (as first written), in the
 // order of first mention.
 ZRW_API std::vector<std::string> QueryPlaceholders(std::string_view sql);
+
+// The first word of `sql` past blanks, comments and opening parentheses, as written: the command a
+// statement is ("" when it starts with anything else).
+ZRW_API std::string_view LeadingWord(std::string_view sql);
+
+// True when `sql` holds nothing but blanks, semicolons and comments: no command.
+bool HoldsNoCommand(std::string_view sql);
 
 }  // namespace zrw::runtime

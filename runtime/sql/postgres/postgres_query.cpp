@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "host/exception.h"
+#include "runtime/names.h"
 #include "runtime/postgres_session.h"
 #include "runtime/sql/postgres/postgres_connection.h"
 #include "runtime/sql/postgres/postgres_rows.h"
 #include "runtime/sql/postgres/postgres_statement.h"
+#include "runtime/sql_placeholders.h"
 
 namespace zrw::runtime {
 namespace {
@@ -54,12 +56,8 @@ void SendFetch(const PostgresConnection& connection, const Deadline& deadline) {
 // The rows of the fetch sent last, or its error: the first answer that is not the SET's.
 PostgresResult FetchedChunk(const PostgresConnection& connection) {
   PostgresResult chunk;
-  while (PGresult* next = PQgetResult(connection.Handle())) {
-    if (chunk == nullptr && PQresultStatus(next) != PGRES_COMMAND_OK) {
-      chunk.reset(next);
-    } else {
-      PQclear(next);
-    }
+  while (PostgresResult next = NextResult(connection.Handle())) {
+    if (chunk == nullptr && PQresultStatus(next.get()) != PGRES_COMMAND_OK) chunk = std::move(next);
   }
   if (PQresultStatus(chunk.get()) != PGRES_TUPLES_OK) RaiseServerError(connection, chunk.get());
   return chunk;
@@ -103,6 +101,18 @@ std::optional<Table> ReadCursor(const PostgresConnection& connection, const Serv
   return rows.Finish();
 }
 
+// COPY runs on the server under the role's rights whatever the transaction (to a program, to a file) and
+// talks a protocol of its own that no query needs; an anonymous code block can run one in turn, so a
+// reading statement may be neither.
+void RefuseCommandsOutsideQueries(const PostgresConnection& connection, const QueryRequest& request) {
+  const std::string_view command = LeadingWord(request.sql);
+  if (EqualsIgnoreCase(command, "copy") || (request.readOnly && EqualsIgnoreCase(command, "do"))) {
+    throw Exception("O comando '" + std::string(command) + "' não é executado no " + connection.Where() +
+                    ": COPY, e DO numa leitura, rodariam no servidor com os direitos do usuário; leia as linhas com "
+                    "SELECT.");
+  }
+}
+
 Table ReadWhole(const PostgresConnection& connection, const ServerStatement& statement) {
   const PostgresResult result = RunStatement(connection, statement.text, statement, kBinary);
   const ExecStatusType status = PQresultStatus(result.get());
@@ -119,6 +129,7 @@ Table ReadWhole(const PostgresConnection& connection, const ServerStatement& sta
 using namespace zrw::runtime;
 
 Table PostgresConnection::Run(const QueryRequest& request) {
+  RefuseCommandsOutsideQueries(*this, request);
   const ServerStatement statement = MakeServerStatement(request.sql, request.params, request.unbound);
   {
     ServerTransaction transaction(*this, request.readOnly);

@@ -9,6 +9,7 @@
 
 #include "host/exception.h"
 #include "host/field.h"
+#include "runtime/date_text.h"
 #include "runtime/postgres_session.h"
 #include "runtime/text/number_text.h"
 
@@ -137,6 +138,31 @@ struct Numeric {
   }
 };
 
+// A date (and time) of any year the server holds, in milliseconds from 1970-01-01, as the server writes
+// it: days to the civil calendar in 64 bits (the standard library's years end at 32767), "BC" before
+// year 1.
+std::string ServerDateText(std::int64_t milliseconds, bool withTime) {
+  const std::int64_t days = milliseconds / kMillisecondsPerDay - (milliseconds % kMillisecondsPerDay < 0 ? 1 : 0);
+  const std::int64_t time = milliseconds - days * kMillisecondsPerDay;
+  const std::int64_t shifted = days + 719'468;
+  const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146'096) / 146'097;
+  const std::int64_t dayOfEra = shifted - era * 146'097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const auto padded = [](std::int64_t value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    return std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits;
+  };
+  const std::int64_t seconds = time / 1000;
+  std::string text = padded(year >= 1 ? year : 1 - year, 4) + "-" + padded(month, 2) + "-" + padded(day, 2);
+  if (withTime) text += " " + padded(seconds / 3600, 2) + ":" + padded(seconds / 60 % 60, 2) + ":" + padded(seconds % 60, 2);
+  return year >= 1 ? text : text + " BC";
+}
+
 // Decodes the cells of one column into it.
 class CellDecoder {
  public:
@@ -191,7 +217,7 @@ class CellDecoder {
     const auto days = ReadBigEndian<std::int32_t>(Sized(bytes, length, 4));
     if (days == std::numeric_limits<std::int32_t>::max()) RaiseMismatch("infinity");
     if (days == std::numeric_limits<std::int32_t>::min()) RaiseMismatch("-infinity");
-    column_->AppendInteger((days + kEpochDays) * kMillisecondsPerDay);
+    AppendInstant((days + kEpochDays) * kMillisecondsPerDay, false);
   }
 
   void AppendTimestamp(const char* bytes, int length) {
@@ -199,7 +225,15 @@ class CellDecoder {
     if (micro == std::numeric_limits<std::int64_t>::max()) RaiseMismatch("infinity");
     if (micro == std::numeric_limits<std::int64_t>::min()) RaiseMismatch("-infinity");
     const std::int64_t milli = micro / 1000 - (micro % 1000 < 0 ? 1 : 0);
-    column_->AppendInteger(milli + kEpochDays * kMillisecondsPerDay);
+    AppendInstant(milli + kEpochDays * kMillisecondsPerDay, true);
+  }
+
+  // The server's dates reach far beyond the runtime's years 1 to 9999, which a SQLite text holds too.
+  void AppendInstant(std::int64_t milliseconds, bool withTime) {
+    static const std::int64_t first = MakeDateTime({1, 1, 1})->time_since_epoch().count();
+    static const std::int64_t end = MakeDateTime({9999, 12, 31})->time_since_epoch().count() + kMillisecondsPerDay;
+    if (milliseconds < first || milliseconds >= end) RaiseMismatch(ServerDateText(milliseconds, withTime));
+    column_->AppendInteger(milliseconds);
   }
 
   Column* column_;

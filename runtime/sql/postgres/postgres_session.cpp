@@ -20,7 +20,28 @@ std::string_view Field(const PGresult* result, int field) {
   return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
+// Ends the COPY that `status` says is under way. libpq then goes on to the command's end or, when the
+// connection fails meanwhile, gives its error and is done: either way the COPY state is left.
+void EndCopy(pg_conn* handle, ExecStatusType status) {
+  if (status == PGRES_COPY_IN || status == PGRES_COPY_BOTH) PQputCopyEnd(handle, "zrw sends no COPY data");
+  if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+    char* data = nullptr;
+    while (PQgetCopyData(handle, &data, 0) > 0) PQfreemem(data);
+  }
+}
+
 }  // namespace
+
+PostgresResult NextResult(pg_conn* handle) {
+  PostgresResult result(PQgetResult(handle));
+  EndCopy(handle, PQresultStatus(result.get()));
+  return result;
+}
+
+void DiscardResults(pg_conn* handle) {
+  while (NextResult(handle) != nullptr) {
+  }
+}
 
 std::string PasswordIn(const std::string& uri) {
   char* error = nullptr;
@@ -100,7 +121,7 @@ ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool 
 ServerTransaction::~ServerTransaction() {
   if (!open_) return;
   // A fetch still under way when loading failed ends first: one command at a time.
-  while (PGresult* pending = PQgetResult(connection_.Handle())) PQclear(pending);
+  DiscardResults(connection_.Handle());
   const PostgresResult ignored(PQexec(connection_.Handle(), "ROLLBACK"));
 }
 

@@ -39,7 +39,7 @@ Statement Prepare(sqlite3* db, std::string_view sql) {
   Statement statement(raw);
   if (statement == nullptr) throw Exception("A consulta está vazia.");
   const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
-  if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+  if (!HoldsNoCommand(rest)) {
     throw Exception("A consulta tem mais de um comando: '" + std::string(rest) + "'.");
   }
   return statement;
