@@ -17,13 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::string> HeaderTexts(const RecordingHost& host) {
-  std::vector<std::string> texts;
-  for (const HostCall& call : host.Of("RepPrintSection")) {
-    if (call.args == "14,report") texts.push_back(call.Shown("pCabecalho").value_or("?"));
-  }
-  return texts;
-}
+std::vector<std::string> HeaderTexts(const RecordingHost& host) { return host.ShownAt(14, "pCabecalho"); }
 
 Rows HeaderRow() {
   return Rows()
@@ -206,11 +200,7 @@ TEST(PageHeader, TheCompanyNameChangesAtAPageEndAndAtACompanyChangeWithoutOne) {
     std::vector<std::string> names;
     for (const HostCall& call : session.Host().Of("NomeEmpresa")) names.push_back(call.args);
     EXPECT_EQ(names, test.names) << test.pQuebraPagina;
-    std::vector<std::string> details;
-    for (const HostCall& call : session.Host().Of("RepPrintSection")) {
-      if (call.args == "8,report") details.push_back(call.Shown("pNomeEmpresa").value_or("?"));
-    }
-    EXPECT_EQ(details, test.details) << test.pQuebraPagina;
+    EXPECT_EQ(session.Host().ShownAt(8, "pNomeEmpresa"), test.details) << test.pQuebraPagina;
     // Every name looked up is shown: pNomeEmpresa is written right after each look-up and at no other time.
     const std::vector<std::string> written = session.Host().Trace({"NomeEmpresa", "SetValues"});
     std::vector<std::string> nameWrites;

@@ -22,13 +22,7 @@ using ::testing::IsEmpty;
 
 // Each row carries its own number in AJUSTEREMUNERACAO, so the T1 of its detail line tells which row
 // it was.
-std::vector<std::string> DetailRows(const RecordingHost& host) {
-  std::vector<std::string> rows;
-  for (const HostCall& call : host.Of("RepPrintSection")) {
-    if (call.args == "8,report") rows.push_back(call.Shown("T1").value_or("?"));
-  }
-  return rows;
-}
+std::vector<std::string> DetailRows(const RecordingHost& host) { return host.ShownAt(8, "T1"); }
 
 struct SortCase {
   const char* pQuebra;

@@ -16,7 +16,7 @@
 #include "host/params.h"
 #include "host/zrw_base_dll.h"
 #include "host/zrw_report.h"
-#include "runtime/host_call_observer.h"
+#include "tests/runtime/call_recorder.h"
 
 namespace {
 
@@ -42,13 +42,8 @@ class RecordingPrinter final : public ReportPrinter {
 };
 
 // Records the calls reported to the host's observer.
-class RecordingObserver final : public zrw::runtime::HostCallObserver {
+class RecordingObserver final : public CallRecorder {
  public:
-  RecordingObserver() { zrw::runtime::SetHostCallObserver(this); }
-  ~RecordingObserver() override { zrw::runtime::SetHostCallObserver(nullptr); }
-  RecordingObserver(const RecordingObserver&) = delete;
-  RecordingObserver& operator=(const RecordingObserver&) = delete;
-
   void GetValues(std::string_view name, std::string_view value, const Exception* error) override {
     Add("GetValues " + std::string(name) + "=" + std::string(value), error);
   }
@@ -76,13 +71,6 @@ class RecordingObserver final : public zrw::runtime::HostCallObserver {
     std::string line = std::string("Locate ").append(fields);
     for (const Variant& value : values) line.append(" ").append(value.ToString());
     Add(line + (result ? " true" : " false"), error);
-  }
-
-  std::vector<std::string> calls;
-
- private:
-  void Add(std::string line, const Exception* error) {
-    calls.push_back(error != nullptr ? line + " error: " + error->Message() : std::move(line));
   }
 };
 

@@ -20,9 +20,9 @@
 #include "host/payroll.h"
 #include "host/sql.h"
 #include "runtime/default_database.h"
-#include "runtime/host_call_observer.h"
 #include "runtime/run_query.h"
 #include "runtime/sql_placeholders.h"
+#include "tests/runtime/call_recorder.h"
 #include "tests/runtime/error_of.h"
 #include "tests/support/platform.h"
 
@@ -357,13 +357,8 @@ TEST_F(SqlTest, NomeEmpresaReadsTheCompanyTable) {
 }
 
 // Records the SQL calls reported to the host's observer.
-class SqlObserver final : public zrw::runtime::HostCallObserver {
+class SqlObserver final : public CallRecorder {
  public:
-  SqlObserver() { zrw::runtime::SetHostCallObserver(this); }
-  ~SqlObserver() override { zrw::runtime::SetHostCallObserver(nullptr); }
-  SqlObserver(const SqlObserver&) = delete;
-  SqlObserver& operator=(const SqlObserver&) = delete;
-
   void NomeEmpresa(int code, std::string_view result, const Exception* error) override {
     Add("NomeEmpresa " + std::to_string(code) + " " + std::string(result), error);
   }
@@ -375,8 +370,6 @@ class SqlObserver final : public zrw::runtime::HostCallObserver {
   }
   void DestruirSQL(bool empty) override { calls.push_back(empty ? "DestruirSQL empty" : "DestruirSQL"); }
 
-  std::vector<std::string> calls;
-
  private:
   static std::string Describe(const TParams* params) {
     std::string text;
@@ -384,9 +377,6 @@ class SqlObserver final : public zrw::runtime::HostCallObserver {
       text += " " + params->Items(index).Name() + "=" + params->Items(index).Value().ToString();
     }
     return text;
-  }
-  void Add(std::string line, const Exception* error) {
-    calls.push_back(error != nullptr ? line + " error: " + error->Message() : std::move(line));
   }
 };
 

@@ -152,6 +152,15 @@ std::vector<int> RecordingHost::Sections() const {
   return sections;
 }
 
+std::vector<std::string> RecordingHost::ShownAt(int section, std::string_view name) const {
+  const std::string args = std::to_string(section) + ",report";
+  std::vector<std::string> shown;
+  for (const HostCall& call : calls_) {
+    if (call.op == "RepPrintSection" && call.args == args) shown.push_back(call.Shown(name).value_or("?"));
+  }
+  return shown;
+}
+
 void RecordingHost::Line(std::string_view line) {
   HostCall& call = calls_.emplace_back(HostCall::FromLine(line));
   if (call.op != "RepPrintSection" || params_ == nullptr) return;

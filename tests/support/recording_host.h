@@ -79,6 +79,9 @@ class RecordingHost : public ReportPrinter, public zrw::app::HostCallLines {
   int Count(std::string_view op) const;
   // The section numbers of the RepPrintSection calls, in order.
   std::vector<int> Sections() const;
+  // The watched parameter `name` at each print of `section` through the report, in order; "?" where it
+  // had no value.
+  std::vector<std::string> ShownAt(int section, std::string_view name) const;
   void Clear() { calls_.clear(); }
 
   // --- ReportPrinter ---
