@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "host/dataset.h"
 #include "host/exception.h"
@@ -141,7 +140,6 @@ void VelmaroRun::PrepareRowOrder() {
     throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
   run_.order.Start(*run_.hierarchy.stepping);
-  ReadGroupKeys(run_.columns, run_.currentKeys);
 }
 
 void VelmaroRun::MainLoop() {
@@ -190,15 +188,17 @@ Variant AmountValue(const TField& field) {
   return value;
 }
 
-// The total of five amounts in their own types, added in order with variant addition; each amount also
-// goes into the row's sums as a double, for the level sums.
+// The total of five amounts in their own types, each read and added in order with variant addition; only
+// the total is converted. Each amount also goes into the row's sums as the double with which variant
+// addition adds it to a level's double sum, converted once the addition has taken every amount.
 double VariantTotal(const ColumnPositions& columns, const RowTotal& amounts, RowAmounts& row) {
+  std::array<Variant, kAmountsPerGroup> values;
   Variant total;
   for (int i = 0; i < kAmountsPerGroup; ++i) {
-    Variant value = AmountValue(columns.Field(amounts[i].column));
-    row.sums[amounts[i].sum] = value.ToDouble();
-    total = i == 0 ? std::move(value) : total + value;
+    values[i] = AmountValue(columns.Field(amounts[i].column));
+    total = i == 0 ? values[i] : total + values[i];
   }
+  for (int i = 0; i < kAmountsPerGroup; ++i) row.sums[amounts[i].sum] = values[i].ToDouble();
   return total.ToDouble();
 }
 
@@ -245,12 +245,11 @@ void VelmaroRun::AccumulateRow() {
   // The detail line has read the fifteen amounts; AsFloat refuses a null salary naming its column, so
   // nothing is summed as if it were zero.
   run_.amounts.sums[kSalarySum] = Field(InputColumn::ValorSal).AsFloat();
-  run_.totals.Add(run_.amounts.sums,
-                  {run_.currentKeys.company, Field(InputColumn::CodigoFuncContr).AsInteger()},
+  const std::int32_t company = run_.currentKeys.Read(run_.columns, kCompanyKey).company;
+  run_.totals.Add(run_.amounts.sums, {company, Field(InputColumn::CodigoFuncContr).AsInteger()},
                   run_.rowsVisited + 1);
 
-  // The keys were read when this row became current.
-  run_.previousKeys = run_.currentKeys;
+  run_.previousKeys = run_.currentKeys.Read(run_.columns, kEveryKey);
 
   const GroupKeys& keys = run_.previousKeys;
   GroupTexts& texts = groupTexts_;
@@ -267,11 +266,18 @@ void VelmaroRun::AccumulateRow() {
 
 void VelmaroRun::AdvanceRow() {
   run_.moreRows = run_.order.Advance();
-  // Without a further row the run stays on the row just processed, whose keys are still current.
-  if (run_.moreRows) ReadGroupKeys(run_.columns, run_.currentKeys);
-  run_.change =
-      RowChange::Between(run_.currentKeys, run_.previousKeys, run_.moreRows, run_.hierarchy.pageEndKeys);
+  // The new row's keys are read by the steps after the progress call, as each needs them.
+  run_.currentKeys.Forget();
 }
+
+// Those of `keys` in which the current row differs from the row processed last; none once no row
+// follows, the run then standing on the row just processed.
+KeyChanges VelmaroRun::ChangedKeys(KeyChanges keys) {
+  if (!run_.moreRows) return 0;
+  return run_.currentKeys.ChangedFrom(run_.previousKeys, run_.columns, keys);
+}
+
+bool VelmaroRun::PageEnds() { return ChangedKeys(run_.hierarchy.pageEndKeys) != 0; }
 
 namespace {
 
@@ -283,7 +289,8 @@ constexpr int kMaxSectionCalls = 3;
 // totals and footer section; the company footer is followed by the transfer notice.
 void VelmaroRun::HandleControlBreaks() {
   const Hierarchy& hierarchy = run_.hierarchy;
-  const KeyChanges closing = run_.change.closing;
+  // Once no row follows every key closes, so that the last groups always close.
+  const KeyChanges closing = run_.moreRows ? ChangedKeys(hierarchy.BreakKeys()) : kEveryKey;
   if ((closing & hierarchy.BreakKeys()) == 0) return;
 
   run_.closedLevels = LevelSet{};
@@ -371,15 +378,17 @@ std::string GroupHeaderText(TDataSet& rows, Level level) {
 }  // namespace
 
 void VelmaroRun::PrintPageHeader() {
-  PublishCompanyName(params_, run_.currentKeys.company);
+  PublishCompanyName(params_, run_.currentKeys.Read(run_.columns, kCompanyKey).company);
   for (Level level : run_.hierarchy.headerLevels) PrintGroupHeader(level);
 }
 
 void VelmaroRun::PrintBreakHeaders() {
   if (!run_.moreRows) return;
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
-  if (run_.change.pageEnds) return;
-  if ((run_.change.keys & kCompanyKey) != 0) PublishCompanyName(params_, run_.currentKeys.company);
+  if (PageEnds()) return;
+  if (ChangedKeys(kCompanyKey) != 0) {
+    PublishCompanyName(params_, run_.currentKeys.Read(run_.columns, kCompanyKey).company);
+  }
   for (Level level : run_.hierarchy.headerLevels) {
     if (run_.closedLevels.Contains(level)) PrintGroupHeader(level);
   }
@@ -393,7 +402,7 @@ void VelmaroRun::PrintGroupHeader(Level level) {
 
 // Ends the page when a key chosen by pQuebraPagina changed, and starts the new page with its header.
 void VelmaroRun::HandlePageBreak() {
-  if (!run_.change.pageEnds) return;
+  if (!PageEnds()) return;
   report_.SetCSLIsPageEnd(true);
   PrintPageHeader();
 }

@@ -38,12 +38,10 @@ struct ReportRun {
   // The rows processed so far; rows are numbered from 1 in the order processed.
   std::int32_t rowsVisited = 0;
 
-  // The key values of the current row, read once each time a row becomes current.
-  GroupKeys currentKeys;
+  // The key values of the current row, each read once, when a step first needs it.
+  CurrentRowKeys currentKeys;
   // `PreviousKeys`: those of the row processed last.
   GroupKeys previousKeys;
-  // What the last move to the next row changed.
-  RowChange change;
   RowAmounts amounts;
   LevelTotals totals;
   // The levels that the last control break closed; the break headers open them again.
@@ -69,6 +67,8 @@ class VelmaroRun {
   void PrintDetailLine();
   void AccumulateRow();
   void AdvanceRow();
+  KeyChanges ChangedKeys(KeyChanges keys);
+  bool PageEnds();
   void HandleControlBreaks();
   void PublishLevelTotals(Level level);
   void PrintSectionWithRetry(int section);

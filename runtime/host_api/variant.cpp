@@ -1,6 +1,8 @@
 // Variant values, exact decimals and the host's variant addition.
 #include "host/variant.h"
 
+#include <charconv>
+
 #include "host/exception.h"
 #include "runtime/date_text.h"
 #include "runtime/port.h"
@@ -74,7 +76,22 @@ Decimal Decimal::FromInteger(std::int64_t value) {
   return Decimal{value * kScale};
 }
 
-double Decimal::ToDouble() const noexcept { return static_cast<double>(units) / static_cast<double>(kScale); }
+// The nearest double to the exact value. Up to 2^53 units both the units and the scale are exact
+// doubles, so one division rounds once; beyond, converting the units would round a first time, and the
+// exact decimal is read as text instead.
+double Decimal::ToDouble() const noexcept {
+  static_assert(kScale == 10'000, "the text's exponent is the scale's");
+  constexpr std::int64_t kExactUnits = std::int64_t{1} << 53;
+  if (units >= -kExactUnits && units <= kExactUnits) return static_cast<double>(units) / static_cast<double>(kScale);
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, units).ptr;
+  *end++ = 'e';
+  *end++ = '-';
+  *end++ = '4';
+  double value = 0;
+  std::from_chars(text, end, value);
+  return value;
+}
 
 std::string Decimal::ToString() const {
   const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);

@@ -131,6 +131,36 @@ TEST(VariantToDouble, NullIsAnError) {
   EXPECT_DOUBLE_EQ(Variant("2,5").ToDouble(), 2.5);
 }
 
+// The nearest double to a decimal's exact value, the references worked out in exact rational
+// arithmetic. Beyond 2^53 units, converting the units first and dividing them after rounds twice and
+// misses the nearest double in each of the cases marked so.
+struct NearestDoubleCase {
+  const char* decimal;
+  double nearest;
+};
+void PrintTo(const NearestDoubleCase& c, std::ostream* out) { *out << c.decimal; }
+
+class DecimalToDouble : public testing::TestWithParam<NearestDoubleCase> {};
+
+TEST_P(DecimalToDouble, IsTheNearestDouble) {
+  EXPECT_EQ(Dec(GetParam().decimal).ToDouble(), GetParam().nearest) << GetParam().decimal;
+  EXPECT_EQ(Variant(Dec(GetParam().decimal)).ToDouble(), GetParam().nearest) << GetParam().decimal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DecimalToDouble,
+    testing::Values(NearestDoubleCase{"0.1", 0.1}, NearestDoubleCase{"-1234.5678", -1234.5678},
+                    NearestDoubleCase{"900719925474.0992", 0x1.a36e2eb1c432dp+39},    // 2^53 units
+                    NearestDoubleCase{"900719925474.0993", 0x1.a36e2eb1c432dp+39},    // 2^53 + 1
+                    NearestDoubleCase{"900719925474.0995", 0x1.a36e2eb1c432fp+39},    // missed
+                    NearestDoubleCase{"-900719925474.0995", -0x1.a36e2eb1c432fp+39},  // missed
+                    NearestDoubleCase{"66516810355578.9", 0x1.e3f936d29bd73p+45},     // missed
+                    NearestDoubleCase{"16383563241905.06", 0x1.dcd30ef33621fp+43},    // missed
+                    NearestDoubleCase{"81642301074169.196", 0x1.2903516aabe4dp+46},   // missed
+                    NearestDoubleCase{"79530277849252.8688", 0x1.215457d722938p+46},  // missed
+                    NearestDoubleCase{"12345678901234.005", 0x1.674e79c5fe403p+43},   // missed
+                    NearestDoubleCase{"99999999999999.9999", 0x1.6bcc41e900000p+46}));
+
 TEST(VariantEquality, NeedsTheSameKind) {
   EXPECT_NE(Variant(1), Variant(1.0));
   EXPECT_NE(Variant(1), Variant("1"));
