@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
@@ -38,31 +41,30 @@ TEST_P(ParameterValue, FitsItsTypeInNormalFormOrIsRefused) {
   }
 }
 
+// Each type's values with their normal forms (nullptr: refused), in the order of the types.
+std::vector<ValueCase> ValueCases() {
+  const std::vector<std::pair<ParameterType, std::vector<std::pair<const char*, const char*>>>> byType = {
+      {ParameterType::Text, {{"", ""}, {" a b ", " a b "}}},
+      {ParameterType::Integer,
+       {{"+07", "7"}, {"-3", "-3"}, {"2147483647", "2147483647"}, {"2147483648", nullptr}, {"2.0", nullptr},
+        {"", nullptr}, {"1 ", nullptr}}},
+      {ParameterType::Choice, {{"2", "2"}, {"s", "S"}, {"3", nullptr}, {"2.0", nullptr}, {"", nullptr}}},
+      {ParameterType::Month,
+       {{"1/2026", "01/2026"}, {"12/2026", "12/2026"}, {"13/2026", nullptr}, {"00/2026", nullptr},
+        {"2026-11", nullptr}, {"11/26", nullptr}, {"01/11/2026", nullptr}, {"", nullptr}, {"/2026", nullptr}}},
+      {ParameterType::Date,
+       {{"1/2/2024", "01/02/2024"}, {"29/02/2024", "29/02/2024"}, {"29/02/2026", nullptr},
+        {"31/04/2026", nullptr}, {"2026-04-01", nullptr}, {"11/2026", nullptr}}},
+  };
+  std::vector<ValueCase> cases;
+  for (const auto& [type, values] : byType) {
+    for (const auto& [value, normal] : values) cases.push_back({type, value, normal});
+  }
+  return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Types, ParameterValue,
-    ::testing::Values(ValueCase{ParameterType::Text, "", ""}, ValueCase{ParameterType::Text, " a b ", " a b "},
-                      ValueCase{ParameterType::Integer, "+07", "7"}, ValueCase{ParameterType::Integer, "-3", "-3"},
-                      ValueCase{ParameterType::Integer, "2147483647", "2147483647"},
-                      ValueCase{ParameterType::Integer, "2147483648", nullptr},
-                      ValueCase{ParameterType::Integer, "2.0", nullptr}, ValueCase{ParameterType::Integer, "", nullptr},
-                      ValueCase{ParameterType::Integer, "1 ", nullptr}, ValueCase{ParameterType::Choice, "2", "2"},
-                      ValueCase{ParameterType::Choice, "s", "S"}, ValueCase{ParameterType::Choice, "3", nullptr},
-                      ValueCase{ParameterType::Choice, "2.0", nullptr}, ValueCase{ParameterType::Choice, "", nullptr},
-                      ValueCase{ParameterType::Month, "1/2026", "01/2026"},
-                      ValueCase{ParameterType::Month, "12/2026", "12/2026"},
-                      ValueCase{ParameterType::Month, "13/2026", nullptr},
-                      ValueCase{ParameterType::Month, "00/2026", nullptr},
-                      ValueCase{ParameterType::Month, "2026-11", nullptr},
-                      ValueCase{ParameterType::Month, "11/26", nullptr},
-                      ValueCase{ParameterType::Month, "01/11/2026", nullptr},
-                      ValueCase{ParameterType::Month, "", nullptr}, ValueCase{ParameterType::Month, "/2026", nullptr},
-                      ValueCase{ParameterType::Date, "1/2/2024", "01/02/2024"},
-                      ValueCase{ParameterType::Date, "29/02/2024", "29/02/2024"},
-                      ValueCase{ParameterType::Date, "29/02/2026", nullptr},
-                      ValueCase{ParameterType::Date, "31/04/2026", nullptr},
-                      ValueCase{ParameterType::Date, "2026-04-01", nullptr},
-                      ValueCase{ParameterType::Date, "11/2026", nullptr}),
-    [](const auto& info) {
+    Types, ParameterValue, ::testing::ValuesIn(ValueCases()), [](const auto& info) {
       return std::string(TypeName(info.param.type)).append("_").append(zrw::tests::TextCaseName(info.param.value));
     });
 
