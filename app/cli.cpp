@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/cli_messages.h"
+#include "app/command_line_passwords.h"
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
@@ -310,6 +311,8 @@ int ExitStatusOf(const std::exception& error) {
 
 int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData) {
   AliasedArguments arguments(argc, argv);
+  // Only once the arguments are copied.
+  const CommandLinePasswords passwords(argc, argv);
   argc = arguments.Count();
   argv = arguments.Values();
   if (const std::filesystem::path folder = ExecutableFolder(); !folder.empty()) {
@@ -335,7 +338,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
     command->get_help_ptr()->group(Tr("Options"));
   }
   if (const auto unknown = UnknownCommand(argc, argv, app)) {
-    std::cerr << "zrw: " << *unknown << '\n';
+    std::cerr << "zrw: " << passwords.Masked(*unknown) << '\n';
     return kBadUsage;
   }
   try {
@@ -346,16 +349,16 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "zrw: " << ParseErrorMessage(error, app, argc >= 2 ? argv[1] : "") << '\n';
+    std::cerr << "zrw: " << passwords.Masked(ParseErrorMessage(error, app, argc >= 2 ? argv[1] : "")) << '\n';
     return kBadUsage;
   } catch (const Exception& error) {
-    std::cerr << "zrw: " << Printable(error.Message()) << '\n';
+    std::cerr << "zrw: " << Printable(passwords.Masked(error.Message())) << '\n';
     return kFailedRun;
   } catch (const std::bad_alloc&) {
     std::cerr << "zrw: " << Tr("There is not enough memory to finish the run: no report was written.") << '\n';
     return kFailedRun;
   } catch (const std::exception& error) {
-    std::cerr << "zrw: " << Printable(error.what()) << '\n';
+    std::cerr << "zrw: " << Printable(passwords.Masked(error.what())) << '\n';
     return ExitStatusOf(error);
   }
 }

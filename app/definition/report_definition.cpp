@@ -22,6 +22,7 @@
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "host/payroll.h"
+#include "runtime/database_location.h"
 #include "runtime/default_database.h"
 #include "runtime/sql_placeholders.h"
 

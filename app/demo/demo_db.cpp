@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/demo/postgres_copy.h"
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "host/exception.h"
-#include "runtime/default_database.h"
+#include "runtime/database_location.h"
 
 namespace zrw::app {
 
@@ -56,12 +57,12 @@ void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& fil
                        ProgressBar& progress) {
   if (options.rows < 1)
     throw Exception(Say("The number of rows must be at least 1, not {}.", options.rows));
-  if (runtime::IsPostgresUri(file.string())) {
+  if (const std::optional<std::string> uri = runtime::PostgresUri(file.string())) {
     // The generator writes SQLite; the server gets that database's tables and rows through COPY.
     const ScratchDatabase scratch;
     // Its failures name it: its folder is what lacks room, not the server.
     WriteSqlite(data, scratch.Path(), scratch.Path(), options, progress);
-    CopySqliteToPostgres(scratch.Path(), file.string(),
+    CopySqliteToPostgres(scratch.Path(), *uri,
                          {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }});
     return;
   }

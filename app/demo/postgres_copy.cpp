@@ -16,7 +16,8 @@
 
 #include "app/i18n/messages.h"
 #include "host/exception.h"
-#include "runtime/default_database.h"
+#include "runtime/database_location.h"
+#include "runtime/location_secrets.h"
 #include "runtime/names.h"
 #include "runtime/postgres_session.h"
 
@@ -163,7 +164,8 @@ void AppendCell(std::string& line, sqlite3_stmt* row, int index) {
 class PostgresTarget {
  public:
   explicit PostgresTarget(const std::string& uri)
-      : where_(runtime::MaskedLocation(uri)), password_(runtime::PasswordIn(uri)) {
+      : where_(runtime::MaskedLocation(uri)), secrets_(uri) {
+    runtime::RefuseMisreadPassword(uri);
     const char* const keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
     const char* const values[] = {uri.c_str(), "UTF8", "zrw", nullptr};
     connection_.reset(PQconnectdbParams(keywords, values, 1));
@@ -175,7 +177,7 @@ class PostgresTarget {
   [[noreturn]] void Fail(const char* sentence) const {
     std::string_view reason = PQerrorMessage(connection_.get());
     if (reason.starts_with("ERROR:")) reason.remove_prefix(6);
-    throw Exception(fmt::format(fmt::runtime(sentence), where_, runtime::ServerMessage(reason, password_)));
+    throw Exception(fmt::format(fmt::runtime(sentence), where_, runtime::ServerMessage(reason, secrets_)));
   }
 
   [[noreturn]] void FailToWrite() const { Fail(Tr("Cannot write the PostgreSQL database '{}': {}")); }
@@ -238,7 +240,7 @@ class PostgresTarget {
 
   std::unique_ptr<PGconn, FinishConnection> connection_;
   std::string where_;
-  std::string password_;
+  runtime::LocationSecrets secrets_;
 };
 
 }  // namespace

@@ -8,17 +8,18 @@
 
 #include "app/i18n/messages.h"
 #include "host/exception.h"
+#include "runtime/database_location.h"
 
 namespace zrw::app {
 
 SqliteWriter::SqliteWriter(const std::filesystem::path& file, const std::filesystem::path& shownAs)
-    : shownAs_(shownAs) {
+    : shownAs_(runtime::MaskedLocation(shownAs.string())) {
   const int status =
       sqlite3_open_v2(file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (status != SQLITE_OK) {
     const std::string reason = handle_ != nullptr ? sqlite3_errmsg(handle_) : sqlite3_errstr(status);
     sqlite3_close(handle_);
-    throw Exception(Say("Cannot open the database '{}': {}.", shownAs_.string(), reason));
+    throw Exception(Say("Cannot open the database '{}': {}.", shownAs_, reason));
   }
 }
 
@@ -29,12 +30,12 @@ void SqliteWriter::Execute(const char* sql) {
   if (sqlite3_exec(handle_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string reason = message != nullptr ? message : Tr("unknown error");
     sqlite3_free(message);
-    throw Exception(Say("Cannot write the database '{}': {}.", shownAs_.string(), reason));
+    throw Exception(Say("Cannot write the database '{}': {}.", shownAs_, reason));
   }
 }
 
 void SqliteWriter::FailToWrite() const {
-  throw Exception(Say("Cannot write the database '{}': {}.", shownAs_.string(), sqlite3_errmsg(handle_)));
+  throw Exception(Say("Cannot write the database '{}': {}.", shownAs_, sqlite3_errmsg(handle_)));
 }
 
 Inserter::Inserter(SqliteWriter& database, const char* sql) : database_(database) {

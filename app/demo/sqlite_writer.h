@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -28,7 +29,7 @@ class SqliteWriter {
   sqlite3* Handle() const noexcept { return handle_; }
 
  private:
-  std::filesystem::path shownAs_;
+  std::string shownAs_;  // with a password it may carry masked
   sqlite3* handle_ = nullptr;
 };
 

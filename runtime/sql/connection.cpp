@@ -1,27 +1,16 @@
 // Choosing the kind of connection by its location, and loading a query's rows into a client dataset.
 #include "runtime/sql/connection.h"
 
-#include <regex>
+#include <optional>
 
 #include "host/exception.h"
+#include "runtime/database_location.h"
 #include "runtime/sql/sqlite/sqlite_connection.h"
 
 namespace zrw::runtime {
 
-bool IsPostgresUri(std::string_view location) noexcept {
-  return location.starts_with("postgresql://") || location.starts_with("postgres://");
-}
-
-std::string MaskedLocation(std::string_view location) {
-  if (!IsPostgresUri(location)) return std::string(location);
-  static const std::regex userPassword(R"(^(postgres(ql)?://[^/?#@:]*):[^/?#@]*@)");
-  static const std::regex passwordParameter(R"(([?&]password=)[^&#]*)");
-  const std::string masked = std::regex_replace(std::string(location), userPassword, "$1:***@");
-  return std::regex_replace(masked, passwordParameter, "$1***");
-}
-
 std::unique_ptr<TzSQLConnection> OpenConnection(const std::string& location, const ConnectionOptions& options) {
-  if (IsPostgresUri(location)) return OpenPostgresConnection(location, options);
+  if (const std::optional<std::string> uri = PostgresUri(location)) return OpenPostgresConnection(*uri, options);
   return std::make_unique<SqliteConnection>(location, options);
 }
 

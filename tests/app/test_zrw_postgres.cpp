@@ -203,5 +203,61 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
   std::filesystem::remove(written);
 }
 
+TEST_F(ZrwPostgresTest, APasswordNeverShowsWhateverFormTheLocationTakes) {
+  const std::string socket = zrw::testing::TestServerSocket();
+  const std::string definition = Example("provisao-ferias/report.toml").string();
+  // Pieces of passwords that no message may show; the password role's own is "zrw-secret".
+  const std::vector<std::string> pieces = {"QX7", "JK9", "VW5", "zrw-secret"};
+  struct Case {
+    std::string location;
+    std::string message;  // how what zrw says starts
+  };
+  const std::string refused = "zrw: Não foi possível conectar ao servidor PostgreSQL " + socket + ":5432, banco de dados zrw_test: ";
+  const std::string misread = "' tem '@' no servidor, na porta ou no banco de dados: o libpq leria ali parte da senha.";
+  const std::vector<Case> cases = {
+      {"PostgreSQL://zrw_password:QX7JK9@/zrw_test?host=" + socket, refused},
+      {"POSTGRES://zrw_password:QX7JK9@/zrw_test?host=" + socket, refused},
+      {" \tpostgresql://zrw_password:QX7JK9@/zrw_test?host=" + socket, refused},
+      {"postgresql:///zrw_test?host=" + socket + "&user=zrw_password&password=QX7%20JK9", refused},
+      {"postgresql:///zrw_test?host=" + socket + "&password=QX7&JK9&user=zrw_password",
+       "zrw: Não foi possível conectar ao servidor PostgreSQL "},
+      {"postgresql://zrw_password:QX7@JK9@/zrw_test?host=" + socket,
+       "zrw: A localização 'postgresql://zrw_password:***@/zrw_test?host=" + socket + misread},
+      {"postgresql://zrw_password:QX7/JK9@/zrw_test?host=" + socket,
+       "zrw: A localização 'postgresql://zrw_password:***@/zrw_test?host=" + socket + misread},
+      {"postgresql://zrw_password:QX7/JK9@db9/zrw_test", "zrw: A localização 'postgresql://zrw_password:***@db9/"},
+      {"postgresql://zrw_password:QX7@JK9@db9/zrw_test", "zrw: A localização 'postgresql://zrw_password:***@db9/"},
+      {"postgresql://zrw_password:QX7:JK9%zz@/zrw_test?host=" + socket, "zrw: Não foi possível conectar ao servidor PostgreSQL "},
+      // libpq's key-value form is no location of a server: a SQLite file's name, whose password stays hidden.
+      {"host=" + socket + " dbname=zrw_test user=zrw_password password='QX7 JK9'",
+       "zrw: Não foi possível abrir o banco de dados 'host=" + socket + " dbname=zrw_test user=zrw_password password=***'"},
+  };
+  for (const Case& location : cases) {
+    SCOPED_TRACE(location.location);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"print", definition, "--db", location.location, "-q"},
+          std::vector<std::string>{"print", definition, "--db=" + location.location, "-q"}}) {
+      const ZrwRun run = RunZrw(arguments, folder_.Path(), "pt_BR.UTF-8");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(run.err, StartsWith(location.message));
+      for (const std::string& piece : pieces) EXPECT_THAT(run.err, Not(HasSubstr(piece)));
+    }
+  }
+  // The right password, in the process's arguments only until zrw has read it.
+  WriteFile(folder_ / "sleeps.toml", "module = \"velmaro\"\nquery = \"select pg_sleep(1)::text as pausa\"\n");
+  std::string shown;
+  const ZrwRunHooks hooks{{}, [&shown](pid_t zrw) {
+                            // What every user of the machine sees, once zrw has blanked it; an empty
+                            // text when zrw has ended.
+                            do shown = ReadFile("/proc/" + std::to_string(zrw) + "/cmdline");
+                            while (!shown.empty() && shown.find("zrw-secret") != std::string::npos);
+                          }};
+  const ZrwRun run = RunZrw({"print", "sleeps.toml", "-q", "--db",
+                             "postgresql://zrw_password:zrw-secret@/zrw_test?host=" + socket},
+                            folder_.Path(), "C", hooks);
+  EXPECT_THAT(shown, HasSubstr("postgresql://zrw_password:**********@/zrw_test"));
+  EXPECT_THAT(run.err, Not(HasSubstr("zrw-secret")));
+}
+
 }  // namespace
 }  // namespace zrw::app::testing

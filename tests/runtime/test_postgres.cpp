@@ -312,20 +312,4 @@ TEST(PostgresResults, ACopyIsEndedSoTheResultsEnd) {
   }
 }
 
-TEST(PostgresLocation, APasswordInTheUriIsMaskedAndAnythingElseStays) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"postgresql://folha:segredo@db.example.com:5432/payroll", "postgresql://folha:***@db.example.com:5432/payroll"},
-      {"postgres://:segredo@db/payroll", "postgres://:***@db/payroll"},
-      {"postgresql:///payroll?host=/run/postgresql&password=segredo&sslmode=disable",
-       "postgresql:///payroll?host=/run/postgresql&password=***&sslmode=disable"},
-      {"postgresql://folha@db/payroll?password=segredo", "postgresql://folha@db/payroll?password=***"},
-      {"postgresql://folha@db/payroll", "postgresql://folha@db/payroll"},
-      {"dados/folha:segredo@x.sqlite", "dados/folha:segredo@x.sqlite"},  // a file's name is no URI
-  };
-  for (const auto& [location, masked] : cases) EXPECT_EQ(zrw::runtime::MaskedLocation(location), masked) << location;
-  EXPECT_TRUE(zrw::runtime::IsPostgresUri("postgres://db/payroll"));
-  EXPECT_FALSE(zrw::runtime::IsPostgresUri("postgresql.sqlite"));
-  EXPECT_FALSE(zrw::runtime::IsPostgresUri("dados/postgresql://x"));
-}
-
 }  // namespace

@@ -17,13 +17,6 @@ struct ClearResult {
 };
 using PostgresResult = std::unique_ptr<PGresult, ClearResult>;
 
-// The password `uri` carries ("user:password@" or "password="), as libpq reads it, or as written when
-// libpq cannot read the URI (its message may then quote it): what no message may show.
-ZRW_API std::string PasswordIn(const std::string& uri);
-
-// A libpq or server message on one line, ending in a stop, with `password` masked.
-ZRW_API std::string ServerMessage(std::string_view text, const std::string& password);
-
 // The next result of the command under way, or null once it is done, as PQgetResult gives it. A COPY
 // the server started is ended at once (the runtime neither sends nor takes COPY data), so no result
 // repeats and a loop over the results ends.

@@ -28,7 +28,8 @@ std::string ServerDescription(const pg_conn* connection) {
 using namespace zrw::runtime;
 
 PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionOptions& options)
-    : password_(PasswordIn(uri)), statementTimeout_(options.statementTimeout) {
+    : secrets_(uri), statementTimeout_(options.statementTimeout) {
+  RefuseMisreadPassword(uri);
   // A server that does not answer ends the attempt after ten seconds unless the URI says otherwise;
   // the client's encoding is the runtime's, whatever the URI says.
   const char* const keywords[] = {"connect_timeout", "dbname", "client_encoding", "fallback_application_name",
@@ -38,7 +39,7 @@ PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionO
   if (connection_ == nullptr) throw Exception("Sem memória para conectar ao servidor PostgreSQL.");
   where_ = ServerDescription(connection_);
   if (PQstatus(connection_) != CONNECTION_OK) {
-    const std::string reason = ServerMessage(PQerrorMessage(connection_), password_);
+    const std::string reason = ServerMessage(PQerrorMessage(connection_), secrets_);
     PQfinish(connection_);
     throw Exception("Não foi possível conectar ao " + where_ + ": " + reason);
   }

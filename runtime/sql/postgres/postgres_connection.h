@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 
+#include "runtime/location_secrets.h"
 #include "runtime/sql/connection.h"
 
 struct pg_conn;
@@ -32,12 +33,12 @@ class PostgresConnection final : public TzSQLConnection {
   const std::string& Where() const noexcept { return where_; }
   pg_conn* Handle() const noexcept { return connection_; }
   std::chrono::seconds StatementTimeout() const noexcept { return statementTimeout_; }
-  // The password the location carries, if any, to scrub from the server's messages.
-  const std::string& Password() const noexcept { return password_; }
+  // What the location must never show, to scrub from the server's messages.
+  const zrw::runtime::LocationSecrets& Secrets() const noexcept { return secrets_; }
 
  private:
   pg_conn* connection_ = nullptr;
   std::string where_;
-  std::string password_;
+  zrw::runtime::LocationSecrets secrets_;
   std::chrono::seconds statementTimeout_;
 };

@@ -1,16 +1,10 @@
 // The PostgreSQL session: its set-up, its transactions and its errors.
 #include "runtime/postgres_session.h"
 
-#include <regex>
-
 #include "host/exception.h"
 
 namespace zrw::runtime {
 namespace {
-
-struct FreeConninfo {
-  void operator()(PQconninfoOption* options) const noexcept { PQconninfoFree(options); }
-};
 
 // The SQLSTATE of a statement the server cancelled (the statement timeout among the causes).
 constexpr std::string_view kQueryCanceled = "57014";
@@ -43,51 +37,9 @@ void DiscardResults(pg_conn* handle) {
   }
 }
 
-std::string PasswordIn(const std::string& uri) {
-  char* error = nullptr;
-  const std::unique_ptr<PQconninfoOption, FreeConninfo> options(PQconninfoParse(uri.c_str(), &error));
-  PQfreemem(error);
-  if (options != nullptr) {
-    for (const PQconninfoOption* option = options.get(); option->keyword != nullptr; ++option) {
-      if (std::string_view(option->keyword) == "password" && option->val != nullptr) return option->val;
-    }
-    return {};
-  }
-  static const std::regex userPassword(R"(^postgres(?:ql)?://[^/?#@:]*:([^/?#@]*)@)");
-  static const std::regex passwordParameter(R"([?&]password=([^&#]*))");
-  std::smatch match;
-  if (std::regex_search(uri, match, userPassword) || std::regex_search(uri, match, passwordParameter)) {
-    return match[1].str();
-  }
-  return {};
-}
-
-std::string ServerMessage(std::string_view text, const std::string& password) {
-  // Masked before the blanks are joined, which would change a password holding a run of them.
-  std::string masked(text);
-  if (!password.empty()) {
-    for (auto at = masked.find(password); at != std::string::npos; at = masked.find(password, at)) {
-      masked.replace(at, password.size(), "***");
-    }
-  }
-  std::string message;
-  bool blank = false;
-  for (const char c : masked) {
-    if (c == '\n' || c == '\t' || c == ' ') {
-      blank = !message.empty();
-    } else {
-      if (blank) message += ' ';
-      message += c;
-      blank = false;
-    }
-  }
-  if (message.empty() || (message.back() != '.' && message.back() != '?' && message.back() != '!')) message += '.';
-  return message;
-}
-
 void RaiseServerError(const PostgresConnection& connection, const PGresult* result) {
   const std::string message = ServerMessage(
-      result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection.Handle()), connection.Password());
+      result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection.Handle()), connection.Secrets());
   if (PQstatus(connection.Handle()) != CONNECTION_OK) {
     throw Exception("A conexão com o " + connection.Where() + " foi perdida: " + message);
   }
@@ -97,7 +49,7 @@ void RaiseServerError(const PostgresConnection& connection, const PGresult* resu
   }
   const std::string_view primary = Field(result, PG_DIAG_MESSAGE_PRIMARY);
   throw Exception("Erro na consulta no " + connection.Where() + ": " +
-                  (primary.empty() ? message : ServerMessage(primary, connection.Password())));
+                  (primary.empty() ? message : ServerMessage(primary, connection.Secrets())));
 }
 
 void Execute(const PostgresConnection& connection, const char* sql) {

@@ -2,11 +2,12 @@
 #include "runtime/sql/sqlite/sqlite_connection.h"
 
 #include "host/exception.h"
+#include "runtime/database_location.h"
 
 namespace {
 
 [[noreturn]] void RaiseCannotOpen(const std::string& path, const char* reason) {
-  throw Exception("Não foi possível abrir o banco de dados '" + path + "': " + reason + ".");
+  throw Exception("Não foi possível abrir o banco de dados '" + zrw::runtime::MaskedLocation(path) + "': " + reason + ".");
 }
 
 }  // namespace
