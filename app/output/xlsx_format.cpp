@@ -73,18 +73,18 @@ constexpr SettingsKey<XlsxSettings> kKeys[] = {
     {"context", &ReadContext},
 };
 
-// The workbook streams to a hidden file, which the libxlsxwriter opens by name, put in place once complete.
+// The workbook, once whole, is written into the output file, put in place once complete.
 class XlsxSink : public OutputSink {
  public:
   explicit XlsxSink(const SinkInputs& inputs)
-      : file_(*inputs.output, OutputFile::Naming::Hidden),
+      : file_(*inputs.output),
         workbook_(inputs.definition, XlsxSettingsOf(inputs.definition), inputs.fields, inputs.rows,
-                  inputs.parameters, inputs.ranAt, file_.HiddenPath(), *inputs.output) {}
+                  inputs.parameters, inputs.ranAt, *inputs.output) {}
 
   void Print(int section) override { workbook_.Print(section); }
   void PageEnd() override {}
   void Finish() override {
-    workbook_.Finish();
+    workbook_.Finish(file_.Stream());
     file_.Commit();
   }
 

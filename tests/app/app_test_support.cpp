@@ -55,6 +55,12 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 namespace {
 
 // Runs `sql` on `database`; a failure names `source`, where the statements come from.

@@ -37,6 +37,8 @@ std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view text);
 // The lines of `text` (without their '\n').
 std::vector<std::string> Lines(std::string_view text);
+// `text` `times` times over.
+std::string Repeated(std::string_view text, std::size_t times);
 
 // Runs the SQL statements `sql` on the SQLite database `database`, creating it when it is not there.
 void RunSql(const std::filesystem::path& database, std::string_view sql);

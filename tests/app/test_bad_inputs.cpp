@@ -78,12 +78,6 @@ std::string Expand(std::string text, const std::filesystem::path& folder) {
   return text;
 }
 
-std::string Repeated(std::string_view text, std::size_t times) {
-  std::string repeated;
-  for (std::size_t i = 0; i < times; ++i) repeated += text;
-  return repeated;
-}
-
 struct BadInput {
   const char* name;
   std::string databaseChange = {};                // SQL run on the database after it is built

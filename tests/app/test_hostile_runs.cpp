@@ -167,6 +167,13 @@ void LimitFileSizeToAWorkbooksPart() {
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// More than the workbook of the run's rows (about 290 KB), less than its detail sheet's part (2.4 MB),
+// which the library writes into a temporary file before it compresses it.
+void LimitFileSizeToLessThanASheetsPart() {
+  const rlimit limit{512 * 1024, 512 * 1024};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 void WriteIntoAClosedPipe() {
   int ends[2];
   if (pipe(ends) != 0) _exit(125);
@@ -199,17 +206,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot write the output file 'report.out': File too large."},
         AbnormalEnd{"FileSizeLimitOnTheWorkbook", {"--format", "xlsx", "-o", "report.out"}, LimitFileSizeToAWorkbooksPart,
                     "Cannot write the output file 'report.out': File too large."},
+        AbnormalEnd{"FileSizeLimitOnAWorkbooksTemporaryPart", {"--format", "xlsx", "-o", "report.out"},
+                    LimitFileSizeToLessThanASheetsPart, "Cannot write the output file 'report.out': File too large."},
         AbnormalEnd{"FileSizeLimitOnTheTrace", {"--format", "none", "--trace", "report.out"}, LimitFileSize,
                     "Cannot write the trace file 'report.out': File too large."},
         AbnormalEnd{"ClosedPipe", {}, WriteIntoAClosedPipe, "Cannot write the report to standard output."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// SIGKILL cannot be caught: the unnamed file dies with the process.
-TEST(HostileRuns, AKilledRunLeavesNoFileBehind) {
+// SIGKILL cannot be caught: the unnamed files die with the process.
+class KilledRuns : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KilledRuns, LeaveNoFileBehind) {
   for (const auto delay : {50ms, 200ms, 400ms}) {
     const HostileRun run(20000);
     const std::vector<std::string> before = run.Folder().FileNames();
-    const ZrwRun result = run.Print({"--format", "pdf", "-o", "report.pdf"},
+    const ZrwRun result = run.Print({"--format", GetParam(), "-o", "report.out"},
                                     {.beforeExec = {}, .whileRunning = [delay](pid_t zrw) {
                                        std::this_thread::sleep_for(delay);
                                        kill(zrw, SIGKILL);
@@ -218,6 +229,9 @@ TEST(HostileRuns, AKilledRunLeavesNoFileBehind) {
     EXPECT_EQ(run.Folder().FileNames(), before) << delay.count() << " ms";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledRuns, ::testing::Values("pdf", "xlsx"),
+                         [](const auto& info) { return info.param; });
 
 // nohup starts a run with SIGHUP ignored; the hang-up of the terminal must not end it.
 TEST(HostileRuns, AnInheritedIgnoredHangUpStaysIgnored) {

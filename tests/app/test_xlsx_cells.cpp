@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"CodeAndName", "0 Própria", XlsxCell::Kind::Text, 0},
                       CellCase{"OrgUnit", "01.01 Financeiro", XlsxCell::Kind::Text, 0},
                       CellCase{"Month", "11/2026", XlsxCell::Kind::Text, 0},
-                      CellCase{"TooLongForADouble", "12345678901234567890", XlsxCell::Kind::Text, 0}),
+                      CellCase{"TooLongForADouble", "12345678901234567890", XlsxCell::Kind::Text, 0},
+                      // Fifteen digits read back from a double as they were; more may not.
+                      CellCase{"FifteenDigitAmount", "9.999.999.999.999,99", XlsxCell::Kind::Amount, 9999999999999.99},
+                      CellCase{"SixteenDigitAmount", "12.345.678.901.234,56", XlsxCell::Kind::Text, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParameterCells, ReadDatesWithAndWithoutTime) {
