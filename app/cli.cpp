@@ -25,6 +25,7 @@
 #include "app/output/output_formats.h"
 #include "app/params_command.h"
 #include "app/print/print_command.h"
+#include "app/serve/serve_command.h"
 #include "host/exception.h"
 #include "runtime/default_database.h"
 
@@ -158,6 +159,38 @@ void AddCheck(CLI::App& app, PrintArguments& arguments) {
   check->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   arguments.checkOnly = true;
   check->callback([&arguments] { RunPrint(arguments.Options()); });
+}
+
+struct ServeArguments {
+  std::vector<std::string> folders;
+  ServeOptions options;
+  std::string database;
+  std::string tokenFile;
+};
+
+void AddServe(CLI::App& app, ServeArguments& arguments) {
+  CLI::App* serve = app.add_subcommand(
+      "serve", Tr("Offer the report definitions of some folders to a browser: a form per report, its runs, "
+                  "pages, search and downloads, and the same as a JSON API."));
+  serve->add_option("folders", arguments.folders, Tr("The folders that hold report definitions (default: the current one)."));
+  serve->add_option("--listen", arguments.options.listen,
+                    Tr("ADDRESS:PORT to listen on (default 127.0.0.1:8321; port 0 takes a free one); off loopback "
+                       "it needs --token-file."))
+      ->type_name(Tr("ADDRESS:PORT"));
+  serve->add_option("--db", arguments.database,
+                    Tr("The SQLite database file or a PostgreSQL URI every report runs on (instead of each "
+                       "definition's)."));
+  serve->add_option("--jobs", arguments.options.jobs, Tr("Runs at once (default: half the cores); the others wait."));
+  serve->add_option("--queue", arguments.options.queued, Tr("Runs that may wait beyond those (default 32)."));
+  serve->add_option("--keep-runs", arguments.options.keptRuns, Tr("Ended runs kept, the oldest removed first (default 50)."));
+  serve->add_option("--token-file", arguments.tokenFile,
+                    Tr("A file whose first line is the access token, which then is never printed."));
+  serve->callback([&arguments] {
+    for (const std::string& folder : arguments.folders) arguments.options.folders.emplace_back(folder);
+    if (!arguments.database.empty()) arguments.options.database = arguments.database;
+    if (!arguments.tokenFile.empty()) arguments.options.tokenFile = arguments.tokenFile;
+    RunServe(arguments.options);
+  });
 }
 
 void AddParams(CLI::App& app, std::string& definition) {
@@ -328,11 +361,13 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   std::string definition;
   std::string module;
   DemoArguments demo;
+  ServeArguments serve;
   AddPrint(app, print);
   AddCheck(app, check);
   AddParams(app, definition);
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);
+  AddServe(app, serve);
   for (CLI::App* command : app.get_subcommands({})) {
     command->group(Tr("Commands"));
     command->get_help_ptr()->group(Tr("Options"));

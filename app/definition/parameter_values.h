@@ -26,4 +26,10 @@ using ParameterValues = std::vector<std::pair<std::string, std::string>>;
 // ParameterError.
 ParameterValues RunParameterValues(const ReportDefinition& definition, const ParameterValues& given);
 
+// The same checks for a form (zrw serve), each refusal said beside its field rather than as a --param:
+// by name, the message of every given name the report lacks, every value that does not fit and every
+// required parameter left without a value, the unknown names first, then in the definition's order;
+// empty when RunParameterValues would accept `given`.
+ParameterValues ParameterProblems(const ReportDefinition& definition, const ParameterValues& given);
+
 }  // namespace zrw::app

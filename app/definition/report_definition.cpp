@@ -202,6 +202,7 @@ struct KeyEntry {
 // Every key a definition may give, and how it is read: the single list of keys (DefinitionKeys).
 constexpr KeyEntry kKeys[] = {
     {"title", &Reader::ReadValue<&ReportDefinition::title, &Reader::Text>},
+    {"description", &Reader::ReadValue<&ReportDefinition::description, &Reader::Text>},
     {"module", &Reader::ReadValue<&ReportDefinition::module, &Reader::Text>},
     {"database", &Reader::ReadDatabase},
     {"statement_timeout", &Reader::ReadStatementTimeout},

@@ -2,6 +2,7 @@
 // layout.
 //
 //   title = "..."            module = "NAME"  (libNAME.so beside zrw, or a path)
+//   description = "..."      what the report is for, in a sentence or two
 //   database = "demo.sqlite" (relative to the definition)     query = "select ... :pNAME"
 //   [parameters]  NAME = "text"                 a parameter's default (see parameter_reader.h for
 //                                               declared types, labels and choices)
@@ -60,6 +61,7 @@ struct FormatTable;  // format_table.h
 struct ReportDefinition {
   std::filesystem::path file;
   std::string title;
+  std::string description;  // what the report is for, as zrw serve's catalogue shows it
   std::string module;
   // A SQLite file resolved against the definition's folder, or a PostgreSQL URI as given; empty when
   // not given.

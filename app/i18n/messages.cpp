@@ -15,6 +15,8 @@ constexpr const char* kDomain = "zrw";
 
 // Until the catalog is in use, English and its ','.
 std::string thousandsSeparator = ",";
+// The separator of a thread's own language (ThreadMessageLanguage), over the process's.
+thread_local const std::string* threadSeparator = nullptr;
 
 // The thousands separator of the locale `name`, read from a locale object of its own.
 std::string ThousandsSeparator(const char* name) {
@@ -39,6 +41,23 @@ void UseMessageCatalog(const std::filesystem::path& localeFolder) {
   bind_textdomain_codeset("libc", "UTF-8");
 }
 
+ThreadMessageLanguage::ThreadMessageLanguage(const std::string& locale) {
+  const locale_t made = newlocale(LC_MESSAGES_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
+  if (made == static_cast<locale_t>(nullptr)) return;
+  locale_ = made;
+  previous_ = uselocale(made);
+  separator_ = ThousandsSeparator(locale.c_str());
+  previousSeparator_ = threadSeparator;
+  threadSeparator = &separator_;
+}
+
+ThreadMessageLanguage::~ThreadMessageLanguage() {
+  if (locale_ == nullptr) return;
+  uselocale(static_cast<locale_t>(previous_));
+  freelocale(static_cast<locale_t>(locale_));
+  threadSeparator = previousSeparator_;
+}
+
 const char* Tr(const char* english) { return dgettext(kDomain, english); }
 
 std::string Alternatives(std::vector<std::string> items) {
@@ -49,7 +68,7 @@ std::string Alternatives(std::vector<std::string> items) {
 }
 
 std::string GroupedNumber(long long value) {
-  const std::string& separator = thousandsSeparator;
+  const std::string& separator = threadSeparator != nullptr ? *threadSeparator : thousandsSeparator;
   const std::string digits = std::to_string(value < 0 ? -value : value);
   std::string grouped = value < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {

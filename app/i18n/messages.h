@@ -18,6 +18,23 @@ namespace zrw::app {
 // the language, or before this call, every message is the English one.
 void UseMessageCatalog(const std::filesystem::path& localeFolder);
 
+// The messages' language of the calling thread, for the life of the object, whatever the process's:
+// `zrw serve` answers each request, and runs each report, in its user's language. `locale` names a
+// locale ("pt_BR.UTF-8"; "C" for English); one the system lacks leaves the thread's language as it was.
+class ThreadMessageLanguage {
+ public:
+  explicit ThreadMessageLanguage(const std::string& locale);
+  ~ThreadMessageLanguage();
+  ThreadMessageLanguage(const ThreadMessageLanguage&) = delete;
+  ThreadMessageLanguage& operator=(const ThreadMessageLanguage&) = delete;
+
+ private:
+  void* locale_ = nullptr;    // the locale_t made for the thread
+  void* previous_ = nullptr;  // the locale_t the thread had
+  std::string separator_;
+  const std::string* previousSeparator_ = nullptr;
+};
+
 // The translation of `english` (itself when the catalog has none).
 const char* Tr(const char* english);
 

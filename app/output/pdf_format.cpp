@@ -59,31 +59,36 @@ constexpr SettingsKey<PdfSettings> kKeys[] = {
 class PdfSink : public PagedSink {
  public:
   explicit PdfSink(const SinkInputs& inputs)
-      : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline),
-        inputs_(inputs),
-        settings_(PdfSettingsOf(inputs.definition)) {}
+      : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline), inputs_(inputs) {}
 
  private:
   void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>& outline) override {
-    OutputFile output(*inputs_.output);
-    const PdfStyle style{inputs_.definition.title,
-                         settings_.subject ? settings_.subject->RenderLine(0, inputs_.fields) : std::string(),
-                         settings_.boldSections, settings_.shadedSections, outline};
-    ProgressBar drawing(stderr, inputs_.showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
-    WritePdfPages(pages, style, output.Stream(), *inputs_.output,
-                  [&](int drawn, int count) { drawing.Update(drawn, count); });
-    drawing.Finish();
-    output.Commit();
+    WritePdfFile(inputs_, pages, outline, *inputs_.output);
   }
 
   SinkInputs inputs_;
-  const PdfSettings& settings_;
 };
 
 }  // namespace
 
 const PdfSettings& PdfSettingsOf(const ReportDefinition& definition) {
   return definition.SettingsOf<PdfSettings>(kName);
+}
+
+void WritePdfFile(const SinkInputs& inputs, const std::vector<Page>& pages, const std::vector<OutlineEntry>& outline,
+                  const std::filesystem::path& file, const PageProgress& heard) {
+  const PdfSettings& settings = PdfSettingsOf(inputs.definition);
+  OutputFile output(file);
+  const PdfStyle style{inputs.definition.title,
+                       settings.subject ? settings.subject->RenderLine(0, inputs.fields) : std::string(),
+                       settings.boldSections, settings.shadedSections, outline};
+  ProgressBar drawing(stderr, inputs.showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
+  WritePdfPages(pages, style, output.Stream(), file, [&](int drawn, int count) {
+    drawing.Update(drawn, count);
+    if (heard) heard(drawn, count);
+  });
+  drawing.Finish();
+  output.Commit();
 }
 
 OutputFormat PdfFormat() {

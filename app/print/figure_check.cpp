@@ -21,13 +21,14 @@ FigureCheck::FigureCheck(std::span<const Reconciliation> reconciliations, const 
   }
 }
 
-void FigureCheck::Compare(const ReportDefinition& definition, const FigureRecorder& printed, bool checkOnly) {
+void FigureCheck::Compare(const ReportDefinition& definition, const FigureRecorder& printed, bool checkOnly,
+                          std::ostream* out) {
   const Reconciler reconciler(definition.amountFormat);
   ReconciliationResult result;
   for (std::size_t i = 0; i < reconciliations_.size(); ++i) {
     reconciler.Compare(reconciliations_[i], printed.Prints(i), database_[i].get(), result);
   }
-  WriteReconciliation(result, checkOnly ? std::cout : std::cerr);
+  WriteReconciliation(result, out != nullptr ? *out : checkOnly ? std::cout : std::cerr);
   if (result.AllEqual()) return;
   throw Exception(checkOnly ? Tr("The printed figures do not reconcile with the database.")
                             : Tr("The printed figures do not reconcile with the database: no report was written."));

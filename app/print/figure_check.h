@@ -4,6 +4,7 @@
 #pragma once
 
 #include <future>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@ class FigureCheck {
   FigureCheck(std::span<const Reconciliation> reconciliations, const std::string& query, const TParams& bound,
               const std::string& database, runtime::ConnectionOptions connection);
 
-  // Compares every printed figure with the database's, and writes the outcome to standard output
-  // (`checkOnly`: it is the product) or standard error. Raises Exception when any differs.
-  void Compare(const ReportDefinition& definition, const FigureRecorder& printed, bool checkOnly);
+  // Compares every printed figure with the database's, and writes the outcome to `out` when given,
+  // else to standard output (`checkOnly`: it is the product) or standard error. Raises Exception when
+  // any differs.
+  void Compare(const ReportDefinition& definition, const FigureRecorder& printed, bool checkOnly,
+               std::ostream* out = nullptr);
 
  private:
   std::span<const Reconciliation> reconciliations_;

@@ -13,7 +13,8 @@ ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const Pr
     : inputs_(inputs),
       options_(options),
       progress_(stderr, showProgress, Tr("Printing")),
-      answers_(options.stopAt, options.sectionFalse),
+      answers_(options.stopAt, options.sectionFalse,
+               options.control != nullptr ? &options.control->StopRequest() : nullptr),
       printer_(answers_, progress_),
       report_(rows, printer_),
       reportFields_(report_.GetParams(), rows, inputs.definition.title, inputs.definition.amountFormat),
@@ -22,11 +23,13 @@ ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const Pr
       sinkInputs_{inputs.definition, fields_, rows, inputs.parameters, ranAt_, options.output, showProgress, noRows} {
   for (const auto& [name, value] : inputs.parameters) report_.GetParams().SetValues(name, value);
   printer_.Attach(fields_);
+  if (options.control != nullptr) printer_.Attach(*options.control);
   if (options.check) printer_.Attach(recorder_.emplace(inputs.reconciliations, report_.GetParams(), rows));
-  if (inputs.format->make) {
-    output_ = inputs.format->make(sinkInputs_);
-    printer_.Attach(*output_);
+  if (inputs.format->make) outputs_.push_back(inputs.format->make(sinkInputs_));
+  if (options.moreOutputs) {
+    for (std::unique_ptr<OutputSink>& output : options.moreOutputs(sinkInputs_)) outputs_.push_back(std::move(output));
   }
+  for (const std::unique_ptr<OutputSink>& output : outputs_) printer_.Attach(*output);
 }
 
 void ModulePrinting::Run(const ReportModule& module) {
@@ -45,11 +48,11 @@ void ModulePrinting::Run(const ReportModule& module) {
 }
 
 void ModulePrinting::CheckFigures(FigureCheck& check) const {
-  if (recorder_) check.Compare(inputs_.definition, *recorder_, options_.checkOnly);
+  if (recorder_) check.Compare(inputs_.definition, *recorder_, options_.checkOnly, options_.reconciliationOut);
 }
 
 void ModulePrinting::Finish() {
-  if (output_) output_->Finish();
+  for (const std::unique_ptr<OutputSink>& output : outputs_) output->Finish();
 }
 
 }  // namespace zrw::app

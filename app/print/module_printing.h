@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/check/printed_figures.h"
 #include "app/modules/module_loader.h"
@@ -51,7 +52,7 @@ class ModulePrinting {
   RunFields fields_;
   std::optional<FigureRecorder> recorder_;
   SinkInputs sinkInputs_;
-  std::unique_ptr<OutputSink> output_;
+  std::vector<std::unique_ptr<OutputSink>> outputs_;  // the format's, then the run's own
 };
 
 }  // namespace zrw::app

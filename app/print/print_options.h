@@ -3,13 +3,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/output/output_sink.h"
 #include "app/run/host_answers.h"
+#include "app/run/run_control.h"
 
 namespace zrw::app {
 
@@ -38,6 +43,13 @@ struct PrintOptions {
   // `zrw check`: the reconciliation is the product, written to standard output (else standard error),
   // and no report is written whatever the format.
   bool checkOnly = false;
+
+  // What `zrw serve` adds to a run: it watches and stops the run from another thread, makes outputs
+  // of its own beside the format's (made and finished as that one is) and shows the reconciliation
+  // itself. Each must outlive the run.
+  RunControl* control = nullptr;
+  std::function<std::vector<std::unique_ptr<OutputSink>>(const SinkInputs&)> moreOutputs;
+  std::ostream* reconciliationOut = nullptr;  // instead of standard output or error
 };
 
 }  // namespace zrw::app

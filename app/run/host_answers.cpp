@@ -39,8 +39,9 @@ SectionFalseRule SectionFalseRule::Parse(std::string_view text) {
   return SectionFalseRule{*section, count};
 }
 
-HostAnswers::HostAnswers(std::optional<int> stopAt, const std::vector<SectionFalseRule>& sectionFalse)
-    : stopAt_(stopAt) {
+HostAnswers::HostAnswers(std::optional<int> stopAt, const std::vector<SectionFalseRule>& sectionFalse,
+                         const std::atomic<bool>* stopRequest)
+    : stopAt_(stopAt), stopRequest_(stopRequest) {
   for (const SectionFalseRule& rule : sectionFalse) {
     refusals_[rule.section] = Refusals{!rule.calls.has_value(), rule.calls.value_or(0)};
   }

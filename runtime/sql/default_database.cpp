@@ -9,7 +9,8 @@
 namespace zrw::runtime {
 namespace {
 
-std::unique_ptr<TzSQLConnection> defaultConnection;
+// One per thread: the runs that `zrw serve` keeps going at once each query their own database.
+thread_local std::unique_ptr<TzSQLConnection> defaultConnection;
 
 }  // namespace
 

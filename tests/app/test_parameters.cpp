@@ -211,5 +211,25 @@ required = true
   EXPECT_THAT(RunParameterValues(definition, {{"pCompet", "3/2026"}}), ElementsAre(Pair("pCompet", "03/2026")));
 }
 
+TEST_F(DeclaredParameters, AFormHearsEveryRefusalBesideItsField) {
+  const ReportDefinition definition = Load(R"([parameters.pCompet]
+type = "month"
+default = "11/2026"
+[parameters.pQuebra]
+type = "choice"
+values = ["1", "2"]
+required = true
+[parameters.pTipo]
+type = "integer"
+)");
+  EXPECT_THAT(ParameterProblems(definition, {{"pCompet", "13/2026"}, {"pTipp", "1"}, {"pTipo", "x"}}),
+              ElementsAre(Pair("pTipp", "The report has no parameter 'pTipp'."),
+                          Pair("pCompet", "'13/2026' is not a month as mm/yyyy; type, for example, 11/2026."),
+                          Pair("pQuebra", "The report needs a value here; type, for example, 1."),
+                          Pair("pTipo", "'x' is not a whole number; type, for example, 1.")));
+  EXPECT_THAT(ParameterProblems(definition, {{"pQuebra", "2"}, {"pCompet", "1/2026"}}),
+              ElementsAre());
+}
+
 }  // namespace
 }  // namespace zrw::app::testing

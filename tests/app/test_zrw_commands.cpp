@@ -64,7 +64,7 @@ TEST_F(ZrwCommandsTest, HelpAndVersionCommandsAreTheirOptions) {
   EXPECT_THAT(Zrw({"help", "print"}).out, StartsWith("Run a report definition"));
   EXPECT_EQ(Zrw({"help", "prnt"}).err,
             "zrw: 'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, inspect, "
-            "demo-db.\n");
+            "demo-db, serve.\n");
 }
 
 TEST_F(ZrwCommandsTest, ParamsListsTheExamplesParametersWithTypesLabelsAndValues) {
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoCommand",
                     {},
                     2,
-                    "zrw: give a command: print, check, params, inspect, demo-db ('zrw --help' tells what "
+                    "zrw: give a command: print, check, params, inspect, demo-db, serve ('zrw --help' tells what "
                     "each does).\n"},
         FailureCase{"UnknownOption",
                     {"print", "report.toml", "--bogus"},

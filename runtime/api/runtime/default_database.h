@@ -1,5 +1,6 @@
-// The process's default database connection, which the host application opens for the report's
-// database and every query without a connection of its own runs on.
+// The default database connection of the calling thread, which the host application opens for the
+// report's database and every query without a connection of its own runs on (a run opens, queries and
+// closes it on one thread).
 //
 // Only the host application, the runtime and tests use this header; modules see host/ alone.
 #pragma once
