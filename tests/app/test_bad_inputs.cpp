@@ -1,7 +1,7 @@
 // The table of bad inputs (docs/bad-inputs.md), one case per row, through the built zrw on a small
-// database of its own: the message on standard error, the exit status, and that nothing was lost or
-// left half-made: the report written before by an earlier run is still there as it was, and the
-// folder holds no new file (no partial output, no temporary file, no database created by the run).
+// database of its own (data/bad-inputs/db.sql): the message on standard error, the exit status, and that
+// nothing was lost or left half-made: the report written before by an earlier run is still there as it was,
+// and the folder holds no new file (no partial output, no temporary file, no database created by the run).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,33 +16,6 @@ namespace zrw::app::testing {
 namespace {
 
 using ::testing::StartsWith;
-
-// Three rows of two companies; AJUSTEPIS is declared as text, as a view over a payroll table may give
-// it, and holds plain numbers.
-constexpr std::string_view kDatabase = R"(
-CREATE TABLE Empresa (CodigoEmpresa INTEGER PRIMARY KEY, NomeEmpresa TEXT);
-INSERT INTO Empresa VALUES (1, 'Empresa Um'), (2, 'Empresa Dois');
-CREATE TABLE Funcionario (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, NomeFunc TEXT);
-INSERT INTO Funcionario VALUES (1, 7, 'Ana Transferida');
-CREATE TABLE TransfFuncSaida (CodigoEmpresa INTEGER, CodigoFuncContr INTEGER, DataTransf DATE);
-INSERT INTO TransfFuncSaida VALUES (1, 7, '2026-11-20');
-CREATE TABLE ProvisaoFerias (
-  Compet DATE, CodigoEmpresa INTEGER, CodigoEstab INTEGER, ClassifOrgan TEXT, CodigoFuncContr INTEGER,
-  NomeFunc TEXT, CodigoLocalCtb INTEGER, CodigoOutEmpEmp INTEGER, CodigoCentroCusto INTEGER,
-  AJUSTEREMUNERACAO REAL, AJUSTETERCOFERIAS REAL, AJUSTEINSS REAL, AJUSTEFGTS REAL, AJUSTEPIS TEXT,
-  PROVISAOMESREMUNERACAO REAL, PROVISAOMESTERCOFERIAS REAL, PROVISAOMESINSS REAL, PROVISAOMESFGTS REAL,
-  PROVISAOMESPIS REAL, DIFERENCAPAGAMENTOREMUNERACAO REAL, DIFERENCAPAGAMENTOTERCOFERIAS REAL,
-  DIFERENCAPAGAMENTOINSS REAL, DIFERENCAPAGAMENTOFGTS REAL, DIFERENCAPAGAMENTOPIS REAL, DATAINICIAL DATE,
-  VALORSAL REAL, NOMEESTAB TEXT, DESCRORGAN TEXT, DESCRLOCALCTB TEXT, NOMEOUTEMP TEXT, DESCRCENTROCUSTO TEXT,
-  SEQ INTEGER, NOMEEMPRESA TEXT);
-INSERT INTO ProvisaoFerias VALUES
-  ('2026-11-01', 1, 1, '01', 1, 'Bruno', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Um'),
-  ('2026-11-01', 1, 1, '01', 2, 'Carla', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Um'),
-  ('2026-11-01', 2, 1, '01', 3, 'Davi', 1, 0, 1, 1, 2, 3, 4, '5', 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-   '2025-01-01', 1000, 'Matriz', 'Vendas', 'Sul', 'Propria', 'Comercial', 1, 'Empresa Dois');
-)";
 
 // "{module}" is the built module's path.
 constexpr std::string_view kDefinition = R"(title = "Provisão"
@@ -162,7 +135,8 @@ const std::vector<BadInput>& Cases() {
       {.name = "ArraysNestedDeep",
        .edit = {"[sections]", "x = " + Repeated("[", 100'000) + "\n[sections]"},
        .status = 2,
-       .message = "report.toml:8: cannot read the report definition: arrays and tables are nested more than 32 deep."},
+       .message = "report.toml:8: cannot read the report definition: arrays and tables are nested more than "
+                  "32 deep."},
       {.name = "DefinitionOfTwoMegabytes",
        .edit = {"[sections]", "# " + Repeated("x", 2 << 20) + "\n[sections]"},
        .status = 2,
@@ -195,18 +169,21 @@ const std::vector<BadInput>& Cases() {
       {.name = "OutputInAMissingFolder",
        .output = "missing/report.txt",
        .status = 2,
-       .message = "Cannot write the output file 'missing/report.txt': the folder 'missing' does not exist. Give -o "
-                  "a file in a folder you can write."},
+       .message =
+           "Cannot write the output file 'missing/report.txt': the folder 'missing' does not exist. Give -o "
+           "a file in a folder you can write."},
       {.name = "OutputIsAFolder",
        .output = "folder",
        .extraFiles = {"folder/"},
        .status = 2,
-       .message = "Cannot write the output file 'folder': it is a folder. Give -o a file in a folder you can write."},
+       .message = "Cannot write the output file 'folder': it is a folder. Give -o a file in a folder you can "
+                  "write."},
       {.name = "UnwritableTrace",
        .options = {"--trace", "missing/trace.jsonl"},
        .status = 2,
-       .message = "Cannot write the trace file 'missing/trace.jsonl': the folder 'missing' does not exist. Give "
-                  "--trace a file in a folder you can write."},
+       .message =
+           "Cannot write the trace file 'missing/trace.jsonl': the folder 'missing' does not exist. Give "
+           "--trace a file in a folder you can write."},
       {.name = "StoppedByTheUser",
        .options = {"--stop-at", "2"},
        .message = "The run was stopped at row 2 of 3 at the user's request: no report was written."},
@@ -218,7 +195,7 @@ class BadInputs : public ZrwTest, public ::testing::WithParamInterface<BadInput>
  protected:
   void SetUp() override {
     const BadInput& bad = GetParam();
-    RunSql(folder_ / "db.sqlite", kDatabase);
+    BuildDatabase(TestData("bad-inputs/db.sql"), folder_ / "db.sqlite");
     if (!bad.databaseChange.empty()) RunSql(folder_ / "db.sqlite", bad.databaseChange);
     WriteFile(folder_ / "report.toml",
               Expand(Edited(std::string(kDefinition), bad.edit.first, bad.edit.second), folder_.Path()));
@@ -259,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(Cases()), CaseNam
 // The same database and definition with nothing wrong: the table's failures come from their bad input.
 TEST(BadInputsBaseline, TheUnchangedInputsPrintTheReport) {
   const ZrwFolder folder;
-  RunSql(folder / "db.sqlite", kDatabase);
+  BuildDatabase(TestData("bad-inputs/db.sql"), folder / "db.sqlite");
   WriteFile(folder / "report.toml", Expand(std::string(kDefinition), folder.Path()));
   const ZrwRun run = folder.Zrw({"print", "report.toml", "-q", "-o", "report.txt"});
   EXPECT_EQ(run.status, 0) << run.err;

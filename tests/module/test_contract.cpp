@@ -35,20 +35,37 @@ TEST(ReportDefinition, DefaultsAreTheOptionsFallbacks) {
   EXPECT_EQ(definition["format"]["amount"].value<std::string>(), std::string(kAmountFormat));
 }
 
+// A script that declares the report's table: its columns are the contract's, in its order, declared by
+// their kinds' types but where the fixture retypes them on purpose.
 struct Fixture {
   const char* script;  // from the source root
   const char* table;
+  // A column, or every column of a type, and the type the fixture declares instead.
+  std::vector<std::pair<std::string, std::string>> retyped = {};
+  // The script changes a database that has the report's table, as the demo's is, and the tables of
+  // the test database.
+  bool changesTheReportsTable = false;
 };
 void PrintTo(const Fixture& fixture, std::ostream* out) { *out << fixture.script; }
 
 using Column = std::pair<std::string, std::string>;  // name, declared type
 
-std::vector<Column> ContractColumns() {
+std::vector<Column> ContractColumns(const std::vector<std::pair<std::string, std::string>>& retyped = {}) {
   std::vector<Column> columns;
   for (const InputColumnSpec& column : kInputColumns) {
-    columns.emplace_back(std::string(column.name), std::string(SqlType(column.kind)));
+    std::string type(SqlType(column.kind));
+    for (const auto& [which, declared] : retyped) {
+      if (which == column.name || which == type) type = declared;
+    }
+    columns.emplace_back(std::string(column.name), type);
   }
   return columns;
+}
+
+std::string CreateTable(const std::string& table, const std::vector<Column>& columns) {
+  std::string sql = "CREATE TABLE " + table + " (";
+  for (const auto& [name, type] : columns) sql += (sql.back() == '(' ? "\"" : ", \"") + name + "\" " + type;
+  return sql + ");";
 }
 
 std::vector<Column> TableColumns(const std::string& table) {
@@ -65,15 +82,30 @@ std::vector<Column> TableColumns(const std::string& table) {
 class SqlFixture : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(SqlFixture, DeclaresTheContractsColumns) {
-  std::ifstream script(SourcePath(GetParam().script), std::ios::binary);
-  ASSERT_TRUE(script) << GetParam().script;
-  TestDatabase database(std::string(std::istreambuf_iterator<char>(script), {}));
-  EXPECT_THAT(TableColumns(GetParam().table), ElementsAreArray(ContractColumns()));
+  const Fixture& fixture = GetParam();
+  std::ifstream file(SourcePath(fixture.script), std::ios::binary);
+  ASSERT_TRUE(file) << fixture.script;
+  const std::string script(std::istreambuf_iterator<char>(file), {});
+  std::unique_ptr<TestDatabase> database;
+  if (fixture.changesTheReportsTable) {
+    database = std::make_unique<TestDatabase>();
+    database->Exec(CreateTable(fixture.table, ContractColumns()));
+    database->Exec(script);
+  } else {
+    database = std::make_unique<TestDatabase>(script);
+  }
+  EXPECT_THAT(TableColumns(fixture.table), ElementsAreArray(ContractColumns(fixture.retyped)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SqlFixture,
-                         ::testing::Values(Fixture{"tests/app/data/tiny/db.sql", "ProvisaoFerias"},
-                                           Fixture{"tests/data/typical-road/db.sql", "Linhas"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlFixture,
+    ::testing::Values(Fixture{"tests/app/data/tiny/db.sql", "ProvisaoFerias"},
+                      Fixture{"tests/data/typical-road/db.sql", "Linhas"},
+                      Fixture{"tests/app/data/bad-inputs/db.sql", "ProvisaoFerias", {{"AJUSTEPIS", "TEXT"}}},
+                      Fixture{"tests/app/data/edge-cases/changes.sql",
+                              "ProvisaoFerias",
+                              {{"REAL", "DECIMAL(15,2)"}},
+                              true}));
 
 }  // namespace
 }  // namespace velmaro::testing
