@@ -109,9 +109,9 @@ std::filesystem::path Example(std::string_view relative) {
   return std::filesystem::path(ZRW_EXAMPLES) / relative;
 }
 
-ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-              const std::string& language,
-              const ZrwRunHooks& hooks) {
+ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::string& language,
+                      const ZrwRunHooks& hooks) const {
+  const std::filesystem::path& folder = Path();
   const std::filesystem::path outFile = folder / ".zrw-stdout";
   const std::filesystem::path errFile = folder / ".zrw-stderr";
   std::vector<std::string> argv{ZRW_BINARY};
@@ -164,11 +164,6 @@ ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return run;
-}
-
-ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::string& language,
-                      const ZrwRunHooks& hooks) const {
-  return RunZrw(arguments, Path(), language, hooks);
 }
 
 void ZrwFolder::AddTypicalRoad() const {

@@ -72,16 +72,13 @@ struct ZrwRunHooks {
   std::function<void(pid_t)> whileRunning;
 };
 
-// Runs the built zrw with `arguments` in `folder`, standard input empty, under the locale `language`
-// (LANG; the other locale variables unset), so that its messages are English unless a test asks for
-// another language (and under LeakSanitizer with the suppressions of the libraries' own caches).
-ZrwRun RunZrw(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-              const std::string& language = "C", const ZrwRunHooks& hooks = {});
-
 // A scratch folder in which the built zrw runs, with the inputs the tests put in it.
 class ZrwFolder : public ScratchFolder {
  public:
-  // Runs the built zrw with `arguments` in the folder (see RunZrw).
+  // Runs the built zrw with `arguments` in the folder, standard input empty, under the locale
+  // `language` (LANG; the other locale variables unset), so that its messages are English unless a test
+  // asks for another language (and under LeakSanitizer with the suppressions of the libraries' own
+  // caches).
   ZrwRun Zrw(const std::vector<std::string>& arguments, const std::string& language = "C",
              const ZrwRunHooks& hooks = {}) const;
 
