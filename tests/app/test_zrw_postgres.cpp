@@ -237,7 +237,7 @@ TEST_F(ZrwPostgresTest, APasswordNeverShowsWhateverFormTheLocationTakes) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"print", definition, "--db", location.location, "-q"},
           std::vector<std::string>{"print", definition, "--db=" + location.location, "-q"}}) {
-      const ZrwRun run = RunZrw(arguments, folder_.Path(), "pt_BR.UTF-8");
+      const ZrwRun run = Zrw(arguments, "pt_BR.UTF-8");
       EXPECT_EQ(run.status, 1);
       EXPECT_THAT(run.err, StartsWith(location.message));
       for (const std::string& piece : pieces) EXPECT_THAT(run.err, Not(HasSubstr(piece)));
@@ -252,9 +252,9 @@ TEST_F(ZrwPostgresTest, APasswordNeverShowsWhateverFormTheLocationTakes) {
                             do shown = ReadFile("/proc/" + std::to_string(zrw) + "/cmdline");
                             while (!shown.empty() && shown.find("zrw-secret") != std::string::npos);
                           }};
-  const ZrwRun run = RunZrw({"print", "sleeps.toml", "-q", "--db",
-                             "postgresql://zrw_password:zrw-secret@/zrw_test?host=" + socket},
-                            folder_.Path(), "C", hooks);
+  const ZrwRun run = Zrw(
+      {"print", "sleeps.toml", "-q", "--db", "postgresql://zrw_password:zrw-secret@/zrw_test?host=" + socket},
+      "C", hooks);
   EXPECT_THAT(shown, HasSubstr("postgresql://zrw_password:**********@/zrw_test"));
   EXPECT_THAT(run.err, Not(HasSubstr("zrw-secret")));
 }

@@ -69,8 +69,7 @@ class RunReads : public ZrwTest, public ::testing::WithParamInterface<ReadCase> 
   void SetUp() override {
     std::string script = ReadFile(SharedTestData("typical-road/db.sql"));
     for (const auto& [from, to] : GetParam().schemaEdits) script = Edited(script, from, to);
-    WriteFile(folder_ / "db.sql", script);
-    BuildDatabase(folder_ / "db.sql", folder_ / "db.sqlite");
+    RunSql(folder_ / "db.sqlite", script);
     RunSql(folder_ / "db.sqlite", GetParam().rowsChange);
     std::filesystem::copy_file(SharedTestData("typical-road/report.toml"), folder_ / "report.toml");
   }

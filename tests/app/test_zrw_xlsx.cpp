@@ -48,8 +48,8 @@ constexpr std::string_view kDetailSheet = "8 = \"Funcionários\"\n";
 class XlsxOutput {
  public:
   explicit XlsxOutput(const std::string& sql = "", std::string_view sheets = kDetailSheet) {
-    WriteFile(folder_ / "db.sql", ReadFile(TestData("tiny/db.sql")) + "\n" + sql);
-    BuildDatabase(folder_ / "db.sql", folder_ / "db.sqlite");
+    BuildDatabase(TestData("tiny/db.sql"), folder_ / "db.sqlite");
+    RunSql(folder_ / "db.sqlite", sql);
     WriteFile(folder_ / "report.toml", std::string(kDefinition) + std::string(sheets));
   }
 
@@ -61,17 +61,16 @@ class XlsxOutput {
                                     setenv(name.c_str(), value.c_str(), 1);
                                 },
                             .whileRunning = {}};
-    WorkbookRun printed{RunZrw({"print", "report.toml", "-q", "--format", "xlsx", "-o", "report.xlsx"},
-                               folder_.Path(), "C", hooks),
-                        {}};
+    WorkbookRun printed{
+        folder_.Zrw({"print", "report.toml", "-q", "--format", "xlsx", "-o", "report.xlsx"}, "C", hooks), {}};
     if (printed.run.status == 0) printed.sheets = ReadWorkbook(folder_ / "report.xlsx");
     return printed;
   }
 
-  const ScratchFolder& Folder() const { return folder_; }
+  const ZrwFolder& Folder() const { return folder_; }
 
  private:
-  ScratchFolder folder_;
+  ZrwFolder folder_;
 };
 
 const WorkbookSheet& SheetNamed(const std::vector<WorkbookSheet>& sheets, const std::string& name) {
@@ -246,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XlsxOutputs, AWorkbookGoesIntoAPipe) {
   const XlsxOutput output;
   const ZrwRun run =
-      RunZrw({"print", "report.toml", "-q", "--format", "xlsx", "-o", "/dev/stdout"}, output.Folder().Path());
+      output.Folder().Zrw({"print", "report.toml", "-q", "--format", "xlsx", "-o", "/dev/stdout"});
 
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
