@@ -71,9 +71,21 @@ std::set<int> DefinitionReader::SectionList(const toml::node& node, std::string_
 Template DefinitionReader::ParsedTemplate(const toml::node& node, std::string_view key) const {
   const std::string text = Text(node, key);
   try {
-    return Template::Parse(text);
+    Template parsed = Template::Parse(text);
+    parsed.ForEachField([&](const TemplateField& field) {
+      if (field.kind == FieldSourceKind::Total) totals_.push_back({node.source(), std::string(key), field});
+    });
+    return parsed;
   } catch (const TemplateError& error) {
     Fail(node.source(), Say("template '{}': {}", key, error.what()));
+  }
+}
+
+void DefinitionReader::CheckTotals(const std::map<int, Template>& sections) const {
+  for (const TotalShown& total : totals_) {
+    if (sections.contains(total.field.section)) continue;
+    Fail(total.where, Say("template '{}' shows '{}', but the definition has no section {}", total.key,
+                          FieldName(total.field), total.field.section));
   }
 }
 

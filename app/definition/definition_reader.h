@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/layout/template.h"
 
@@ -46,10 +48,20 @@ class DefinitionReader {
   // A template of a page's bands: parameters and page fields.
   Template PageBandTemplate(const toml::node& node, std::string_view name) const;
 
+  // Refuses a total (`total.N.NAME`) of a section that `sections` lacks, in any template read so far.
+  void CheckTotals(const std::map<int, Template>& sections) const;
+
  private:
+  struct TotalShown {
+    toml::source_region where;
+    std::string key;  // the template's
+    TemplateField field;
+  };
+
   Template NoRowTemplate(const toml::node& node, std::string_view name, bool onAPage) const;
 
   std::filesystem::path file_;
+  mutable std::vector<TotalShown> totals_;  // every template's totals, checked once the sections are known
 };
 
 }  // namespace zrw::app

@@ -8,6 +8,8 @@
 
 namespace zrw::app {
 
+struct ReportDefinition;
+
 class FormatSettings {
  public:
   // The resolver of a template's row columns, given where the template stands ("section 8", its line)
@@ -17,6 +19,9 @@ class FormatSettings {
   virtual ~FormatSettings() = default;
   // Resolves the columns the settings' templates show, once the query's result is known.
   virtual void BindColumns(const ColumnBinder&) {}
+  // Refuses, with DefinitionError, settings that the rest of `definition` makes impossible; called once
+  // the whole definition is read.
+  virtual void Check(const ReportDefinition&) const {}
 };
 
 }  // namespace zrw::app

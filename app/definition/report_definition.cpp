@@ -261,6 +261,8 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   }
   RequireText(definition.module, "module");
   RequireText(definition.query, "query");
+  for (const auto& [name, settings] : definition.formatSettings) settings->Check(definition);
+  CheckTotals(definition.sections);
   CheckPlaceholders(definition);
   CheckReconciliationConditions(definition);
   return definition;

@@ -51,6 +51,11 @@ TemplateField FieldNamed(std::string_view name, std::size_t column) {
         section < 1 || !IsIdentifier(member.substr(dot2 + 1))) {
       throw TemplateError(Say("invalid total '{}' (expected total.SECTION.PARAMETER) at column {}", name, column));
     }
+    if (number.starts_with('0')) {
+      throw TemplateError(Say("invalid total '{}': its section '{}' must be written {}, without leading zeros, at "
+                              "column {}",
+                              name, number, section, column));
+    }
     field.kind = FieldSourceKind::Total;
     field.section = section;
     field.name = member.substr(dot2 + 1);

@@ -99,6 +99,20 @@ void XlsxSettings::BindColumns(const ColumnBinder& bind) {
   for (auto& [number, layout] : context) layout.BindColumns(bind(Say("section {}", number), contextLines.at(number)));
 }
 
+void XlsxSettings::Check(const ReportDefinition& definition) const {
+  for (const auto& [section, name] : SheetNames(definition, *this)) {
+    const auto layout = definition.sections.find(section);
+    if (layout == definition.sections.end()) continue;
+    const std::size_t columns = SheetFields(*this, section, layout->second).size();
+    if (columns <= kSheetColumns) continue;
+    throw DefinitionError(Say("{}:{}: the sheet of section {} would have {} columns, more than a sheet holds ({}); "
+                              "show fewer fields in the section and its xlsx.context, or leave it out of xlsx.sheets.",
+                              definition.file.string(), definition.sectionLines.at(section), section,
+                              GroupedNumber(static_cast<long long>(columns)),
+                              GroupedNumber(static_cast<long long>(kSheetColumns))));
+  }
+}
+
 const XlsxSettings& XlsxSettingsOf(const ReportDefinition& definition) {
   return definition.SettingsOf<XlsxSettings>(kName);
 }

@@ -21,6 +21,8 @@ struct XlsxSettings : FormatSettings {
   std::map<int, int> contextLines;            // where each is in the file
 
   void BindColumns(const ColumnBinder& bind) override;
+  // A section whose sheet would have more columns than a sheet holds is refused.
+  void Check(const ReportDefinition& definition) const override;
 };
 
 // The [xlsx] settings of `definition`, read with the formats' tables.

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "app/i18n/messages.h"
 #include "app/layout/utf8.h"
@@ -24,6 +25,7 @@ constexpr double kMinWidth = 8;
 constexpr double kMaxWidth = 60;
 constexpr double kAmountWidth = 16;
 constexpr std::size_t kSheetNameLimit = 31;  // UTF-16 units
+static_assert(kSheetColumns == LXW_COL_MAX);
 
 // The rows a sheet holds, its headings' included. Tests lower it (ZRW_TEST_SHEET_ROWS, from 2) to see
 // continuation sheets without writing a million rows; nothing raises it.
@@ -42,12 +44,11 @@ lxw_row_t SheetRows() {
 // The fields of `layouts`, each once, in the order they first appear.
 std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
   std::vector<TemplateField> fields;
+  std::set<std::string> seen;
   for (const Template* layout : layouts) {
     if (layout == nullptr) continue;
     layout->ForEachField([&](const TemplateField& field) {
-      const bool seen = std::any_of(fields.begin(), fields.end(),
-                                    [&](const TemplateField& known) { return FieldName(known) == FieldName(field); });
-      if (!seen) fields.push_back(field);
+      if (seen.insert(FieldName(field)).second) fields.push_back(field);
     });
   }
   return fields;
@@ -61,14 +62,6 @@ std::string FieldLabel(const ReportDefinition& definition, const XlsxSettings& s
     if (field.kind == FieldSourceKind::Parameter && SameName(parameter.name, field.name)) return ShownName(parameter);
   }
   return key;
-}
-
-// The sheets the definition names; without any, a sheet for every section, so no printed line is left out.
-std::map<int, std::string> SheetNames(const ReportDefinition& definition, const XlsxSettings& settings) {
-  if (!settings.sheets.empty()) return settings.sheets;
-  std::map<int, std::string> names;
-  for (const auto& [section, layout] : definition.sections) names.emplace(section, Say("Section {}", section));
-  return names;
 }
 
 // The first sheet's name, but for a section's sheet of that name (in the user's language), which keeps it.
@@ -138,6 +131,18 @@ void WriteSummary(XlsxWorkbook& workbook, XlsxWorkbook::SheetIndex sheet, const 
 
 }  // namespace
 
+std::map<int, std::string> SheetNames(const ReportDefinition& definition, const XlsxSettings& settings) {
+  if (!settings.sheets.empty()) return settings.sheets;
+  std::map<int, std::string> names;
+  for (const auto& [section, layout] : definition.sections) names.emplace(section, Say("Section {}", section));
+  return names;
+}
+
+std::vector<TemplateField> SheetFields(const XlsxSettings& settings, int section, const Template& layout) {
+  const auto context = settings.context.find(section);
+  return DistinctFields({context != settings.context.end() ? &context->second : nullptr, &layout});
+}
+
 struct XlsxReport::Sheet {
   std::string name;
   std::vector<TemplateField> fields;
@@ -165,8 +170,7 @@ XlsxReport::XlsxReport(const ReportDefinition& definition, const XlsxSettings& s
     if (layout == definition.sections.end()) continue;
     Sheet sheet;
     sheet.name = name;
-    const auto context = settings.context.find(section);
-    sheet.fields = DistinctFields({context != settings.context.end() ? &context->second : nullptr, &layout->second});
+    sheet.fields = SheetFields(settings, section, layout->second);
     const std::vector<TemplateField> own = DistinctFields({&layout->second});
     for (const TemplateField& field : sheet.fields) {
       sheet.printed.push_back(std::any_of(own.begin(), own.end(), [&](const TemplateField& shown) {

@@ -32,6 +32,17 @@ namespace zrw::app {
 
 class XlsxWorkbook;
 
+// The columns a sheet holds.
+inline constexpr std::size_t kSheetColumns = 16384;
+
+// The sheets of the sections, by section: those `settings` names; without any, a sheet for every
+// section ("Section N" in the user's language), so no printed line is left out.
+std::map<int, std::string> SheetNames(const ReportDefinition& definition, const XlsxSettings& settings);
+
+// The columns of the sheet of `section`, whose template is `layout`: the fields of its context, then
+// its template's, each once.
+std::vector<TemplateField> SheetFields(const XlsxSettings& settings, int section, const Template& layout);
+
 class XlsxReport : public SectionSink {
  public:
   // Begins the workbook and writes its first sheet, dated `ranAt`. `definition` and `settings` (columns

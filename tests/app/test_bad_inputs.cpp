@@ -51,6 +51,13 @@ std::string Expand(std::string text, const std::filesystem::path& folder) {
   return text;
 }
 
+// A template of `count` fields, each a parameter of its own: "{p1}{p2}…".
+std::string DistinctParameters(int count) {
+  std::string fields;
+  for (int i = 1; i <= count; ++i) fields += "{p" + std::to_string(i) + "}";
+  return fields;
+}
+
 struct BadInput {
   const char* name;
   std::string databaseChange = {};                // SQL run on the database after it is built
@@ -150,6 +157,22 @@ const std::vector<BadInput>& Cases() {
        .status = 2,
        .message = "report.toml:10: template 'sections.13' shows 'page.number', which only the page header "
                   "('page.header') can show."},
+      {.name = "TotalOfASectionTheDefinitionLacks",
+       .edit = {"Total {C1}", "Total {C1} {total.31.C1}"},
+       .status = 2,
+       .message = "report.toml:10: template 'sections.13' shows 'total.31.C1', but the definition has no section "
+                  "31."},
+      {.name = "TotalOfASectionWithALeadingZero",
+       .edit = {"Total {C1}", "Total {total.013.C1}"},
+       .status = 2,
+       .message = "report.toml:10: template 'sections.13': invalid total 'total.013.C1': its section '013' must "
+                  "be written 13, without leading zeros, at column 7."},
+      {.name = "SectionWiderThanASheet",
+       .edit = {"{pTransfFunc}", DistinctParameters(16'385)},
+       .status = 2,
+       .message = "report.toml:11: the sheet of section 15 would have 16,385 columns, more than a sheet holds "
+                  "(16,384); show fewer fields in the section and its xlsx.context, or leave it out of "
+                  "xlsx.sheets."},
       {.name = "MissingDefinition",
        .definition = "nosuch.toml",
        .status = 2,
