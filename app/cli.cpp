@@ -348,7 +348,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   const CommandLinePasswords passwords(argc, argv);
   argc = arguments.Count();
   argv = arguments.Values();
-  if (const std::filesystem::path folder = ExecutableFolder(); !folder.empty()) {
+  if (const std::filesystem::path folder = port::ExecutableFolder(); !folder.empty()) {
     UseMessageCatalog(folder.parent_path() / "share" / "locale");
   }
   PrepareForAbnormalEnds();

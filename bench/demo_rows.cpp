@@ -1,8 +1,6 @@
 // Writing the demo database once per size and loading its report rows.
 #include "bench/demo_rows.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,6 +9,8 @@
 #include "examples/provisao-ferias/demo_data.h"
 #include "host/exception.h"
 #include "host/params.h"
+#include "port/failure.h"
+#include "port/temporary_file.h"
 #include "runtime/default_database.h"
 #include "runtime/run_query.h"
 
@@ -21,12 +21,11 @@ constexpr std::uint64_t kSeed = 1;
 constexpr const char* kReportQuery = "select * from ProvisaoFerias order by rowid";
 
 std::filesystem::path NewTemporaryPath(long long rows) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / ("zrw-bench-" + std::to_string(rows) + "-XXXXXX.sqlite")).string();
-  const int fd = mkstemps(pattern.data(), 7);
-  if (fd < 0) throw Exception("Não foi possível criar o banco temporário dos benchmarks.");
-  close(fd);
-  return pattern;
+  try {
+    return port::NewTemporaryFile("zrw-bench-" + std::to_string(rows) + "-", ".sqlite");
+  } catch (const port::Failure&) {
+    throw Exception("Não foi possível criar o banco temporário dos benchmarks.");
+  }
 }
 
 }  // namespace

@@ -7,12 +7,6 @@
 #include "host/zrw_api.h"
 #include "host/zrw_base_dll.h"
 
-#if defined(_WIN32)
-#define ZRW_MODULE_EXPORT  // exported by the module definition file, undecorated
-#else
-#define ZRW_MODULE_EXPORT __attribute__((visibility("default")))
-#endif
-
 // The registered report class; empty until the module's initialisation stores it.
 extern TzrwBaseDllClassRef FClassDll;
 

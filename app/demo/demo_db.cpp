@@ -4,15 +4,14 @@
 
 #include <fmt/format.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <optional>
 
 #include "app/demo/postgres_copy.h"
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "host/exception.h"
+#include "port/failure.h"
+#include "port/temporary_file.h"
 #include "runtime/database_location.h"
 
 namespace zrw::app {
@@ -32,11 +31,11 @@ void WriteSqlite(const DemoDataSet& data, const std::filesystem::path& file, con
 class ScratchDatabase {
  public:
   ScratchDatabase() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zrw-demo-XXXXXX.sqlite").string();
-    const int descriptor = mkstemps(pattern.data(), 7);
-    if (descriptor < 0) throw Exception(Tr("Cannot create a temporary file for the demo data."));
-    close(descriptor);
-    path_ = pattern;
+    try {
+      path_ = port::NewTemporaryFile("zrw-demo-", ".sqlite");
+    } catch (const port::Failure&) {
+      throw Exception(Tr("Cannot create a temporary file for the demo data."));
+    }
   }
   ~ScratchDatabase() {
     std::error_code ignored;

@@ -1,24 +1,36 @@
 // Loading a report module and resolving its entry points.
 #include "app/modules/module_loader.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "app/i18n/messages.h"
 #include "host/exception.h"
+#include "port/exported_names.h"
+#include "port/failure.h"
 
 namespace zrw::app {
 namespace {
 
-void* Symbol(void* handle, const char* name, const std::filesystem::path& path) {
-  dlerror();
-  void* address = dlsym(handle, name);
+void* Symbol(const port::SharedLibrary& library, const char* name, const std::filesystem::path& path) {
+  void* address = library.Symbol(name);
   if (address == nullptr) {
     throw Exception(Say("The module '{}' does not export '{}'.", path.string(), name));
   }
   return address;
+}
+
+std::string ExportsMessage(port::ExportsFailure::Kind kind, const std::filesystem::path& path) {
+  using Kind = port::ExportsFailure::Kind;
+  switch (kind) {
+    case Kind::TooLarge: return Say("The module '{}' is larger than any report module (1 GiB).", path.string());
+    case Kind::CannotOpen: return Say("The module '{}' cannot be opened.", path.string());
+    case Kind::NotSharedLibrary: return Say("The module '{}' is not a 64-bit ELF shared object.", path.string());
+    case Kind::BrokenSymbolTable: return Say("The module '{}' has a broken symbol table.", path.string());
+    case Kind::Truncated: return Say("The module '{}' is truncated.", path.string());
+  }
+  return Say("The module '{}' cannot be opened.", path.string());
 }
 
 }  // namespace
@@ -36,28 +48,17 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
       throw Exception(Say("The module '{}' does not export '{}'.", path.string(), entry));
     }
   }
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
-    const char* reason = dlerror();
-    throw Exception(Say("Cannot load the module '{}': {}.", path.string(),
-                                reason != nullptr ? reason : Tr("unknown error")));
-  }
   try {
-    imprimir_ = reinterpret_cast<ImprimirProc>(Symbol(handle_, "Imprimir", path_));
-    classDll_ = reinterpret_cast<ClassDllProc>(Symbol(handle_, "ClassDll", path_));
-  } catch (...) {
-    dlclose(handle_);
-    throw;
+    library_ = std::make_unique<port::SharedLibrary>(path);
+  } catch (const port::Failure& failure) {
+    const std::string reason = failure.what();
+    throw Exception(Say("Cannot load the module '{}': {}.", path.string(), reason.empty() ? Tr("unknown error") : reason));
   }
+  imprimir_ = reinterpret_cast<ImprimirProc>(Symbol(*library_, "Imprimir", path_));
+  classDll_ = reinterpret_cast<ClassDllProc>(Symbol(*library_, "ClassDll", path_));
 }
 
-ReportModule::~ReportModule() { dlclose(handle_); }
-
-std::filesystem::path ExecutableFolder(const std::filesystem::path& self) {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink(self, error);
-  return error ? std::filesystem::path() : executable.parent_path();
-}
+ReportModule::~ReportModule() = default;
 
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
                                      const std::filesystem::path& zrwFolder) {
@@ -72,6 +73,14 @@ std::filesystem::path ModuleLocation(const std::string& module, const std::files
   }
   // dlopen looks a name without '/' up on the library path, never in the current folder.
   return std::filesystem::absolute(folder / module);
+}
+
+std::vector<std::string> ExportedSymbols(const std::filesystem::path& path) {
+  try {
+    return port::ExportedNames(path);
+  } catch (const port::ExportsFailure& failure) {
+    throw Exception(ExportsMessage(failure.What(), path));
+  }
 }
 
 std::filesystem::path DefinitionModuleLocation(const std::string& module, const std::filesystem::path& definitionFile) {

@@ -1,19 +1,22 @@
-// A report module loaded with dlopen: the library stays loaded as long as the object lives, and its
+// A report module loaded as a shared library: the library stays loaded as long as the object lives, and its
 // two entry points, `Imprimir` and `ClassDll`, are resolved by name when it is loaded.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/zrw_base_dll.h"
+#include "port/executable_folder.h"
+#include "port/shared_library.h"
 
 namespace zrw::app {
 
 class ReportModule {
  public:
   // Loads the module at `path` and resolves both exports; raises Exception naming the module when it
-  // cannot be loaded or its ELF file lacks one of them (then none of its code has run).
+  // cannot be loaded or its file lacks one of them (then none of its code has run).
   explicit ReportModule(const std::filesystem::path& path);
   ~ReportModule();
   ReportModule(const ReportModule&) = delete;
@@ -26,28 +29,24 @@ class ReportModule {
 
  private:
   std::filesystem::path path_;
-  void* handle_ = nullptr;
+  std::unique_ptr<port::SharedLibrary> library_;
   ImprimirProc imprimir_ = nullptr;
   ClassDllProc classDll_ = nullptr;
 };
-
-// The folder of the running zrw executable, read from the link `self` to it, where modules named
-// without a path are found; empty when the system does not tell it (no /proc).
-std::filesystem::path ExecutableFolder(const std::filesystem::path& self = "/proc/self/exe");
 
 // Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so in `zrwFolder`
 // (beside the definition, `folder`, where zrw's folder is not known; never the working folder);
 // anything else is a path, relative to `folder` unless absolute. An empty `folder` allows only zrw's
 // own.
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
-                                     const std::filesystem::path& zrwFolder = ExecutableFolder());
+                                     const std::filesystem::path& zrwFolder = port::ExecutableFolder());
 
 // Where the module that the definition at `definitionFile` names is: ModuleLocation with the
 // definition's folder, made absolute so that a definition named without one still has it.
 std::filesystem::path DefinitionModuleLocation(const std::string& module, const std::filesystem::path& definitionFile);
 
-// The names of the functions and objects that the ELF shared object at `path` exports (defined,
-// global or weak, default or protected visibility), sorted; raises Exception when it cannot be read.
+// The names of the functions and objects that the module at `path` exports (port::ExportedNames),
+// sorted; raises Exception naming the module when they cannot be read.
 std::vector<std::string> ExportedSymbols(const std::filesystem::path& path);
 
 }  // namespace zrw::app

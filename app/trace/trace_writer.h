@@ -1,4 +1,4 @@
-// The call trace file: the line of every host call (host_call_lines.h), one per line, in the order made.
+// The call trace file: the line of every host call (trace/host_call_lines.h), one per line, in the order made.
 // It is written as output files are (output_file.h), so a trace appears whole or not at all, and two
 // runs writing the same trace leave the one or the other, never a mix.
 #pragma once
@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "app/output/output_file.h"
-#include "app/trace/host_call_lines.h"
+#include "trace/host_call_lines.h"
 
 namespace zrw::app {
 
-class TraceWriter : public HostCallLines {
+class TraceWriter : public trace::HostCallLines {
  public:
   // Creates the trace that will take the place of `file`; raises Exception when it cannot be written.
   explicit TraceWriter(const std::filesystem::path& file);

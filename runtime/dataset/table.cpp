@@ -2,9 +2,9 @@
 #include "runtime/dataset/table.h"
 
 #include "host/exception.h"
+#include "port/compiler.h"
 #include "runtime/date_text.h"
 #include "runtime/names.h"
-#include "runtime/port.h"
 #include "runtime/text/number_text.h"
 
 namespace zrw::runtime {

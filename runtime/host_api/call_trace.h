@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "host/exception.h"
+#include "port/compiler.h"
 #include "runtime/host_call_observer.h"
-#include "runtime/port.h"
 
 namespace zrw::runtime {
 

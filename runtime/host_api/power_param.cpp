@@ -9,8 +9,8 @@
 #include <deque>
 #include <vector>
 
+#include "port/compiler.h"
 #include "runtime/host_api/call_trace.h"
-#include "runtime/port.h"
 #include "runtime/text/hash.h"
 
 using namespace zrw::runtime;

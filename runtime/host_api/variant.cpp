@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "host/exception.h"
+#include "port/compiler.h"
 #include "runtime/date_text.h"
-#include "runtime/port.h"
 #include "runtime/text/number_text.h"
 
 namespace zrw::runtime {

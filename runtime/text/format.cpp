@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/exception.h"
-#include "runtime/port.h"
+#include "port/compiler.h"
 #include "runtime/text/hash.h"
 
 namespace {

@@ -16,12 +16,12 @@ namespace {
 using std::filesystem::path;
 
 TEST(ExecutableFolder, IsTheFolderOfWhatTheLinkToTheExecutablePointsTo) {
-  EXPECT_TRUE(std::filesystem::equivalent(ExecutableFolder(), path(ZRW_BINARY).parent_path()));
+  EXPECT_TRUE(std::filesystem::equivalent(port::ExecutableFolder(), path(ZRW_BINARY).parent_path()));
   const ScratchFolder folder;
   std::filesystem::create_symlink("/opt/zrw/bin/zrw", folder / "exe");
-  EXPECT_EQ(ExecutableFolder(folder / "exe"), path("/opt/zrw/bin"));
+  EXPECT_EQ(port::FolderLinkedBy(folder / "exe"), path("/opt/zrw/bin"));
   // As without /proc.
-  EXPECT_EQ(ExecutableFolder(folder / "missing"), path());
+  EXPECT_EQ(port::FolderLinkedBy(folder / "missing"), path());
 }
 
 struct LocationCase {

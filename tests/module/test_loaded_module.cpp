@@ -8,8 +8,8 @@
 
 #include "host/exception.h"
 #include "host/zrw_base_dll.h"
+#include "port/shared_library.h"
 #include "tests/support/module_test_support.h"
-#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
@@ -19,14 +19,14 @@ using ::testing::ElementsAre;
 class LoadedModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_ = std::make_unique<zrw::testing::LoadedLibrary>(VELMARO_MODULE_PATH);
+    library_ = std::make_unique<zrw::port::SharedLibrary>(VELMARO_MODULE_PATH);
     imprimir_ = reinterpret_cast<ImprimirProc>(library_->Symbol("Imprimir"));
     classDll_ = reinterpret_cast<ClassDllProc>(library_->Symbol("ClassDll"));
     ASSERT_NE(imprimir_, nullptr);
     ASSERT_NE(classDll_, nullptr);
   }
 
-  std::unique_ptr<zrw::testing::LoadedLibrary> library_;
+  std::unique_ptr<zrw::port::SharedLibrary> library_;
   ImprimirProc imprimir_ = nullptr;
   ClassDllProc classDll_ = nullptr;
 };

@@ -14,9 +14,9 @@
 #include "host/client_dataset.h"
 #include "host/params.h"
 #include "module/zrw_base_dll_reg.h"
+#include "port/shared_library.h"
 #include "runtime/run_query.h"
 #include "tests/support/module_test_support.h"
-#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
@@ -41,7 +41,7 @@ void PrintTo(const EntryCase& test, std::ostream* out) { *out << test.name; }
 ImprimirProc LinkedImprimir() { return &Imprimir; }
 
 ImprimirProc LoadedImprimir() {
-  static const zrw::testing::LoadedLibrary module(VELMARO_MODULE_PATH);
+  static const zrw::port::SharedLibrary module(VELMARO_MODULE_PATH);
   return reinterpret_cast<ImprimirProc>(module.Symbol("Imprimir"));
 }
 

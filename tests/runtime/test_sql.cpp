@@ -19,12 +19,12 @@
 #include "host/params.h"
 #include "host/payroll.h"
 #include "host/sql.h"
+#include "port/temporary_file.h"
 #include "runtime/default_database.h"
 #include "runtime/run_query.h"
 #include "runtime/sql_placeholders.h"
 #include "tests/runtime/call_recorder.h"
 #include "tests/runtime/error_of.h"
-#include "tests/support/platform.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ using testing::ElementsAre;
 using testing::StartsWith;
 
 std::string TemporaryPath() {
-  const std::string path = zrw::testing::NewTemporaryFile("zrw-runtime-test-", "");
+  const std::string path = zrw::port::NewTemporaryFile("zrw-runtime-test-", "").string();
   std::filesystem::remove(path);
   return path;
 }

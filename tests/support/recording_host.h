@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/trace/host_call_lines.h"
 #include "host/power_param.h"
 #include "host/report_printer.h"
 #include "runtime/host_call_observer.h"
+#include "trace/host_call_lines.h"
 
 namespace velmaro::testing {
 
@@ -50,7 +50,7 @@ struct HostCall {
   std::optional<std::string> Shown(std::string_view name) const;
 };
 
-class RecordingHost : public ReportPrinter, public zrw::app::HostCallLines {
+class RecordingHost : public ReportPrinter, public zrw::trace::HostCallLines {
  public:
   // The parameters every section records: everything the report writes.
   static const std::vector<std::string>& WatchedNames();

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "host/exception.h"
+#include "port/temporary_file.h"
 #include "runtime/default_database.h"
-#include "tests/support/platform.h"
 
 namespace velmaro::testing {
 namespace {
@@ -49,7 +49,7 @@ void Check(sqlite3* db, int rc, std::string_view sql) {
 
 TestDatabase::TestDatabase() : TestDatabase(kSchema) {}
 
-TestDatabase::TestDatabase(std::string_view script) : path_(zrw::testing::NewTemporaryFile("velmaro-test-", ".sqlite")) {
+TestDatabase::TestDatabase(std::string_view script) : path_(zrw::port::NewTemporaryFile("velmaro-test-", ".sqlite").string()) {
   Exec(script);
   zrw::runtime::OpenDefaultDatabase(path_);
 }

@@ -1,36 +1,34 @@
-// Listing a shared object's exports from its ELF dynamic symbol table, without loading it.
+// A shared object's exports on ELF systems, from its dynamic symbol table, without loading it.
+#include "port/exported_names.h"
+
 #include <elf.h>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "app/i18n/messages.h"
-#include "app/modules/module_loader.h"
-#include "host/exception.h"
-
-namespace zrw::app {
+namespace zrw::port {
 namespace {
 
-constexpr std::uintmax_t kMaxModuleBytes = std::uintmax_t{1} << 30;
+using Kind = ExportsFailure::Kind;
 
-// The file's bytes, read whole; every offset the file gives is checked against them before use, so a
-// hostile or truncated file ends in an Exception, never a read outside them.
+[[noreturn]] void Fail(Kind kind) { throw ExportsFailure(kind); }
+
+// The file's bytes, read whole; every offset the file gives is checked against them before use.
 class ElfImage {
  public:
-  explicit ElfImage(const std::filesystem::path& path) : path_(path) {
+  explicit ElfImage(const std::filesystem::path& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxModuleBytes) Fail(Say("The module '{}' is larger than any report module (1 GiB).", path_.string()));
+    if (!error && size > kMaxLibraryBytes) Fail(Kind::TooLarge);
     std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(Say("The module '{}' cannot be opened.", path_.string()));
+    if (!in) Fail(Kind::CannotOpen);
     bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const auto header = At<Elf64_Ehdr>(0);
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
         header.e_type != ET_DYN) {
-      Fail(Say("The module '{}' is not a 64-bit ELF shared object.", path_.string()));
+      Fail(Kind::NotSharedLibrary);
     }
   }
 
@@ -40,8 +38,7 @@ class ElfImage {
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
       const auto section = At<Elf64_Shdr>(header.e_shoff + i * header.e_shentsize);
       if (section.sh_type != SHT_DYNSYM) continue;
-      if (section.sh_entsize < sizeof(Elf64_Sym))
-        Fail(Say("The module '{}' has a broken symbol table.", path_.string()));
+      if (section.sh_entsize < sizeof(Elf64_Sym)) Fail(Kind::BrokenSymbolTable);
       const auto strings = At<Elf64_Shdr>(header.e_shoff + section.sh_link * header.e_shentsize);
       for (std::size_t offset = section.sh_entsize; offset < section.sh_size; offset += section.sh_entsize) {
         const auto symbol = At<Elf64_Sym>(section.sh_offset + offset);
@@ -64,8 +61,7 @@ class ElfImage {
 
   std::string Name(const Elf64_Shdr& strings, std::size_t offset) const {
     const std::size_t start = strings.sh_offset + offset;
-    if (offset >= strings.sh_size || start >= bytes_.size())
-      Fail(Say("The module '{}' has a broken symbol table.", path_.string()));
+    if (offset >= strings.sh_size || start >= bytes_.size()) Fail(Kind::BrokenSymbolTable);
     const std::size_t limit = std::min<std::size_t>(bytes_.size(), strings.sh_offset + strings.sh_size);
     const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start),
                                bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
@@ -75,23 +71,17 @@ class ElfImage {
   // A copy, as the file's offsets need not suit T's alignment.
   template <class T>
   T At(std::size_t offset) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))
-      Fail(Say("The module '{}' is truncated.", path_.string()));
+    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) Fail(Kind::Truncated);
     T value;
     std::memcpy(&value, bytes_.data() + offset, sizeof(T));
     return value;
   }
 
-  [[noreturn]] void Fail(const std::string& message) const { throw Exception(message); }
-
-  std::filesystem::path path_;
   std::vector<char> bytes_;
 };
 
 }  // namespace
 
-std::vector<std::string> ExportedSymbols(const std::filesystem::path& path) {
-  return ElfImage(path).Exports();
-}
+std::vector<std::string> ExportedNames(const std::filesystem::path& path) { return ElfImage(path).Exports(); }
 
-}  // namespace zrw::app
+}  // namespace zrw::port

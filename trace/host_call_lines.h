@@ -12,7 +12,7 @@
 
 #include "runtime/host_call_observer.h"
 
-namespace zrw::app {
+namespace zrw::trace {
 
 class HostCallLines : public runtime::HostCallObserver {
  public:
@@ -38,4 +38,4 @@ class HostCallLines : public runtime::HostCallObserver {
   std::string line_;  // reused: no allocation per call once it is long enough
 };
 
-}  // namespace zrw::app
+}  // namespace zrw::trace

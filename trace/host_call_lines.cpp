@@ -1,6 +1,6 @@
 // The trace line of each host call, written straight into one reused buffer: a trace has millions of
 // lines, and building a JSON object for each made tracing several times slower than the run.
-#include "app/trace/host_call_lines.h"
+#include "trace/host_call_lines.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 #include "host/dates.h"
 #include "host/field.h"
 
-namespace zrw::app {
+namespace zrw::trace {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -210,4 +210,4 @@ void HostCallLines::DestruirSQL(bool empty) {
   Line(line.End());
 }
 
-}  // namespace zrw::app
+}  // namespace zrw::trace

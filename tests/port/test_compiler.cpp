@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "runtime/port.h"
+#include "port/compiler.h"
 
 namespace {
 
