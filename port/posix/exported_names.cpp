@@ -5,43 +5,34 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "port/library_bytes.h"
 
 namespace zrw::port {
 namespace {
 
 using Kind = ExportsFailure::Kind;
 
-[[noreturn]] void Fail(Kind kind) { throw ExportsFailure(kind); }
-
-// The file's bytes, read whole; every offset the file gives is checked against them before use.
 class ElfImage {
  public:
-  explicit ElfImage(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxLibraryBytes) Fail(Kind::TooLarge);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(Kind::CannotOpen);
-    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const auto header = At<Elf64_Ehdr>(0);
+  explicit ElfImage(const std::filesystem::path& path) : file_(path) {
+    const auto header = file_.At<Elf64_Ehdr>(0);
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
         header.e_type != ET_DYN) {
-      Fail(Kind::NotSharedLibrary);
+      throw ExportsFailure(Kind::NotSharedLibrary);
     }
   }
 
   std::vector<std::string> Exports() const {
-    const auto header = At<Elf64_Ehdr>(0);
+    const auto header = file_.At<Elf64_Ehdr>(0);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
-      const auto section = At<Elf64_Shdr>(header.e_shoff + i * header.e_shentsize);
+      const auto section = file_.At<Elf64_Shdr>(header.e_shoff + i * header.e_shentsize);
       if (section.sh_type != SHT_DYNSYM) continue;
-      if (section.sh_entsize < sizeof(Elf64_Sym)) Fail(Kind::BrokenSymbolTable);
-      const auto strings = At<Elf64_Shdr>(header.e_shoff + section.sh_link * header.e_shentsize);
+      if (section.sh_entsize < sizeof(Elf64_Sym)) throw ExportsFailure(Kind::BrokenSymbolTable);
+      const auto strings = file_.At<Elf64_Shdr>(header.e_shoff + section.sh_link * header.e_shentsize);
       for (std::size_t offset = section.sh_entsize; offset < section.sh_size; offset += section.sh_entsize) {
-        const auto symbol = At<Elf64_Sym>(section.sh_offset + offset);
+        const auto symbol = file_.At<Elf64_Sym>(section.sh_offset + offset);
         if (IsExport(symbol)) names.push_back(Name(strings, symbol.st_name));
       }
     }
@@ -61,23 +52,11 @@ class ElfImage {
 
   std::string Name(const Elf64_Shdr& strings, std::size_t offset) const {
     const std::size_t start = strings.sh_offset + offset;
-    if (offset >= strings.sh_size || start >= bytes_.size()) Fail(Kind::BrokenSymbolTable);
-    const std::size_t limit = std::min<std::size_t>(bytes_.size(), strings.sh_offset + strings.sh_size);
-    const auto end = std::find(bytes_.begin() + static_cast<std::ptrdiff_t>(start),
-                               bytes_.begin() + static_cast<std::ptrdiff_t>(limit), '\0');
-    return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(start), end);
+    if (offset >= strings.sh_size || start >= file_.Size()) throw ExportsFailure(Kind::BrokenSymbolTable);
+    return file_.Text(start, strings.sh_offset + strings.sh_size);
   }
 
-  // A copy, as the file's offsets need not suit T's alignment.
-  template <class T>
-  T At(std::size_t offset) const {
-    if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T)) Fail(Kind::Truncated);
-    T value;
-    std::memcpy(&value, bytes_.data() + offset, sizeof(T));
-    return value;
-  }
-
-  std::vector<char> bytes_;
+  LibraryBytes file_;
 };
 
 }  // namespace
