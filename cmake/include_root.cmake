@@ -14,3 +14,22 @@ function(zrw_include_root target scope)
   endforeach()
   target_include_directories(${target} ${scope} ${root})
 endfunction()
+
+# Fails the configuration when a target of `directory` or below publishes the source root (in its
+# INTERFACE_INCLUDE_DIRECTORIES): its users, a module among them, could then include any file of the
+# tree. A target's own sources include from the root through include_directories() instead.
+function(zrw_refuse_published_source_root directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(published ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(published AND "${PROJECT_SOURCE_DIR}" IN_LIST published)
+      message(FATAL_ERROR "The target ${target} publishes the source root as an include folder: give its "
+                          "users what they may include with zrw_include_root, its own sources the root "
+                          "with include_directories.")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    zrw_refuse_published_source_root(${subdirectory})
+  endforeach()
+endfunction()

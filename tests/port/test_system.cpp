@@ -96,7 +96,7 @@ TEST(NewTemporaryFile, IsANewEmptyFileNamedByStemAndExtension) {
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
     EXPECT_TRUE(path.filename().string().starts_with("zrw-port-test-"));
     EXPECT_EQ(path.extension(), ".sqlite");
-    EXPECT_TRUE(std::filesystem::equivalent(path.parent_path(), std::filesystem::temp_directory_path()));
+    EXPECT_EQ(path, std::filesystem::temp_directory_path() / path.filename());
     std::filesystem::remove(path);
   }
 }
