@@ -37,7 +37,7 @@ void AppendLine(std::string& html, std::string_view text, std::string_view kind)
   if (!kind.empty()) (html += ' ') += kind;
   html += "\">";
   AppendEscaped(html, text);
-  html += "</span>\n";
+  html += "</span>";
 }
 
 std::string PageHtml(const PdfSettings& style, const Page& page) {

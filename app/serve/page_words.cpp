@@ -9,7 +9,7 @@
 namespace zrw::app {
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 41> kWords{{
+constexpr std::array<std::pair<const char*, const char*>, 42> kWords{{
     // The language tag of the page itself.
     {"language", TrLater("en")},
     {"reports", TrLater("Reports")},
@@ -47,6 +47,7 @@ constexpr std::array<std::pair<const char*, const char*>, 41> kWords{{
     {"downloads", TrLater("Download")},
     {"print", TrLater("Print (PDF)")},
     {"reconciliation", TrLater("Figures checked against the database")},
+    {"reconciliationTab", TrLater("Check")},
     {"open", TrLater("Open")},
     {"again", TrLater("Run again")},
     {"parameters", TrLater("Values")},

@@ -289,11 +289,11 @@ function showViewer(run, firstPage) {
   } }, [50, 75, 100, 125, 150, 200].map((level) => element("option", { value: level, selected: level === 100 }, `${level}%`)));
   const toolbar = element("div", { class: "toolbar" },
     element("div", { class: "group" },
-      button("first", "⏮", () => 1), button("previous", "◀", () => page - 1),
+      button("first", "«", () => 1), button("previous", "‹", () => page - 1),
       element("label", { for: "page-number", text: words.page }), number,
       element("span", { id: "page-count", text: say("of", run.pages) }),
       element("button", { type: "button", class: "secondary", id: "page-go", text: words.go, onclick: () => open(Number(number.value)) }),
-      button("next", "▶", () => page + 1), button("last", "⏭", () => run.pages)),
+      button("next", "›", () => page + 1), button("last", "»", () => run.pages)),
     element("div", { class: "group" }, element("label", { for: "zoom", text: words.zoom }), zoomSelect),
     element("div", { class: "group" }, element("span", { text: words.downloads }),
       run.downloads.map((extension) => element("a", { class: "button secondary", id: `download-${extension}`,
@@ -329,9 +329,9 @@ function showViewer(run, firstPage) {
       const byPage = new Map();
       for (const hit of found.hits) byPage.set(hit.page, [...(byPage.get(hit.page) || []), hit.line]);
       hits.replaceChildren(element("p", { class: "hint", text: say("hits", found.hits.length) }),
-        [...byPage].map(([hitPage, lines]) => [
+        ...[...byPage].flatMap(([hitPage, lines]) => [
           element("h3", { text: `${words.page} ${hitPage}` }),
-          lines.map((line) => element("button", { type: "button", title: line.trim(), onclick: () => open(hitPage) }, line.trim())),
+          ...lines.map((line) => element("button", { type: "button", title: line.trim(), onclick: () => open(hitPage) }, line.trim())),
         ]));
       open(page);
     });
@@ -349,7 +349,7 @@ function showViewer(run, firstPage) {
   };
   for (const name of Object.keys(panels)) {
     tabs.append(element("button", { type: "button", role: "tab", id: `tab-${name}`, "data-tab": name,
-                                    text: words[name], onclick: () => select(name) }));
+                                    text: words[`${name}Tab`] || words[name], onclick: () => select(name) }));
   }
   document.onkeydown = (event) => {
     if (!document.getElementById("sheet") || event.target.closest("input, select")) return;
