@@ -34,9 +34,10 @@ ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const Pr
 
 void ModulePrinting::Run(const ReportModule& module) {
   {
+    // Only a traced run installs an observer: runs at once (zrw serve) never write the process's one.
     std::optional<TraceWriter> trace;
-    if (options_.trace) trace.emplace(*options_.trace);
-    const runtime::HostCallObserverScope observing(trace ? &*trace : nullptr);
+    std::optional<runtime::HostCallObserverScope> observing;
+    if (options_.trace) observing.emplace(&trace.emplace(*options_.trace));
     module.Imprimir(&report_);
     if (trace) trace->Flush();
   }

@@ -43,7 +43,7 @@ class Served:
             raise RuntimeError("zrw serve printed no address: " + self.read_log())
         parsed = urllib.parse.urlsplit(self.address)
         self.host, self.port = parsed.hostname, parsed.port
-        self.token = urllib.parse.parse_qs(parsed.query)["token"][0]
+        self.token = urllib.parse.parse_qs(parsed.query).get("token", [""])[0]
 
     def __enter__(self):
         return self

@@ -230,6 +230,31 @@ class LargeRuns(unittest.TestCase):
                     self.assertEqual(again.request("GET", f"/api/runs/{run['id']}{path}")[0], 404)
 
 
+class Keeping(unittest.TestCase):
+    def test_the_oldest_ended_run_goes_beyond_the_runs_kept(self):
+        with Served(rows=300, arguments=("--keep-runs", "1", "--jobs", "1")) as served:
+            first = served.run_to_end("provisao-ferias", {})
+            second = served.run_to_end("lista-funcionarios", {})
+            # The run thread removes the oldest once it has marked the new one done.
+            deadline = time.monotonic() + 30
+            while len(served.json("GET", "/api/runs")[1]) > 1 and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(served.request("GET", "/api/runs/" + first["id"])[0], 404)
+            self.assertEqual(served.request("GET", f"/api/runs/{second['id']}/pages/1")[0], 200)
+            self.assertEqual([run["id"] for run in served.json("GET", "/api/runs")[1]], [second["id"]])
+
+    def test_a_token_file_is_the_token_and_is_never_printed(self):
+        folder = tempfile.mkdtemp()
+        token_file = os.path.join(folder, "token")
+        with open(token_file, "w") as out:
+            out.write("a-token-of-the-department-0123456789\n")
+        with Served(rows=300, arguments=("--token-file", token_file)) as served:
+            self.assertNotIn("token", served.address)
+            served.token = "a-token-of-the-department-0123456789"
+            self.assertEqual(served.request("GET", "/api/reports")[0], 200)
+            self.assertNotIn(served.token, served.read_log())
+
+
 class Options(unittest.TestCase):
     def test_off_loopback_needs_a_token_file_and_bad_options_are_bad_usage(self):
         scratch = tempfile.mkdtemp()

@@ -74,6 +74,7 @@ function show(...children) {
   if (timer) clearTimeout(timer);
   timer = null;
   view.replaceChildren(...children);
+  delete view.dataset.run;
   window.scrollTo(0, 0);
 }
 
@@ -203,27 +204,41 @@ async function showRun(id) {
       run.check ? element("pre", { class: "check-text", text: run.check.text }) : null,
       element("div", { class: "actions" }, againLink(run))));
   }
+  // Drawn once, then updated in place, so that the stop button stays where the user points.
+  if (view.dataset.run !== id || !document.getElementById("run-progress")) showProgress(run);
+  updateProgress(run);
+  if (timer) clearTimeout(timer);
+  timer = setTimeout(() => { if (location.hash === `#/runs/${id}`) showRun(id); }, 400);
+}
+
+function showProgress(run) {
+  const stop = element("button", { class: "danger", id: "stop", text: words.stop, onclick: async () => {
+    stop.disabled = true;
+    try { await api("DELETE", `/api/runs/${run.id}`); } catch (error) { /* it ended meanwhile */ }
+    showRun(run.id);
+  } });
+  show(...runHeading(run), element("div", { class: "panel", id: "run-progress" },
+    element("p", { id: "run-state" }),
+    element("div", { class: "progress", id: "progress", role: "progressbar", "aria-valuemin": 0 },
+      element("div", { class: "bar", id: "progress-bar" })),
+    element("div", { class: "progress-text" }, element("span", { id: "rows-done" }), element("span", { id: "time-left" })),
+    stop));
+  view.dataset.run = run.id;
+}
+
+function updateProgress(run) {
   const share = run.count > 0 ? run.position / run.count : 0;
   let left = "";
   if (run.seconds && share > 0.02 && share < 1) left = say("timeLeft", duration(run.seconds * (1 - share) / share));
-  const stop = element("button", { class: "danger", id: "stop", text: words.stop, onclick: async () => {
-    stop.disabled = true;
-    try { await api("DELETE", `/api/runs/${id}`); } catch (error) { /* it ended meanwhile */ }
-    showRun(id);
-  } });
+  document.getElementById("run-state").replaceChildren(stateText(run));
+  const progress = document.getElementById("progress");
+  progress.setAttribute("aria-valuemax", run.count);
+  progress.setAttribute("aria-valuenow", run.position);
   // Through the style object: the page's policy refuses style attributes.
-  const bar = element("div", { class: "bar" });
-  bar.style.width = `${(share * 100).toFixed(1)}%`;
-  show(...runHeading(run), element("div", { class: "panel", id: "run-progress" },
-    element("p", {}, stateText(run)),
-    element("div", { class: "progress", role: "progressbar", "aria-valuemin": 0, "aria-valuemax": run.count,
-                     "aria-valuenow": run.position },
-      bar),
-    element("div", { class: "progress-text" },
-      element("span", { id: "rows-done", text: run.count ? say("rowsDone", numbers.format(run.position), numbers.format(run.count)) : "" }),
-      element("span", { text: left })),
-    stop));
-  timer = setTimeout(() => { if (location.hash === `#/runs/${id}`) showRun(id); }, 400);
+  document.getElementById("progress-bar").style.width = `${(share * 100).toFixed(1)}%`;
+  document.getElementById("rows-done").textContent =
+    run.count ? say("rowsDone", numbers.format(run.position), numbers.format(run.count)) : "";
+  document.getElementById("time-left").textContent = left;
 }
 
 // --- the viewer ----------------------------------------------------------------------------------
