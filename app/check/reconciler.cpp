@@ -30,13 +30,25 @@ std::optional<long long> WholeNumber(std::string_view text) {
 std::optional<long long> DatabaseWholeNumber(const Variant& value) {
   if (value.IsNull()) return std::nullopt;
   const double number = value.ToDouble();
-  if (!std::isfinite(number) || number != std::trunc(number)) return std::nullopt;
+  constexpr double kPastLongLong = 9223372036854775808.0;  // 2^63
+  if (!std::isfinite(number) || number != std::trunc(number) || number >= kPastLongLong || number < -kPastLongLong) {
+    return std::nullopt;
+  }
   return static_cast<long long>(number);
+}
+
+std::string_view WithoutBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
 
 bool Reconciler::Equal(const ReconciledField& field, const std::string& printed, const Variant& database) const {
+  // The database's figure written as the page writes it is the printed figure, whatever the range of
+  // its number (an amount past what a number read back holds is compared so, and only so).
+  if (!database.IsNull() && WithoutBlanks(printed) == DatabaseText(field, database)) return true;
   if (field.kind == ReconciledKind::Count) {
     const auto count = WholeNumber(printed);
     return count && count == DatabaseWholeNumber(database);

@@ -181,6 +181,38 @@ class Reader : public DefinitionReader {
     }
   }
 
+  // A reconciled figure is proved as its section prints it: the section shows it, and whole.
+  void CheckReconciledFieldsShown(const ReportDefinition& definition) const {
+    for (const Reconciliation& reconciliation : definition.reconciliations) {
+      const auto layout = definition.sections.find(reconciliation.section);
+      if (layout == definition.sections.end()) {
+        throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks a section the definition lacks.",
+                                  File().string(), reconciliation.line, reconciliation.section));
+      }
+      for (const ReconciledField& field : reconciliation.fields) {
+        bool shown = false;
+        int cutTo = 0;
+        layout->second.ForEachField([&](const TemplateField& printed) {
+          if (printed.kind != FieldSourceKind::Parameter || !SameName(printed.name, field.name)) return;
+          shown = true;
+          if (printed.precision > 0) cutTo = printed.precision;
+        });
+        if (!shown) {
+          throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section does "
+                                    "not print; show it in sections.{} or leave it out of the reconciliation.",
+                                    File().string(), reconciliation.line, reconciliation.section, field.name,
+                                    reconciliation.section));
+        }
+        if (cutTo > 0) {
+          throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section prints "
+                                    "cut to {} characters; print it whole or leave it out of the reconciliation.",
+                                    File().string(), reconciliation.line, reconciliation.section, field.name,
+                                    cutTo));
+        }
+      }
+    }
+  }
+
   void RequireText(const std::string& value, std::string_view key) const {
     if (value.empty()) {
       throw DefinitionError(Say("{}: '{}' is missing or empty: the report definition must give it.",
@@ -265,6 +297,7 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   CheckTotals(definition.sections);
   CheckPlaceholders(definition);
   CheckReconciliationConditions(definition);
+  CheckReconciledFieldsShown(definition);
   return definition;
 }
 

@@ -149,9 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown key 'reconcile.group': give section, when, keys, amounts or counts."},
         FaultCase{"KeyTheQueryLacks", "keys = [\"CodigoEmpresa\"]", "keys = [\"CodigoEmpressa\"]", 1,
                   "groups by the column 'CodigoEmpressa', which the report's query does not return."},
+        // What is proved is what the page shows: a figure the section cuts or does not print, or a
+        // section the definition lacks, proves nothing.
+        FaultCase{"ReconciledFieldNotPrinted", "C1 = \"sum(AJUSTEREMUNERACAO)\"",
+                  "C1 = \"sum(AJUSTEREMUNERACAO)\"\npNada = \"sum(VALORSAL)\"", 2,
+                  "the reconciliation of section 13 checks 'pNada', which the section does not print; show it in "
+                  "sections.13 or leave it out of the reconciliation."},
+        FaultCase{"ReconciledFieldCut", "{F1:>8}", "{F1:>8.3}", 2,
+                  "the reconciliation of section 9 checks 'F1', which the section prints cut to 3 characters; print "
+                  "it whole or leave it out of the reconciliation."},
+        FaultCase{"ReconciledSectionTheDefinitionLacks", "section = 13\nwhen", "section = 99\nwhen", 2,
+                  "the reconciliation of section 99 checks a section the definition lacks."},
         FaultCase{"AggregateTheDatabaseRefuses", "C1 = \"sum(AJUSTEREMUNERACAO)\"", "C1 = \"sum(NoSuchColumn)\"", 1,
                   "The database refused the reconciliation of section 13"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Past the amounts a number reads back exactly, a figure is compared as the text it prints: equal
+// texts are never a difference, whatever the size of the number.
+TEST_F(ZrwCheckTest, FiguresPastTheExactRangeAreEqualWhenTheirTextsAre) {
+  RunSql(folder_ / "demo.sqlite", "UPDATE ProvisaoFerias SET AJUSTEREMUNERACAO = 1e19, VALORSAL = 1e19");
+  const ZrwRun run = Run("check", kExample, {});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_THAT(run.out, MatchesRegex("[1-9][0-9,]* values in [1-9][0-9,]* prints checked: all equal.\n"));
+}
 
 TEST_F(ZrwCheckTest, ADefinitionWithoutReconciliationsCannotBeChecked) {
   std::string text = ReadFile(Example("provisao-ferias/report.toml"));
