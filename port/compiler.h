@@ -6,6 +6,7 @@
 // its own, so that it can be built and tested on any machine.
 #pragma once
 
+#include <cfloat>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +48,11 @@ constexpr bool PortableAddOverflows(std::int64_t left, std::int64_t right, std::
   sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(left) + static_cast<std::uint64_t>(right));
   return ((left ^ sum) & (right ^ sum)) < 0;
 }
+
+// Whether arithmetic on doubles rounds each result to a double once. Where it is carried out in a wider
+// format (the x87 unit of 32-bit x86 without SSE2), a result is rounded twice, to the wider format and
+// then to a double, and a quotient of exact doubles may miss the nearest double.
+inline constexpr bool kDoubleArithmeticRoundsOnce = FLT_EVAL_METHOD == 0;
 
 inline bool AddOverflows(std::int64_t left, std::int64_t right, std::int64_t& sum) noexcept {
 #if defined(__GNUC__) || defined(__clang__)

@@ -77,12 +77,14 @@ Decimal Decimal::FromInteger(std::int64_t value) {
 }
 
 // The nearest double to the exact value. Up to 2^53 units both the units and the scale are exact
-// doubles, so one division rounds once; beyond, converting the units would round a first time, and the
-// exact decimal is read as text instead.
+// doubles, so one division rounds once where doubles are computed as doubles; beyond, converting the
+// units would round a first time, and the exact decimal is read as text instead.
 double Decimal::ToDouble() const noexcept {
   static_assert(kScale == 10'000, "the text's exponent is the scale's");
   constexpr std::int64_t kExactUnits = std::int64_t{1} << 53;
-  if (units >= -kExactUnits && units <= kExactUnits) return static_cast<double>(units) / static_cast<double>(kScale);
+  if (zrw::port::kDoubleArithmeticRoundsOnce && units >= -kExactUnits && units <= kExactUnits) {
+    return static_cast<double>(units) / static_cast<double>(kScale);
+  }
   char text[32];
   char* end = std::to_chars(text, text + sizeof text, units).ptr;
   *end++ = 'e';
