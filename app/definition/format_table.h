@@ -43,9 +43,11 @@ FormatTable FormatTableOf(std::string_view format, const SettingsKey<Settings> (
             auto settings = std::make_unique<Settings>();
             if (table == nullptr) return std::unique_ptr<FormatSettings>(std::move(settings));
             for (const auto& [key, node] : *table) {
-              const std::string name = std::string(format) + "." + std::string(key.str());
+              // A structured binding is not captured: clang 14 refuses it.
+              const std::string_view keyText = key.str();
+              const std::string name = std::string(format) + "." + std::string(keyText);
               const auto* entry = std::find_if(std::begin(keys), std::end(keys),
-                                               [&](const SettingsKey<Settings>& known) { return known.key == key.str(); });
+                                               [&](const SettingsKey<Settings>& known) { return known.key == keyText; });
               if (entry == std::end(keys)) reader.FailUnknownKey(key, name);
               entry->read(reader, name, node, *settings);
             }

@@ -110,7 +110,10 @@ TEST_F(PostgresTest, DatesBeyondTheYearsOfTheRuntimeAreRefusedByColumn) {
       {"timestamp '4713-01-01 12:00 BC'", "Valor '4713-01-01 12:00:00 BC' não cabe no campo d do tipo data e hora."},
       {"timestamptz '10000-01-01 00:00+00'", "Valor '10000-01-01 00:00:00' não cabe no campo d do tipo data e hora."},
   };
-  for (const auto& [value, message] : cases) EXPECT_EQ(ErrorOf([&] { Run("select " + value + " as D"); }), message);
+  for (const auto& [value, message] : cases) {
+    const std::string query = "select " + value + " as D";
+    EXPECT_EQ(ErrorOf([&] { Run(query); }), message);
+  }
 }
 
 TEST_F(PostgresTest, NumericsAreExactUpToEighteenDigitsAndOthersAreRefusedByColumn) {
