@@ -267,7 +267,7 @@ std::string Template::RenderLine(std::size_t line, const FieldSource& source) co
       text += *literal;
     } else {
       const auto& field = std::get<TemplateField>(piece);
-      text += Aligned(ValidUtf8(source.Text(field)), field);
+      text += Aligned(ShownText(source.Text(field)), field);
     }
   }
   text.erase(text.find_last_not_of(' ') + 1);

@@ -69,7 +69,7 @@ class Template {
   void BindColumns(const std::function<int(std::string_view column)>& columnIndex);
 
   // Renders line `line` with the values `source` gives, aligned, trailing blanks removed; a value's
-  // bytes of no valid UTF-8 show as U+FFFD (utf8.h).
+  // bytes of no valid UTF-8 show as U+FFFD, its control characters as \xNN (utf8.h).
   std::string RenderLine(std::size_t line, const FieldSource& source) const;
 
  private:

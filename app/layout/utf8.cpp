@@ -1,5 +1,8 @@
-// Checking UTF-8 one sequence at a time, by the table of well-formed sequences of Unicode's chapter 3.
+// Checking UTF-8 one sequence at a time, by the table of well-formed sequences of Unicode's chapter 3,
+// and writing out the control characters it holds.
 #include "app/layout/utf8.h"
+
+#include <fmt/format.h>
 
 namespace zrw::app {
 
@@ -31,20 +34,36 @@ std::size_t ValidSequenceLength(std::string_view text) noexcept {
   return length;
 }
 
-std::string ValidUtf8(std::string_view text) {
-  std::string valid;
-  valid.reserve(text.size());
+namespace {
+
+// C0 (tab, newline and form feed among them), DEL and C1: characters a terminal or a printer obeys.
+bool IsControl(std::string_view character) {
+  const auto byte = [&character](std::size_t at) { return static_cast<unsigned char>(character[at]); };
+  if (character.size() == 1) return byte(0) < 0x20 || byte(0) == 0x7f;
+  return character.size() == 2 && byte(0) == 0xc2 && byte(1) <= 0x9f;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = ValidSequenceLength(text.substr(at));
     if (length == 0) {
-      valid += "\xEF\xBF\xBD";
+      shown += "\xEF\xBF\xBD";
       ++at;
-    } else {
-      valid.append(text, at, length);
-      at += length;
+      continue;
     }
+    const std::string_view character = text.substr(at, length);
+    if (IsControl(character)) {
+      for (const char byte : character) shown += fmt::format("\\x{:02x}", static_cast<unsigned char>(byte));
+    } else {
+      shown += character;
+    }
+    at += length;
   }
-  return valid;
+  return shown;
 }
 
 }  // namespace zrw::app

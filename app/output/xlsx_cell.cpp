@@ -75,7 +75,7 @@ XlsxCell TextCell(std::string_view text) {
   XlsxCell cell;
   if (text.empty()) return cell;
   cell.kind = XlsxCell::Kind::Text;
-  cell.text = ValidUtf8(text);
+  cell.text = ShownText(text);
   return cell;
 }
 

@@ -15,7 +15,7 @@ struct XlsxCell {
   Kind kind = Kind::Blank;
   double number = 0;                                       // Integer and Amount
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // Date
-  std::string text;  // Text: valid UTF-8, a byte of none shown as U+FFFD
+  std::string text;  // Text: as the outputs show it (app/layout/utf8.h)
 };
 
 // The most characters (UTF-16 units, as a spreadsheet counts them) a cell's text may have.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/app/app_test_support.h"
+#include "tests/app/workbook_reader.h"
 
 namespace zrw::app::testing {
 namespace {
@@ -334,6 +335,68 @@ TEST(HostileRuns, DataNeverMakesThePdfLie) {
   EXPECT_NE(text.out.find("Jo\uFFFDo"), std::string::npos) << "U+FFFD in the text";
   EXPECT_GE(std::count(text.out.begin(), text.out.end(), 'X'), 3000) << "the text output cuts nothing";
 }
+
+struct ControlCharacter {
+  const char* name;
+  const char* sql;    // the character, as SQLite writes it
+  const char* shown;  // as every output shows it
+};
+
+class ControlCharacters : public ::testing::TestWithParam<ControlCharacter> {};
+
+// A name with a control character in it: the terminal, the printer and the pages obey none, so a line
+// stays a line and a page a page, in the text, the PDF and the workbook alike.
+TEST_P(ControlCharacters, AreShownAndNeverObeyed) {
+  const HostileRun run;
+  const ZrwRun plainText = run.Print({});
+  ASSERT_EQ(run.Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
+  const std::string plainPages = PdfText(run.Folder(), "-raw");
+  RunSql(run.Folder() / "demo.sqlite", std::string("UPDATE ProvisaoFerias SET NomeFunc = 'Ana' || ") +
+                                           GetParam().sql + " || 'Souza' WHERE rowid = (SELECT min(rowid) FROM "
+                                           "ProvisaoFerias WHERE Compet = '2026-11-01');");
+  const std::string shown = std::string("Ana") + GetParam().shown + "Souza";
+
+  const ZrwRun text = run.Print({});
+  const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
+  const ZrwRun xlsx = run.Print({"--format", "xlsx", "-o", "report.xlsx"});
+
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_THAT(text.out, HasSubstr(shown));
+  for (const char structure : {'\n', '\f'}) {
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), structure),
+              std::count(plainText.out.begin(), plainText.out.end(), structure));
+  }
+  EXPECT_FALSE(std::any_of(text.out.begin(), text.out.end(), [](char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\f') || c == 0x7f;
+  }));
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const std::string pages = PdfText(run.Folder(), "-raw");
+  EXPECT_THAT(pages, HasSubstr(shown));
+  EXPECT_EQ(std::count(pages.begin(), pages.end(), '\f'), std::count(plainPages.begin(), plainPages.end(), '\f'));
+  ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+  bool inTheSheet = false;
+  for (const WorkbookSheet& sheet : ReadWorkbook(run.Folder() / "report.xlsx")) {
+    for (const auto& row : sheet.rows) {
+      inTheSheet = inTheSheet || std::any_of(row.begin(), row.end(), [&](const WorkbookCell& cell) {
+                     return cell.value == shown;
+                   });
+    }
+  }
+  EXPECT_TRUE(inTheSheet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlCharacters,
+    ::testing::Values(ControlCharacter{"TerminalEscape", "char(27) || '[2J'", "\\x1b[2J"},
+                      ControlCharacter{"Newline", "char(10)", "\\x0a"},
+                      ControlCharacter{"FormFeed", "char(12)", "\\x0c"},
+                      ControlCharacter{"CarriageReturn", "char(13)", "\\x0d"},
+                      ControlCharacter{"Tab", "char(9)", "\\x09"},
+                      ControlCharacter{"Nul", "char(0)", "\\x00"},
+                      ControlCharacter{"Delete", "char(127)", "\\x7f"},
+                      ControlCharacter{"NextLine", "char(133)", "\\xc2\\x85"},
+                      ControlCharacter{"ControlSequenceIntroducer", "char(155)", "\\xc2\\x9b"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A library's constructors run as it is loaded: one that is no module is refused from its ELF file.
 TEST(HostileRuns, InspectReadsALibraryThatIsNoModuleWithoutLoadingIt) {
