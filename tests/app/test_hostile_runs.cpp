@@ -105,6 +105,42 @@ INSTANTIATE_TEST_SUITE_P(
               "The output file (-o) 'x.txt' is the trace file (--trace) 'x.txt'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// demo-db replaces a demo database of its example, and refuses any other file that is there.
+TEST(HostileRuns, DemoDbReplacesOnlyADemoDatabaseOfItsExample) {
+  const HostileRun run;
+  const ZrwFolder& folder = run.Folder();
+  std::filesystem::copy_file(kModule, folder / "libcopia.so");
+  std::filesystem::create_symlink("report.toml", folder / "link.toml");
+  // A database of the user's own, and the demo database with a table of the user's own.
+  WriteFile(folder / "own.sql", "CREATE TABLE Folha (Codigo INTEGER); INSERT INTO Folha VALUES (1);");
+  BuildDatabase(folder / "own.sql", folder / "own.sqlite");
+  std::filesystem::copy_file(folder / "demo.sqlite", folder / "demo-plus.sqlite");
+  BuildDatabase(folder / "own.sql", folder / "demo-plus.sqlite");
+  WriteFile(folder / "demo.sqlite-x", "SQLite format 3 but not a database");
+  const std::vector<std::string> others = {"report.toml",  "link.toml",        "libcopia.so",
+                                           "own.sqlite",   "demo-plus.sqlite", "demo.sqlite-x"};
+  for (const std::string& other : others) {
+    SCOPED_TRACE(other);
+    const std::string before = ReadFile(folder / other);
+    const ZrwRun refused = folder.Zrw({"demo-db", "provisao-ferias", "-q", "-o", other});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "zrw: The file '" + other +
+                               "' exists and is not a demo database of provisao-ferias: demo-db replaces only such a "
+                               "database. Give another file, or remove that one first.\n");
+    EXPECT_EQ(ReadFile(folder / other), before);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.toml"));
+  run.ExpectInputsKept();
+  // A demo database of the example, and an empty file, are replaced.
+  WriteFile(folder / "empty.sqlite", "");
+  for (const char* demo : {"demo.sqlite", "empty.sqlite"}) {
+    const ZrwRun replaced = folder.Zrw({"demo-db", "provisao-ferias", "-q", "-o", demo, "--rows", "10"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+  }
+  EXPECT_NE(ReadFile(folder / "demo.sqlite"), ReadFile(folder / "demo.sqlite-x"));
+  EXPECT_EQ(ReadFile(folder / "demo.sqlite"), ReadFile(folder / "empty.sqlite"));
+}
+
 TEST(HostileRuns, AnExistingOutputKeepsItsModeAndALinkStaysALinkToTheNewReport) {
   const HostileRun run;
   WriteFile(run.Folder() / "private.txt", "old");
