@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -257,6 +258,30 @@ TEST_F(ZrwPostgresTest, APasswordNeverShowsWhateverFormTheLocationTakes) {
       "C", hooks);
   EXPECT_THAT(shown, HasSubstr("postgresql://zrw_password:**********@/zrw_test"));
   EXPECT_THAT(run.err, Not(HasSubstr("zrw-secret")));
+}
+
+// A backend that stops answering (as under kill -STOP) cannot end the query at its timeout: zrw
+// cancels it itself, gives the connection up when even the cancel goes unanswered, and ends.
+TEST_F(ZrwPostgresTest, AServerThatStopsAnsweringEndsTheRunSoonAfterTheTimeout) {
+  const std::string name = "zrw_stopped_" + std::to_string(getpid());
+  WriteFile(folder_ / "sleeps.toml", "module = \"velmaro\"\nquery = \"select pg_sleep(60)::text as pausa\"\n");
+  std::string backend;
+  const ZrwRunHooks hooks{{}, [&](pid_t zrw) {
+                            // The backend of this run, once its query runs, while zrw lives.
+                            while (backend.empty() && !ReadFile("/proc/" + std::to_string(zrw) + "/cmdline").empty()) {
+                              backend = schema_.Value("select pid from pg_stat_activity where application_name = '" +
+                                                      name + "' and state = 'active' and query like '%FETCH%'");
+                            }
+                            if (!backend.empty()) kill(std::stoi(backend), SIGSTOP);
+                          }};
+  const ZrwRun run =
+      Zrw({"print", "sleeps.toml", "-q", "--statement-timeout", "3", "--db", schema_.Uri() + "&application_name=" + name},
+          "C", hooks);
+  if (!backend.empty()) kill(std::stoi(backend), SIGCONT);
+  ASSERT_FALSE(backend.empty()) << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, AllOf(StartsWith("zrw: A consulta passou do tempo limite de 3 s no servidor PostgreSQL "),
+                             HasSubstr("que não respondeu nem ao cancelamento: a conexão foi encerrada.")));
 }
 
 }  // namespace

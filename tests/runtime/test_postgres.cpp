@@ -308,8 +308,6 @@ TEST(PostgresResults, ACopyIsEndedSoTheResultsEnd) {
       results.push_back(PQresultStatus(result.get()));
     }
     EXPECT_EQ(results, copy.results) << copy.commands;
-    ASSERT_EQ(PQsendQuery(connection.get(), copy.commands), 1);
-    zrw::runtime::DiscardResults(connection.get());
     const zrw::runtime::PostgresResult next(PQexec(connection.get(), "select 1"));
     EXPECT_EQ(PQresultStatus(next.get()), PGRES_TUPLES_OK) << copy.commands;
   }

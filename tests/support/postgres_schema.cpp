@@ -50,15 +50,19 @@ PostgresSchema::~PostgresSchema() {
   PQfinish(connection_);
 }
 
-void PostgresSchema::Exec(std::string_view sql) {
+void PostgresSchema::Exec(std::string_view sql) { Value(sql); }
+
+std::string PostgresSchema::Value(std::string_view sql) {
   const std::string text(sql);
   PGresult* result = PQexec(connection_, text.c_str());
   const ExecStatusType status = PQresultStatus(result);
   const std::string message = PQresultErrorMessage(result);
+  const std::string value = status == PGRES_TUPLES_OK && PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
   PQclear(result);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     throw std::runtime_error("Test schema " + name_ + ": " + message + " in '" + text + "'.");
   }
+  return value;
 }
 
 }  // namespace zrw::testing

@@ -28,6 +28,8 @@ class PostgresSchema {
 
   // Runs statements without parameters in the schema; a failure raises std::runtime_error.
   void Exec(std::string_view sql);
+  // The first value of a query's first row, as text; empty when there is no row.
+  std::string Value(std::string_view sql);
 
 
  private:

@@ -4,6 +4,8 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +24,21 @@ using PostgresResult = std::unique_ptr<PGresult, ClearResult>;
 // repeats and a loop over the results ends.
 ZRW_API PostgresResult NextResult(pg_conn* handle);
 
-// Takes and drops every result left of the command under way; ends however the server answers.
-ZRW_API void DiscardResults(pg_conn* handle);
+// When the answers to a command sent now must have come: the statement timeout, after which the server
+// cancels the command itself, and a grace; never without a timeout.
+std::chrono::steady_clock::time_point AnswerDeadline(const PostgresConnection& connection);
+
+// The next result of the command under way, as NextResult gives it, waiting for the server no later
+// than `deadline`. Past it the command is cancelled; when the server answers not even the cancel, the
+// connection is given up and this raises "A consulta passou do tempo limite de N s no <server>, que
+// não respondeu nem ao cancelamento: a conexão foi encerrada.", so a server that stops answering
+// never holds the run past its timeout for long.
+ZRW_API PostgresResult AwaitNextResult(const PostgresConnection& connection,
+                                       std::chrono::steady_clock::time_point deadline);
+
+// Sends a command with `send` (PQsendQuery, PQsendQueryParams) and returns its last result, or its
+// first error, as PQexec would, waiting no later than the answer deadline. A failure to send raises.
+PostgresResult Exchange(const PostgresConnection& connection, const std::function<int(pg_conn*)>& send);
 
 // Raises the error of a failed command: the statement timeout, a lost connection or the server's
 // message, each naming the server and the database. `result` may be null (libpq gave none).

@@ -53,6 +53,11 @@ PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionO
 
 PostgresConnection::~PostgresConnection() { PQfinish(connection_); }
 
+void PostgresConnection::GiveUp() const noexcept {
+  PQfinish(connection_);
+  connection_ = nullptr;
+}
+
 std::unique_ptr<TzSQLConnection> zrw::runtime::OpenPostgresConnection(const std::string& uri,
                                                                       const ConnectionOptions& options) {
   return std::make_unique<PostgresConnection>(uri, options);

@@ -31,13 +31,17 @@ class PostgresConnection final : public TzSQLConnection {
 
   // "servidor PostgreSQL <host:port>, banco de dados <name>", for messages.
   const std::string& Where() const noexcept { return where_; }
+  // Null once the connection is given up.
   pg_conn* Handle() const noexcept { return connection_; }
+  // Closes a connection whose server no longer answers; every later use fails at once instead of
+  // waiting for it.
+  void GiveUp() const noexcept;
   std::chrono::seconds StatementTimeout() const noexcept { return statementTimeout_; }
   // What the location must never show, to scrub from the server's messages.
   const zrw::runtime::LocationSecrets& Secrets() const noexcept { return secrets_; }
 
  private:
-  pg_conn* connection_ = nullptr;
+  mutable pg_conn* connection_ = nullptr;  // given up by a wait on a const connection
   std::string where_;
   zrw::runtime::LocationSecrets secrets_;
   std::chrono::seconds statementTimeout_;

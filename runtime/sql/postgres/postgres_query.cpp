@@ -25,8 +25,10 @@ using Clock = std::chrono::steady_clock;
 PostgresResult RunStatement(const PostgresConnection& connection, const std::string& text,
                             const ServerStatement& statement, int resultFormat) {
   const std::vector<const char*> values = statement.ValuePointers();
-  return PostgresResult(PQexecParams(connection.Handle(), text.c_str(), static_cast<int>(values.size()),
-                                     statement.types.data(), values.data(), nullptr, nullptr, resultFormat));
+  return Exchange(connection, [&](pg_conn* handle) {
+    return PQsendQueryParams(handle, text.c_str(), static_cast<int>(values.size()), statement.types.data(),
+                             values.data(), nullptr, nullptr, resultFormat);
+  });
 }
 
 // The time left of the statement timeout, as the statement_timeout of the next fetch, so that the
@@ -56,7 +58,8 @@ void SendFetch(const PostgresConnection& connection, const Deadline& deadline) {
 // The rows of the fetch sent last, or its error: the first answer that is not the SET's.
 PostgresResult FetchedChunk(const PostgresConnection& connection) {
   PostgresResult chunk;
-  while (PostgresResult next = NextResult(connection.Handle())) {
+  const Clock::time_point deadline = AnswerDeadline(connection);
+  while (PostgresResult next = AwaitNextResult(connection, deadline)) {
     if (chunk == nullptr && PQresultStatus(next.get()) != PGRES_COMMAND_OK) chunk = std::move(next);
   }
   if (PQresultStatus(chunk.get()) != PGRES_TUPLES_OK) RaiseServerError(connection, chunk.get());

@@ -244,8 +244,9 @@ class CellDecoder {
 std::string TypeName(const PostgresConnection& connection, Oid type) {
   const std::string number = std::to_string(type);
   const char* const values[] = {number.c_str()};
-  const PostgresResult result(
-      PQexecParams(connection.Handle(), "SELECT format_type($1::oid, NULL)", 1, nullptr, values, nullptr, nullptr, 0));
+  const PostgresResult result = Exchange(connection, [&values](pg_conn* handle) {
+    return PQsendQueryParams(handle, "SELECT format_type($1::oid, NULL)", 1, nullptr, values, nullptr, nullptr, 0);
+  });
   if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) return "de código " + number;
   return PQgetvalue(result.get(), 0, 0);
 }

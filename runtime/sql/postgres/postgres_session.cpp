@@ -1,6 +1,11 @@
 // The PostgreSQL session: its set-up, its transactions and its errors.
 #include "runtime/postgres_session.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <limits>
+
 #include "host/exception.h"
 
 namespace zrw::runtime {
@@ -24,6 +29,33 @@ void EndCopy(pg_conn* handle, ExecStatusType status) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long past the statement timeout the server's own cancel may take to arrive, and how long a
+// cancel of the runtime's.
+constexpr std::chrono::seconds kAnswerGrace{2};
+constexpr std::chrono::seconds kCancelGrace{2};
+
+// Waits until libpq holds the next result of the command under way, so that PQgetResult will not
+// block; false when `deadline` passes first. A failed connection counts as an answer (PQgetResult
+// then gives its error).
+bool WaitForAnswer(pg_conn* handle, Clock::time_point deadline) {
+  while (PQisBusy(handle) != 0) {
+    const int socket = PQsocket(handle);
+    if (socket < 0) return true;
+    int wait = -1;
+    if (deadline != Clock::time_point::max()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
+    }
+    pollfd readable{socket, POLLIN, 0};
+    if (poll(&readable, 1, wait) < 0 && errno != EINTR) return true;
+    if (PQconsumeInput(handle) == 0) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 PostgresResult NextResult(pg_conn* handle) {
@@ -32,9 +64,35 @@ PostgresResult NextResult(pg_conn* handle) {
   return result;
 }
 
-void DiscardResults(pg_conn* handle) {
-  while (NextResult(handle) != nullptr) {
+Clock::time_point AnswerDeadline(const PostgresConnection& connection) {
+  if (connection.StatementTimeout().count() == 0) return Clock::time_point::max();
+  return Clock::now() + connection.StatementTimeout() + kAnswerGrace;
+}
+
+PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time_point deadline) {
+  pg_conn* const handle = connection.Handle();
+  if (!WaitForAnswer(handle, deadline)) {
+    PGcancel* const cancel = PQgetCancel(handle);
+    char error[256];
+    if (cancel != nullptr) PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+    if (!WaitForAnswer(handle, Clock::now() + kCancelGrace)) {
+      connection.GiveUp();
+      throw Exception("A consulta passou do tempo limite de " + std::to_string(connection.StatementTimeout().count()) +
+                      " s no " + connection.Where() + ", que não respondeu nem ao cancelamento: a conexão foi encerrada.");
+    }
   }
+  return NextResult(handle);
+}
+
+PostgresResult Exchange(const PostgresConnection& connection, const std::function<int(pg_conn*)>& send) {
+  if (send(connection.Handle()) != 1) RaiseServerError(connection, nullptr);
+  const Clock::time_point deadline = AnswerDeadline(connection);
+  PostgresResult last;
+  while (PostgresResult next = AwaitNextResult(connection, deadline)) {
+    if (last == nullptr || PQresultStatus(last.get()) != PGRES_FATAL_ERROR) last = std::move(next);
+  }
+  return last;
 }
 
 void RaiseServerError(const PostgresConnection& connection, const PGresult* result) {
@@ -53,7 +111,7 @@ void RaiseServerError(const PostgresConnection& connection, const PGresult* resu
 }
 
 void Execute(const PostgresConnection& connection, const char* sql) {
-  const PostgresResult result(PQexec(connection.Handle(), sql));
+  const PostgresResult result = Exchange(connection, [sql](pg_conn* handle) { return PQsendQuery(handle, sql); });
   if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) RaiseServerError(connection, result.get());
 }
 
@@ -71,10 +129,16 @@ ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool 
 }
 
 ServerTransaction::~ServerTransaction() {
-  if (!open_) return;
-  // A fetch still under way when loading failed ends first: one command at a time.
-  DiscardResults(connection_.Handle());
-  const PostgresResult ignored(PQexec(connection_.Handle(), "ROLLBACK"));
+  if (!open_ || connection_.Handle() == nullptr) return;
+  try {
+    // A fetch still under way when loading failed ends first: one command at a time.
+    const Clock::time_point deadline = AnswerDeadline(connection_);
+    while (AwaitNextResult(connection_, deadline) != nullptr) {
+    }
+    Execute(connection_, "ROLLBACK");
+  } catch (const Exception&) {
+    // The error that ended the transaction is the one to tell; the server rolls back on its own.
+  }
 }
 
 void ServerTransaction::Commit() {
