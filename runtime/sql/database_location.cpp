@@ -41,8 +41,9 @@ void AddUriSpans(std::string_view uri, std::size_t rest, std::vector<TextSpan>& 
   const std::size_t firstAt = uri.find('@', rest);
   const std::size_t colon = uri.find(':', rest);
   const std::size_t slash = uri.find('/', rest);
+  const std::size_t question = uri.find('?', rest);
   std::size_t query = rest;
-  if (firstAt != std::string_view::npos && colon < firstAt && colon < slash) {
+  if (firstAt != std::string_view::npos && colon < firstAt && colon < slash && colon < question) {
     spans.push_back({colon + 1, lastAt});
     query = lastAt + 1;
   }
@@ -76,7 +77,7 @@ std::size_t KeyValueEnd(std::string_view text, std::size_t at) {
 }
 
 // The values of "password" in libpq's key-value form ("host=db password='x y'"), its name in any
-// letter case.
+// letter case, wherever it stands.
 void AddKeyValueSpans(std::string_view text, std::vector<TextSpan>& spans) {
   for (std::size_t at = FirstNonBlank(text); at < text.size(); at = FirstNonBlank(text, at)) {
     const std::size_t nameEnd = std::min(text.find_first_of(kBlanks, at), text.find('=', at));
@@ -87,9 +88,14 @@ void AddKeyValueSpans(std::string_view text, std::vector<TextSpan>& spans) {
       continue;
     }
     const std::size_t value = FirstNonBlank(text, equals + 1);
-    const std::size_t end = KeyValueEnd(text, value);
-    if (EqualsIgnoreCase(text.substr(at, nameEnd - at), "password")) spans.push_back({value, end});
-    at = end;
+    if (EqualsIgnoreCase(text.substr(at, nameEnd - at), "password")) {
+      at = KeyValueEnd(text, value);
+      spans.push_back({value, at});
+    } else {
+      // Another value is read for a password's name too ("dbname= password=x" gives dbname the word
+      // "password" to libpq), so that no reading of the text shows one.
+      at = value;
+    }
   }
 }
 

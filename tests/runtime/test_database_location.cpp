@@ -33,10 +33,12 @@ TEST(DatabaseLocation, APasswordIsMaskedInEveryFormAndAnythingElseStays) {
       {"postgresql://folha:se@gr@do@db/payroll", "postgresql://folha:***@db/payroll"},
       {"postgresql://folha:se/gr?do@db/payroll", "postgresql://folha:***@db/payroll"},
       {"postgresql://folha@db/payroll?password=se&gr&sslmode=disable", "postgresql://folha@db/payroll?password=***&sslmode=disable"},
+      {"postgresql://db?password=se:gr@do", "postgresql://db?password=***"},
       // libpq's key-value form, which is no URI: a SQLite path to zrw, but its password stays hidden.
       {"host=db dbname=payroll password=segredo", "host=db dbname=payroll password=***"},
       {"host=db password = 'se gr\\'edo' user=folha", "host=db password = *** user=folha"},
       {"PASSWORD=segredo", "PASSWORD=***"},
+      {"host=db dbname= password=segredo", "host=db dbname= password=***"},
       {"dados/folha:segredo@x.sqlite", "dados/folha:segredo@x.sqlite"},  // a file's name is no URI
       {"dados/password.sqlite", "dados/password.sqlite"},
   };
