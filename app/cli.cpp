@@ -349,7 +349,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   argc = arguments.Count();
   argv = arguments.Values();
   if (const std::filesystem::path folder = port::ExecutableFolder(); !folder.empty()) {
-    UseMessageCatalog(folder.parent_path() / "share" / "locale");
+    UseMessageCatalog((folder / ZRW_BIN_TO_LOCALE).lexically_normal());
   }
   PrepareForAbnormalEnds();
   CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database or a PostgreSQL server.")};

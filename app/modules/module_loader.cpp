@@ -69,7 +69,15 @@ std::filesystem::path ModuleLocation(const std::string& module, const std::files
       throw Exception(Say("zrw cannot find its own folder, where the module '{}' would be: give the module's path.",
                           module));
     }
-    return home / ("lib" + module + ".so");
+    const std::string file = "lib" + module + ".so";
+    // zrw's build tree has its modules beside it, an installed zrw in a folder of their own.
+    const std::filesystem::path besideZrw = home / file;
+    const std::filesystem::path installed = (home / ZRW_BIN_TO_MODULES / file).lexically_normal();
+    std::error_code error;
+    if (zrwFolder.empty() || std::filesystem::exists(besideZrw, error) || !std::filesystem::exists(installed, error)) {
+      return besideZrw;
+    }
+    return installed;
   }
   // dlopen looks a name without '/' up on the library path, never in the current folder.
   return std::filesystem::absolute(folder / module);

@@ -34,8 +34,9 @@ class ReportModule {
   ClassDllProc classDll_ = nullptr;
 };
 
-// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so in `zrwFolder`
-// (beside the definition, `folder`, where zrw's folder is not known; never the working folder);
+// Where `module` is: a bare name (no '/', not ending in ".so") names lib<name>.so in `zrwFolder`, or
+// in the installed modules' folder from there when only that one has it (beside the definition,
+// `folder`, where zrw's folder is not known; never the working folder);
 // anything else is a path, relative to `folder` unless absolute. An empty `folder` allows only zrw's
 // own.
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/modules/module_loader.h"
@@ -63,6 +64,20 @@ TEST(ModuleLocation, OfABareNameWithNoFolderToLookInIsRefused) {
   EXPECT_EQ(ErrorOf([] { ModuleLocation("velmaro", path(), path()); }),
             "zrw cannot find its own folder, where the module 'velmaro' would be: give the module's path.");
   EXPECT_EQ(ModuleLocation("velmaro", path(), "/opt/zrw/bin"), path("/opt/zrw/bin/libvelmaro.so"));
+}
+
+// An installed zrw has its modules in a folder of their own; the build tree's, beside zrw, come first.
+TEST(ModuleLocation, OfABareNameIsTheInstalledModulesFolderWhenOnlyItHasTheModule) {
+  const ScratchFolder prefix;
+  const path bin = prefix / "bin";
+  const path installed = (bin / ZRW_BIN_TO_MODULES / "libvelmaro.so").lexically_normal();
+  std::filesystem::create_directories(installed.parent_path());
+  std::filesystem::create_directories(bin);
+  EXPECT_EQ(ModuleLocation("velmaro", "/reports", bin), bin / "libvelmaro.so");
+  std::ofstream(installed).put('\n');
+  EXPECT_EQ(ModuleLocation("velmaro", "/reports", bin), installed);
+  std::ofstream(bin / "libvelmaro.so").put('\n');
+  EXPECT_EQ(ModuleLocation("velmaro", "/reports", bin), bin / "libvelmaro.so");
 }
 
 }  // namespace
