@@ -86,6 +86,13 @@ class Reader : public DefinitionReader {
     });
   }
 
+  // Free names: each key is a parameter the module sets from the rows, its value a text.
+  void ReadNoRowsParameters(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    for (const auto& [parameter, value] : Table(node, name)) {
+      definition.noRowsParameters.emplace(parameter.str(), Text(value, fmt::format("{}.{}", name, parameter.str())));
+    }
+  }
+
   // Free names: each key is a section number.
   void ReadSections(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     for (const auto& [number, text] : Table(node, name)) {
@@ -241,6 +248,7 @@ constexpr KeyEntry kKeys[] = {
     {"query", &Reader::ReadQuery},
     {"parameters", &Reader::ReadParameters},
     {"no_rows", &Reader::ReadNoRows},
+    {"no_rows_parameters", &Reader::ReadNoRowsParameters},
     {"page", &Reader::ReadTable},
     {"page.lines", &Reader::ReadWholeNumber<&ReportDefinition::pageLines, 1, kMaxPageLines>},
     {"page.header", &Reader::ReadPageHeader},

@@ -71,6 +71,8 @@ struct ReportDefinition {
   int queryLine = 0;
   std::vector<ParameterDeclaration> parameters;  // sorted by name
   std::optional<Template> noRows;                // printed when the query returns no row
+  // What the parameters the module sets from the rows (the company's name) show when there is none.
+  std::map<std::string, std::string, std::less<>> noRowsParameters;
   int pageLines = 60;
   Template pageHeader;
   int pageHeaderLine = 0;  // where the page band's template is in the file; 0 for the default band

@@ -17,7 +17,8 @@ ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const Pr
                options.control != nullptr ? &options.control->StopRequest() : nullptr),
       printer_(answers_, progress_),
       report_(rows, printer_),
-      reportFields_(report_.GetParams(), rows, inputs.definition.title, inputs.definition.amountFormat),
+      reportFields_(report_.GetParams(), rows, inputs.definition.title, inputs.definition.amountFormat,
+                    inputs.definition.noRowsParameters),
       ranAt_(RunMoment()),
       fields_(reportFields_, inputs.definition, inputs.parameters, ranAt_),
       sinkInputs_{inputs.definition, fields_, rows, inputs.parameters, ranAt_, options.output, showProgress, noRows} {

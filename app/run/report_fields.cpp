@@ -40,7 +40,12 @@ std::string ReportFields::Text(const TemplateField& field) const {
   switch (field.kind) {
     case FieldSourceKind::Parameter: {
       const std::string* value = params_.Peek(field.name);
-      return value != nullptr ? *value : std::string();
+      if (value != nullptr && !value->empty()) return *value;
+      if (rows_.RecordCount() == 0) {
+        const auto standIn = noRowsParameters_.find(field.name);
+        if (standIn != noRowsParameters_.end()) return standIn->second;
+      }
+      return {};
     }
     case FieldSourceKind::Column:
       // A report without rows still has its page band, whose row fields then show nothing.

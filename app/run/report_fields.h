@@ -2,6 +2,7 @@
 // the columns of its dataset's current row, as the layout shows them (nothing when it has no rows).
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "app/layout/template.h"
@@ -17,9 +18,15 @@ std::string DisplayText(const Variant& value, std::string_view amountFormat);
 
 class ReportFields : public FieldSource {
  public:
-  // Both must outlive this object.
-  ReportFields(const TzpqPowerParam& params, TDataSet& rows, std::string title, std::string amountFormat)
-      : params_(params), rows_(rows), title_(std::move(title)), amountFormat_(std::move(amountFormat)) {}
+  // All must outlive this object; `noRowsParameters` are what parameters the module never set show
+  // when there are no rows.
+  ReportFields(const TzpqPowerParam& params, TDataSet& rows, std::string title, std::string amountFormat,
+               const std::map<std::string, std::string, std::less<>>& noRowsParameters)
+      : params_(params),
+        rows_(rows),
+        title_(std::move(title)),
+        amountFormat_(std::move(amountFormat)),
+        noRowsParameters_(noRowsParameters) {}
 
   std::string Text(const TemplateField& field) const override;
 
@@ -28,6 +35,7 @@ class ReportFields : public FieldSource {
   TDataSet& rows_;
   std::string title_;
   std::string amountFormat_;
+  const std::map<std::string, std::string, std::less<>>& noRowsParameters_;
 };
 
 }  // namespace zrw::app

@@ -70,6 +70,7 @@ std::string RunFields::Text(const TemplateField& field) const {
       const auto found = totals_.find({field.section, field.name});
       if (found == totals_.end()) return {};
       const Sum& sum = found->second;
+      if (!sum.added) return NothingAdded(field.section, field.name);
       const double value = static_cast<double>(sum.units) / std::pow(10.0, sum.decimals);
       // Whole numbers (counts) stay whole; amounts are written as the report writes them.
       if (sum.decimals == 0) return fmt::format("{}", sum.units);
@@ -96,7 +97,22 @@ void RunFields::Print(int section) {
     std::int64_t units = amount->units;
     for (int decimals = amount->decimals; decimals < sum.decimals; ++decimals) units *= 10;
     sum.units += units;
+    sum.added = true;
   }
+}
+
+// Nothing printed tells whether the field is an amount or a count, but its section's reconciliation
+// declares it: a month without rows then shows "0,00" where a month with rows shows amounts.
+std::string RunFields::NothingAdded(int section, const std::string& name) const {
+  for (const Reconciliation& reconciliation : definition_.reconciliations) {
+    if (reconciliation.section != section) continue;
+    for (const ReconciledField& reconciled : reconciliation.fields) {
+      if (reconciled.name == name && reconciled.kind == ReconciledKind::Amount && !definition_.amountFormat.empty()) {
+        return zFormatStr(definition_.amountFormat, 0.0);
+      }
+    }
+  }
+  return "0";
 }
 
 }  // namespace zrw::app

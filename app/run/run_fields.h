@@ -37,7 +37,11 @@ class RunFields : public FieldSource, public SectionSink {
   struct Sum {
     std::int64_t units = 0;
     int decimals = 0;
+    bool added = false;  // whether a print of its section showed a value
   };
+
+  // The total of `name` in `section` before any value was added: zero as the report writes that kind.
+  std::string NothingAdded(int section, const std::string& name) const;
 
   const FieldSource& report_;
   const ReportDefinition& definition_;

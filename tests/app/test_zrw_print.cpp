@@ -203,7 +203,8 @@ TEST_F(ZrwPrintTest, ParametersOverrideTheDefinitionAndBindInTheQuery) {
   EXPECT_THAT(october.out, Not(HasSubstr("Bruno Lima")));
 }
 
-// The month is given as 1/2020 and reaches the query, the band and the no-rows text as 01/2020.
+// The month is given as 1/2020 and reaches the query, the band and the no-rows text as 01/2020; the
+// band's company and the grand total read as in a month with rows.
 TEST_F(ZrwPrintTest, AMonthWithoutRowsIsSaidOnStandardErrorAndInTheReport) {
   const ZrwRun run = Print({"--param", "pCompet=1/2020"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -212,9 +213,37 @@ TEST_F(ZrwPrintTest, AMonthWithoutRowsIsSaidOnStandardErrorAndInTheReport) {
   // The band without the column headings, which head detail lines only.
   ASSERT_GE(lines.size(), 4U);
   EXPECT_THAT(lines[0], ::testing::EndsWith("Página    1 de    1"));
-  EXPECT_THAT(lines[1], ::testing::MatchesRegex("Empresa: +Competência: 01/2020"));
+  EXPECT_THAT(lines[1], ::testing::MatchesRegex(
+                            "Empresa: nenhuma empresa com movimento na competência +Competência: 01/2020"));
   EXPECT_THAT(lines, ::testing::Contains("Nenhum registro encontrado para a competência 01/2020."));
   EXPECT_THAT(lines, Not(::testing::Contains(HasSubstr("Código"))));
+  EXPECT_THAT(lines, ::testing::Contains("  Total Geral de Todas as Empresas"));
+  EXPECT_THAT(lines, ::testing::Contains(::testing::MatchesRegex(" +Ajustes( +0,00){6}")));
+  EXPECT_THAT(lines, ::testing::Contains(::testing::MatchesRegex(
+                         " +Soma dos salários das linhas +0,00 +Funcionários +0")));
+}
+
+// A stand-in fills only a parameter the module left empty, and only when there are no rows; a total
+// that no reconciliation calls an amount stays a whole zero.
+TEST_F(ZrwPrintTest, NoRowsParametersStandInForWhatTheRowsWouldHaveSet) {
+  const std::string layout = R"toml(no_rows_parameters = { pNomeEmpresa = "ninguém" }
+[parameters]
+pCompet = "11/2026"
+[page]
+header = "Empresa: {pNomeEmpresa}"
+report_footer = "Total {total.13.C1}"
+[format]
+amount = "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)"
+[sections]
+13 = "{C1}"
+)toml";
+  const ZrwRun empty = PrintDefinition(
+      "empty.toml", "query = \"select * from ProvisaoFerias where Compet = '1999-01-01'\"\n" + layout);
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, "Empresa: ninguém\nTotal 0\n");
+  const ZrwRun full = PrintDefinition("full.toml", "query = \"select * from ProvisaoFerias\"\n" + layout);
+  EXPECT_EQ(full.status, 0) << full.err;
+  EXPECT_THAT(full.out, Not(HasSubstr("ninguém")));
 }
 
 // Without placeholders and without no_rows: the note names no parameter and the report is its band.
