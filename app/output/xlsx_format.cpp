@@ -8,16 +8,16 @@
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "app/output/output_formats.h"
+#include "app/output/sheet_name.h"
 #include "app/output/xlsx_report.h"
 
 namespace zrw::app {
 namespace {
 
 constexpr std::string_view kName = "xlsx";
-constexpr std::size_t kMaxSheetName = 31;
-constexpr const char* kSheetNameForbidden = "[]:*?/\\";
 
-// A workbook holds one sheet of a name, whatever its letter case; the later one in the file is blamed.
+// A workbook holds one sheet of a name, whatever its letter case in any script; the later one in the
+// file is blamed.
 void CheckSheetNamesDiffer(const DefinitionReader& reader, const toml::table& sheets, std::string_view name) {
   const auto before = [](const toml::node& a, const toml::node& b) {
     return std::pair(a.source().begin.line, a.source().begin.column) <
@@ -26,7 +26,7 @@ void CheckSheetNamesDiffer(const DefinitionReader& reader, const toml::table& sh
   for (const auto& [number, sheet] : sheets) {
     const std::string text = *sheet.value<std::string>();
     for (const auto& [other, earlier] : sheets) {
-      if (before(earlier, sheet) && SameName(*earlier.value<std::string>(), text)) {
+      if (before(earlier, sheet) && SameSheetName(*earlier.value<std::string>(), text)) {
         reader.Fail(sheet.source(), Say("'{}': the sheet '{}' is already the sheet of section {}; sheet names must "
                                         "differ in more than letter case",
                                         fmt::format("{}.{}", name, number.str()), text, other.str()));
@@ -41,10 +41,7 @@ void ReadSheets(const DefinitionReader& reader, std::string_view name, const tom
   for (const auto& [number, sheet] : reader.Table(node, name)) {
     const std::string key = fmt::format("{}.{}", name, number.str());
     std::string text = reader.Text(sheet, key);
-    if (text.empty() || DisplayWidth(text) > kMaxSheetName || text.find_first_of(kSheetNameForbidden) != text.npos) {
-      reader.Fail(sheet.source(), Say("'{}' must be a sheet name of 1 to {} characters without any of {}", key,
-                                      kMaxSheetName, kSheetNameForbidden));
-    }
+    if (const auto fault = SheetNameFault(key, text)) reader.Fail(sheet.source(), *fault);
     settings.sheets.emplace(reader.SectionNumber(number), std::move(text));
   }
   CheckSheetNamesDiffer(reader, reader.Table(node, name), name);

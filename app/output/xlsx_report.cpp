@@ -15,6 +15,7 @@
 
 #include "app/i18n/messages.h"
 #include "app/layout/utf8.h"
+#include "app/output/sheet_name.h"
 #include "app/output/xlsx_workbook.h"
 #include "host/field.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr double kMinWidth = 8;
 constexpr double kMaxWidth = 60;
 constexpr double kAmountWidth = 16;
-constexpr std::size_t kSheetNameLimit = 31;  // UTF-16 units
 static_assert(kSheetColumns == LXW_COL_MAX);
 
 // The rows a sheet holds, its headings' included. Tests lower it (ZRW_TEST_SHEET_ROWS, from 2) to see
@@ -69,7 +69,7 @@ std::string SummaryName(const std::map<int, std::string>& sheetNames) {
   std::string name = Tr("Report");
   const auto taken = [&] {
     return std::any_of(sheetNames.begin(), sheetNames.end(),
-                       [&](const auto& sheet) { return SameName(sheet.second, name); });
+                       [&](const auto& sheet) { return SameSheetName(sheet.second, name); });
   };
   while (taken()) name += " (zrw)";
   return name;
@@ -213,7 +213,7 @@ void XlsxReport::EndPart(const Sheet& sheet) {
 std::string XlsxReport::ContinuationName(const std::string& name) const {
   for (std::size_t number = 2;; ++number) {
     const std::string suffix = fmt::format(" ({})", number);
-    const std::string candidate = CutName(name, kSheetNameLimit - suffix.size()) + suffix;
+    const std::string candidate = CutName(name, kSheetNameUnits - suffix.size()) + suffix;
     if (!workbook_->HasSheet(candidate)) return candidate;
   }
 }

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/definition/parameter.h"
 #include "app/i18n/messages.h"
+#include "app/output/sheet_name.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -89,7 +89,7 @@ XlsxWorkbook::SheetIndex XlsxWorkbook::AddSheet(const std::string& name) {
 
 bool XlsxWorkbook::HasSheet(const std::string& name) const {
   return std::any_of(written_.begin(), written_.end(),
-                     [&](const WrittenSheet& sheet) { return SameName(sheet.name, name); });
+                     [&](const WrittenSheet& sheet) { return SameSheetName(sheet.name, name); });
 }
 
 void XlsxWorkbook::Write(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const XlsxCell& cell) {

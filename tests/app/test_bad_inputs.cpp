@@ -173,6 +173,31 @@ const std::vector<BadInput>& Cases() {
        .message = "report.toml:11: the sheet of section 15 would have 16,385 columns, more than a sheet holds "
                   "(16,384); show fewer fields in the section and its xlsx.context, or leave it out of "
                   "xlsx.sheets."},
+      // A spreadsheet's rules for a sheet's name, which the library leaves to it.
+      {.name = "SheetNameOfTooManyPlaces",
+       .edit = {"[sections]", "[xlsx.sheets]\n8 = \"" + Repeated("😀", 31) + "\"\n[sections]"},
+       .status = 2,
+       .message = "report.toml:9: 'xlsx.sheets.8': the sheet name '" + Repeated("😀", 31) +
+                  "' takes 62 of the 31 places a sheet name has (a character past U+FFFF takes two)."},
+      {.name = "SheetNamedHistory",
+       .edit = {"[sections]", "[xlsx.sheets]\n8 = \"history\"\n[sections]"},
+       .status = 2,
+       .message = "report.toml:9: 'xlsx.sheets.8': a spreadsheet keeps the sheet name 'history' for itself; give "
+                  "the sheet another."},
+      {.name = "SheetNamesEqualButForTheCaseOfAccentedLetters",
+       .edit = {"[sections]", "[xlsx.sheets]\n8 = \"Ação\"\n13 = \"AÇÃO\"\n[sections]"},
+       .status = 2,
+       .message = "report.toml:10: 'xlsx.sheets.13': the sheet 'AÇÃO' is already the sheet of section 8; sheet "
+                  "names must differ in more than letter case."},
+      {.name = "SheetNameBeginningWithAnApostrophe",
+       .edit = {"[sections]", "[xlsx.sheets]\n8 = \"'Funcionários\"\n[sections]"},
+       .status = 2,
+       .message = "report.toml:9: 'xlsx.sheets.8': a sheet name may not begin or end with an apostrophe "
+                  "(\"'Funcionários\")."},
+      {.name = "SheetNameWithANul",
+       .edit = {"[sections]", "[xlsx.sheets]\n8 = \"Func\\u0000\"\n[sections]"},
+       .status = 2,
+       .message = "report.toml:9: 'xlsx.sheets.8': a sheet name may hold no control character ('Func\\x00')."},
       {.name = "MissingDefinition",
        .definition = "nosuch.toml",
        .status = 2,
