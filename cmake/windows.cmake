@@ -43,8 +43,8 @@ target_compile_definitions(sqlite3 PRIVATE
   SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_MATH_FUNCTIONS SQLITE_ENABLE_FTS5 SQLITE_ENABLE_RTREE
   SQLITE_ENABLE_DBSTAT_VTAB SQLITE_SOUNDEX SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_SECURE_DELETE
   SQLITE_USE_URI=1 SQLITE_MAX_VARIABLE_NUMBER=250000)
-# Its source is not ours to warn about.
-target_compile_options(sqlite3 PRIVATE -w)
+# Its source is not ours to warn about, nor to debug: without debug information it compiles in far less time.
+target_compile_options(sqlite3 PRIVATE -w -g0)
 add_library(SQLite::SQLite3 ALIAS sqlite3)
 
 # Header-only libraries of the call trace and the tests, from Debian's headers without the rest of

@@ -11,30 +11,11 @@
 #include "host/field.h"
 #include "runtime/date_text.h"
 #include "runtime/postgres_session.h"
+#include "runtime/sql/postgres/postgres_types.h"
 #include "runtime/text/number_text.h"
 
 namespace zrw::runtime {
 namespace {
-
-// Types of catalog pg_type.
-enum : Oid {
-  kBool = 16,
-  kChar = 18,
-  kName = 19,
-  kInt8 = 20,
-  kInt2 = 21,
-  kInt4 = 23,
-  kText = 25,
-  kFloat4 = 700,
-  kFloat8 = 701,
-  kUnknown = 705,
-  kBpchar = 1042,
-  kVarchar = 1043,
-  kDate = 1082,
-  kTimestamp = 1114,
-  kTimestamptz = 1184,
-  kNumeric = 1700,
-};
 
 // PostgreSQL counts days and microseconds from 2000-01-01; the runtime milliseconds from 1970-01-01.
 constexpr std::int64_t kEpochDays = 10'957;

@@ -7,20 +7,12 @@
 #include "host/field.h"
 #include "runtime/date_text.h"
 #include "runtime/names.h"
+#include "runtime/sql/postgres/postgres_types.h"
 #include "runtime/sql_placeholders.h"
 #include "runtime/text/number_text.h"
 
 namespace zrw::runtime {
 namespace {
-
-// The types of catalog pg_type that parameters are sent as.
-constexpr Oid kInferredType = 0;
-constexpr Oid kInt4 = 23;
-constexpr Oid kInt8 = 20;
-constexpr Oid kFloat8 = 701;
-constexpr Oid kNumeric = 1700;
-constexpr Oid kDate = 1082;
-constexpr Oid kTimestamp = 1114;
 
 void AddValue(ServerStatement& statement, const TParam* param) {
   const Variant none;
