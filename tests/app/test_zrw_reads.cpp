@@ -38,13 +38,17 @@ void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 // asked to stop), "E" a page end, "D" the release of the notice's query.
 std::string Road(const std::vector<std::string>& trace) {
   std::string road;
-  const auto add = [&road](const std::string& step) { road += (road.empty() ? "" : " ") + step; };
+  // Appended piece by piece: GCC 12 at -O3 takes "S" + a string for an overlapping copy (-Wrestrict).
+  const auto add = [&road](std::string_view letter, const std::string& detail = "") {
+    if (!road.empty()) road += ' ';
+    road.append(letter).append(detail);
+  };
   for (const std::string& line : trace) {
     nlohmann::json call = nlohmann::json::parse(line);
     const std::string op = call["op"];
-    if (op == "RepPrintSection") add("S" + std::to_string(call["section"].get<int>()));
+    if (op == "RepPrintSection") add("S", std::to_string(call["section"].get<int>()));
     if (op == "CSLShowProgress") {
-      add("P" + std::to_string(call["position"].get<int>()) + (call["result"].get<bool>() ? "!" : ""));
+      add("P", std::to_string(call["position"].get<int>()) + (call["result"].get<bool>() ? "!" : ""));
     }
     if (op == "SetCSLIsPageEnd") add("E");
     if (op == "DestruirSQL") add("D");
