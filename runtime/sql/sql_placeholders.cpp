@@ -84,6 +84,7 @@ std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
   }
   if (c == '\'') return QuotedEnd(sql, at, '\'', false);
   if (c == '"') return QuotedEnd(sql, at, '"', false);
+  if (c == '`') return QuotedEnd(sql, at, '`', false);  // SQLite's other quoted names
   if (c == '-' && next == '-') {
     const std::size_t end = sql.find('\n', at);
     return end == std::string_view::npos ? sql.size() : end;

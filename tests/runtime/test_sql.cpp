@@ -441,7 +441,7 @@ TEST(QueryPlaceholders, AreTheNamesSqliteBinds) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   for (const char* sql : {"select :pAno, :b_1, :c2", "select :pAnoé, :ação, :é1", "select ':no', \"x:no\", :yes -- :no",
-                          "select 1 /* :no */, :yes"}) {
+                          "select 1 /* :no */, :yes", "select 1 as `x:no`, :yes"}) {
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
     std::vector<std::string> bound;

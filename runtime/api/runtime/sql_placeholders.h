@@ -6,7 +6,7 @@
 // A placeholder is ':' followed by a letter or '_' and then letters, digits and '_' (a byte of a
 // multibyte character counting as a letter, as SQLite reads a name), outside quoted
 // literals ('...', E'...' with backslash escapes, dollar-quoted $$...$$ and $tag$...$tag$), quoted
-// names ("..."), comments (-- to the end of the line, nested /* ... */) and `::` casts, and not right
+// names ("..." and SQLite's `...`), comments (-- to the end of the line, nested /* ... */) and `::` casts, and not right
 // after a `$` or `$tag` that opens no quote (written as `$n` it would open one).
 #pragma once
 
