@@ -1,28 +1,21 @@
 #!/usr/bin/env bash
 # The installed zrw on its installed example, from a copy of the installed tree in another folder (it is
-# relocatable) and with the source and build trees hidden under empty folders (a mount namespace of the
-# test's own): text, PDF, XLSX and check, with Portuguese messages; its text is the build tree's.
+# relocatable) and with the source and build trees hidden: text, PDF, XLSX and check, with Portuguese
+# messages; its text is the build tree's.
 #   installed_example.sh INSTALLED_PREFIX BUILD_TREE_ZRW SOURCE_TREE BUILD_TREE
 set -euo pipefail
 installed=$1 built_zrw=$2 source_tree=$3 build_tree=$4
+source "$(dirname "$0")/hidden_trees.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$installed" "$work/zrw"
 cd "$work"
 "$built_zrw" demo-db provisao-ferias -o demo.sqlite -q
 "$built_zrw" print "$source_tree/examples/provisao-ferias/report.toml" --db demo.sqlite -q -o expected.txt
-unshare --user --map-root-user --mount true 2>/dev/null || { echo "no user namespaces: the trees cannot be hidden"; exit 77; }
 
-run_hidden() {
-  set -euo pipefail
-  for tree in "$@"; do
-    if [ -d "$tree" ]; then mount -t tmpfs none "$tree"; fi
-  done
-  unset LD_LIBRARY_PATH LANGUAGE LC_ALL LC_MESSAGES
-  export LANG=pt_BR.UTF-8
+run_installed() {
   zrw=$PWD/zrw/bin/zrw
   example=$PWD/zrw/share/zrw/examples/provisao-ferias/report.toml
-  fail() { echo "$*" >&2; exit 1; }
   [ ! -e "$built_zrw" ] || fail "the build tree's zrw is still in reach: $built_zrw"
   ldd "$zrw" | grep -q "libzrwruntime.so => $PWD/zrw/" || fail "zrw does not link the installed runtime: $(ldd "$zrw")"
   "$zrw" inspect velmaro | grep -qF "$PWD/zrw/" || fail "zrw inspect velmaro does not name the installed module: $("$zrw" inspect velmaro 2>&1)"
@@ -32,11 +25,11 @@ run_hidden() {
   [ "$(head -c 5 actual.pdf)" = "%PDF-" ] || fail "actual.pdf is no PDF"
   "$zrw" print "$example" --db demo.sqlite -q --format xlsx -o actual.xlsx
   [ "$(head -c 2 actual.xlsx)" = "PK" ] || fail "actual.xlsx is no workbook"
-  "$zrw" check "$example" --db demo.sqlite -q
+  "$zrw" check "$example" --db demo.sqlite -q >/dev/null
   # A message of zrw's own, in Portuguese from the installed catalog.
   message=$("$zrw" inspect nenhum 2>&1 || true)
   expected="zrw: Não foi possível carregar o módulo '$PWD/zrw/bin/libnenhum.so': Arquivo ou diretório inexistente."
   [ "$message" = "$expected" ] || fail "zrw inspect nenhum said '$message', not '$expected'"
 }
 export built_zrw
-unshare --user --map-root-user --mount bash -c "$(declare -f run_hidden); run_hidden \"\$@\"" run_hidden "$source_tree" "$build_tree"
+run_with_trees_hidden run_installed "$source_tree" "$build_tree"
