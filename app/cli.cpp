@@ -112,12 +112,15 @@ std::vector<std::string> FormatNames() {
   return names;
 }
 
-// "Output: text (default), pdf, xlsx or none.": the table's formats, the default first.
+// Every format of the table with its extensions and what it writes.
 std::string FormatHelp() {
-  std::vector<std::string> named;
-  for (const OutputFormat& format : OutputFormats()) named.emplace_back(format.name);
-  named.front() = Say("{} (default)", named.front());
-  return Say("Output: {}.", Alternatives(std::move(named)));
+  std::string help = Tr("The output format; without it, the output file's extension chooses, and text is the default:");
+  for (const OutputFormat& format : OutputFormats()) {
+    help += format.extensions.empty() ? fmt::format("\n  {}: {}", format.name, Tr(format.help))
+                                      : fmt::format("\n  {} ({}): {}", format.name, fmt::join(format.extensions, ", "),
+                                                    Tr(format.help));
+  }
+  return help;
 }
 
 void AddPrint(CLI::App& app, PrintArguments& arguments) {

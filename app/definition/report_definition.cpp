@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 
 #include "app/definition/closest_name.h"
 #include "app/definition/definition_reader.h"
@@ -54,6 +55,16 @@ class Reader : public DefinitionReader {
   void ReadDatabase(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     const std::string location = Text(node, name);
     definition.database = runtime::IsPostgresUri(location) ? std::filesystem::path(location) : File().parent_path() / location;
+  }
+
+  // A language tag: a language of 2 to 8 letters, then subtags of 1 to 8 letters or digits after '-'.
+  void ReadLanguage(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    std::string tag = Text(node, name);
+    static const std::regex kTag("[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8})*");
+    if (!std::regex_match(tag, kTag)) {
+      Fail(node.source(), Say("'{}' must be a language tag such as \"pt-BR\", not '{}'", name, tag));
+    }
+    definition.language = std::move(tag);
   }
 
   void ReadStatementTimeout(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
@@ -242,6 +253,7 @@ struct KeyEntry {
 constexpr KeyEntry kKeys[] = {
     {"title", &Reader::ReadValue<&ReportDefinition::title, &Reader::Text>},
     {"description", &Reader::ReadValue<&ReportDefinition::description, &Reader::Text>},
+    {"language", &Reader::ReadLanguage},
     {"module", &Reader::ReadValue<&ReportDefinition::module, &Reader::Text>},
     {"database", &Reader::ReadDatabase},
     {"statement_timeout", &Reader::ReadStatementTimeout},

@@ -3,6 +3,7 @@
 //
 //   title = "..."            module = "NAME"  (libNAME.so beside zrw, or a path)
 //   description = "..."      what the report is for, in a sentence or two
+//   language = "pt-BR"       the language of the report's own texts
 //   database = "demo.sqlite" (relative to the definition)     query = "select ... :pNAME"
 //   [parameters]  NAME = "text"                 a parameter's default (see parameter_reader.h for
 //                                               declared types, labels and choices)
@@ -62,6 +63,7 @@ struct ReportDefinition {
   std::filesystem::path file;
   std::string title;
   std::string description;  // what the report is for, as zrw serve's catalogue shows it
+  std::string language;  // the report's own texts' language tag ("pt-BR"); empty when not declared
   std::string module;
   // A SQLite file resolved against the definition's folder, or a PostgreSQL URI as given; empty when
   // not given.

@@ -142,6 +142,18 @@ std::string Aligned(std::string value, const TemplateField& field) {
 
 }  // namespace
 
+std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
+  std::vector<TemplateField> fields;
+  std::set<std::string> seen;
+  for (const Template* layout : layouts) {
+    if (layout == nullptr) continue;
+    layout->ForEachField([&](const TemplateField& field) {
+      if (seen.insert(FieldName(field)).second) fields.push_back(field);
+    });
+  }
+  return fields;
+}
+
 std::string FieldName(const TemplateField& field) {
   switch (field.kind) {
     case FieldSourceKind::Parameter:

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ class Template {
 
 // The field as a template writes it: "C1", "row.NomeFunc", "total.13.C1", "page.number".
 std::string FieldName(const TemplateField& field);
+
+// The fields of `layouts` (a null one skipped), each once as FieldName tells them apart, in the order
+// they first appear.
+std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts);
 
 // A name as a field writes it, of a parameter or a column: letters, digits and '_', not starting with a
 // digit.

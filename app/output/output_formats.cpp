@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/i18n/messages.h"
+
 namespace zrw::app {
 
 std::span<const OutputFormat> OutputFormats() {
@@ -11,7 +13,11 @@ std::span<const OutputFormat> OutputFormats() {
       TextFormat(),
       PdfFormat(),
       XlsxFormat(),
-      {.name = "none", .file = FileUse::Refused, .extensions = {}, .settings = {}, .make = {}},
+      HtmlFormat(),
+      CsvFormat(),
+      {.name = "none",
+       .help = TrLater("writes nothing, for timing, tracing and checking"),
+       .file = FileUse::Refused, .extensions = {}, .settings = {}, .make = {}},
   };
   return formats;
 }

@@ -27,6 +27,7 @@ enum class FileUse {
 
 struct OutputFormat {
   std::string_view name;  // as --format takes it
+  const char* help = "";  // what it writes, one line of --help (marked with TrLater, shown through Tr)
   FileUse file = FileUse::Required;
   // The file name endings it owns, lower case (".pdf"): an output file's chooses its format.
   std::vector<std::string_view> extensions;
@@ -52,5 +53,7 @@ std::span<const FormatTable> FormatTables();
 OutputFormat TextFormat();
 OutputFormat PdfFormat();
 OutputFormat XlsxFormat();
+OutputFormat HtmlFormat();
+OutputFormat CsvFormat();
 
 }  // namespace zrw::app

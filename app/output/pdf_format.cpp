@@ -58,15 +58,12 @@ constexpr SettingsKey<PdfSettings> kKeys[] = {
 
 class PdfSink : public PagedSink {
  public:
-  explicit PdfSink(const SinkInputs& inputs)
-      : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline), inputs_(inputs) {}
+  explicit PdfSink(const SinkInputs& inputs) : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline) {}
 
  private:
   void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>& outline) override {
-    WritePdfFile(inputs_, pages, outline, *inputs_.output);
+    WritePdfFile(Inputs(), pages, outline, *Inputs().output);
   }
-
-  SinkInputs inputs_;
 };
 
 }  // namespace
@@ -93,6 +90,7 @@ void WritePdfFile(const SinkInputs& inputs, const std::vector<Page>& pages, cons
 
 OutputFormat PdfFormat() {
   return {.name = kName,
+          .help = TrLater("the pages on A4 landscape, the outline as bookmarks"),
           .file = FileUse::Required,
           .extensions = {".pdf"},
           .settings = FormatTableOf(kName, kKeys),

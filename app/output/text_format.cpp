@@ -16,28 +16,29 @@ const OutlineDeclaration kNoOutline;
 
 class TextSink : public PagedSink {
  public:
-  explicit TextSink(const SinkInputs& inputs) : PagedSink(inputs, kNoOutline), output_(inputs.output) {}
+  explicit TextSink(const SinkInputs& inputs) : PagedSink(inputs, kNoOutline) {}
 
  private:
   void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>&) override {
-    if (!output_) {
+    const std::optional<std::filesystem::path>& file = Inputs().output;
+    if (!file) {
       WriteTextPages(pages, std::cout);
       std::cout.flush();
       if (!std::cout) throw Exception(Tr("Cannot write the report to standard output."));
       return;
     }
-    OutputFile output(*output_);
+    OutputFile output(*file);
     WriteTextPages(pages, output.Stream());
     output.Commit();
   }
 
-  const std::optional<std::filesystem::path>& output_;
 };
 
 }  // namespace
 
 OutputFormat TextFormat() {
   return {.name = "text",
+          .help = TrLater("the pages as plain text, to standard output without -o"),
           .file = FileUse::Optional,
           .extensions = {".txt"},
           .settings = {},

@@ -116,6 +116,7 @@ const XlsxSettings& XlsxSettingsOf(const ReportDefinition& definition) {
 
 OutputFormat XlsxFormat() {
   return {.name = kName,
+          .help = TrLater("a workbook, a sheet per kind of printed line"),
           .file = FileUse::Required,
           .extensions = {".xlsx"},
           .settings = FormatTableOf(kName, kKeys),

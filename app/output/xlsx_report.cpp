@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <set>
@@ -39,19 +38,6 @@ lxw_row_t SheetRows() {
     return valid ? value : static_cast<lxw_row_t>(LXW_ROW_MAX);
   }();
   return rows;
-}
-
-// The fields of `layouts`, each once, in the order they first appear.
-std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*> layouts) {
-  std::vector<TemplateField> fields;
-  std::set<std::string> seen;
-  for (const Template* layout : layouts) {
-    if (layout == nullptr) continue;
-    layout->ForEachField([&](const TemplateField& field) {
-      if (seen.insert(FieldName(field)).second) fields.push_back(field);
-    });
-  }
-  return fields;
 }
 
 // The heading of a field's column: the definition's label for it, the parameter's label, or its name.

@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "zrw: --bogus was not expected: 'zrw print --help' lists the options and arguments.\n"},
         FailureCase{"UnknownFormat",
-                    {"print", "report.toml", "--format", "html"},
+                    {"print", "report.toml", "--format", "docx"},
                     2,
-                    "zrw: --format html: give one of none,pdf,text,xlsx.\n"},
+                    "zrw: --format docx: give one of csv,html,none,pdf,text,xlsx.\n"},
         FailureCase{"PdfWithoutFile",
                     {"print", "report.toml", "--format", "pdf"},
                     2,
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"print", "report.toml", "-o", "x.docx"},
                     2,
                     "zrw: The output file 'x.docx' ends in '.docx', which is no format's extension: give it one of "
-                    ".txt, .pdf or .xlsx, or choose the format with --format.\n"},
+                    ".txt, .pdf, .xlsx, .html, .htm or .csv, or choose the format with --format.\n"},
         FailureCase{
             "ParameterWithoutValue",
             {"print", "report.toml", "--param", "pTipo"},

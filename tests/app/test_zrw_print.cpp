@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 
 #include "tests/app/app_test_support.h"
 
@@ -96,12 +98,99 @@ TEST_F(ZrwPrintTest, TheOutputFilesExtensionChoosesItsFormat) {
       {"report.pdf", "%PDF-1."},
       {"report.XLSX", std::string("PK\x03\x04", 4)},
       {"report.Txt", ReadFile(TestData("tiny/expected.txt"))},
+      {"report.html", "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n"},
+      {"report.CSV", "CodigoEmpresa,CodigoEstab,ClassifOrgan,"},
   };
   for (const auto& [file, start] : cases) {
     const ZrwRun run = Print({"-o", file, "-q"});
     EXPECT_EQ(run.status, 0) << file << ": " << run.err;
     EXPECT_TRUE(ReadFile(folder_ / file).starts_with(start)) << file;
   }
+}
+
+// `html` with the markup taken out and the character references read back.
+std::string HtmlText(std::string html) {
+  std::string text;
+  for (std::size_t at = 0; at < html.size();) {
+    if (html[at] == '<') {
+      at = html.find('>', at) + 1;
+      continue;
+    }
+    text += html[at++];
+  }
+  for (const auto& [reference, character] : std::initializer_list<std::pair<std::string, std::string>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    for (std::size_t at = 0; (at = text.find(reference, at)) != std::string::npos; at += character.size())
+      text.replace(at, reference.size(), character);
+  }
+  return text;
+}
+
+// The text of each page element of `html`.
+std::vector<std::string> HtmlPages(const std::string& html) {
+  std::vector<std::string> pages;
+  for (std::size_t at = 0; (at = html.find("<section class=\"page\"", at)) != std::string::npos;) {
+    const std::size_t end = html.find("</section>", at);
+    pages.push_back(HtmlText(html.substr(at, end - at)));
+    at = end;
+  }
+  return pages;
+}
+
+// The HTML holds the text's pages, one element each, and links its outline to them; it needs nothing
+// from outside itself.
+TEST_F(ZrwPrintTest, TheHtmlPageHoldsTheTextsPagesAndTheOutlineAndNothingFromOutside) {
+  const ZrwRun run = Print({"--format", "html", "-o", "report.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadFile(folder_ / "report.html");
+  std::vector<std::string> expected;
+  std::stringstream text(ReadFile(TestData("tiny/expected.txt")));
+  for (std::string page; std::getline(text, page, '\f');) expected.push_back(page);
+  EXPECT_EQ(HtmlPages(html), expected);
+  EXPECT_THAT(html, HasSubstr("<nav aria-label=\"Provisão de Férias em Dias com Rateio\">\n<ul>\n<li><a href=\"#page-1\">"));
+  EXPECT_THAT(html, HasSubstr("<section class=\"page\" id=\"page-1\"><pre>"));
+  for (const char* external : {"src=", "<link", "<script", "url(", "href=\"h", "@import"})
+    EXPECT_THAT(html, Not(HasSubstr(external))) << external;
+  EXPECT_THAT(html, HasSubstr("@media print"));
+  EXPECT_TRUE(html.ends_with("</main>\n</body>\n</html>\n"));
+}
+
+// What the data holds is shown, never taken for markup.
+TEST_F(ZrwPrintTest, TheHtmlEscapesTheReportsTexts) {
+  std::string definition = ReadFile(Example("provisao-ferias/report.toml"));
+  const std::string title = "title = \"Provisão de Férias em Dias com Rateio\"";
+  definition.replace(definition.find(title), title.size(), R"(title = "Férias <b>&amp; \"Co\"</b>")");
+  WriteFile(folder_ / "report.toml", definition);
+  const ZrwRun run = Zrw({"print", "report.toml", "--db", "tiny.sqlite", "-o", "report.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = ReadFile(folder_ / "report.html");
+  EXPECT_THAT(html, HasSubstr("<title>Férias &lt;b&gt;&amp;amp; &quot;Co&quot;&lt;/b&gt;</title>"));
+  EXPECT_THAT(html, HasSubstr("<pre>Férias &lt;b&gt;&amp;amp; &quot;Co&quot;&lt;/b&gt;   "));
+  EXPECT_THAT(html, Not(HasSubstr("<b>")));
+}
+
+// The detail lines, a row each, led by their groups' codes; amounts with '.', dates in ISO 8601.
+TEST_F(ZrwPrintTest, TheCsvHoldsTheDetailLinesInTypedColumns) {
+  const ZrwRun run = Print({"-o", "report.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(ReadFile(folder_ / "report.csv"));
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "CodigoEmpresa,CodigoEstab,ClassifOrgan,CodigoLocalCtb,CodigoOutEmpEmp,CodigoCentroCusto,"
+                      "CodigoFuncContr,NomeFunc,DATAINICIAL,VALORSAL,T1,T2,T3\r");
+  for (const std::string& line : lines) EXPECT_TRUE(line.ends_with('\r')) << line;
+  EXPECT_THAT(lines[1], ::testing::MatchesRegex("([0-9.]+,){6}[0-9]+,[^,]+,[0-9]{4}-[0-9]{2}-[0-9]{2},"
+                                                "(-?[0-9]+[.][0-9]{2},){3}-?[0-9]+[.][0-9]{2}\r"));
+}
+
+// RFC 4180's quotes for a comma, a quote or a line break; an apostrophe before what a spreadsheet
+// would run as a formula.
+TEST_F(ZrwPrintTest, TheCsvQuotesItsFieldsAndGuardsAgainstFormulas) {
+  RunSql(folder_ / "tiny.sqlite",
+         "UPDATE ProvisaoFerias SET NomeFunc = '=HYPERLINK(\"x\"), Ana' WHERE CodigoFuncContr = "
+         "(SELECT min(CodigoFuncContr) FROM ProvisaoFerias);");
+  const ZrwRun run = Print({"-o", "report.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadFile(folder_ / "report.csv"), HasSubstr(",\"'=HYPERLINK(\"\"x\"\"), Ana\","));
 }
 
 TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
