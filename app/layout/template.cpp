@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <set>
 
 #include "app/i18n/messages.h"
 #include "app/layout/utf8.h"

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <iostream>
 #include <map>
-#include <set>
 
 #include "app/i18n/messages.h"
 #include "app/layout/utf8.h"

@@ -149,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "4: 'format.amount' must be a text."},
         FaultCase{"UnknownFormatKey", "module = \"velmaro\"\nquery = \"q\"\n[format]\ndate = \"x\"\n",
                   "4: unknown key 'format.date'."},
+        FaultCase{"LanguageNotATag", "module = \"velmaro\"\nlanguage = \"pt_BR\"\nquery = \"q\"\n",
+                  "2: 'language' must be a language tag such as \"pt-BR\", not 'pt_BR'."},
+        FaultCase{"UnknownCsvKey", "module = \"velmaro\"\nquery = \"q\"\n[csv]\nsheet = 1\n",
+                  "4: unknown key 'csv.sheet'."},
+        FaultCase{"CsvSectionNotLaidOut",
+                  "module = \"velmaro\"\nquery = \"q\"\n[sections]\n8 = \"x\"\n[csv]\nsection = 9\n",
+                  "6: 'csv.section' is 9, which no template of [sections] lays out."},
         FaultCase{"SheetNamedTwice", "module = \"velmaro\"\nquery = \"q\"\n[xlsx.sheets]\n9 = \"Filial\"\n11 = \"FILIAL\"\n",
                   "5: 'xlsx.sheets.11': the sheet 'FILIAL' is already the sheet of section 9; sheet names must "
                   "differ in more than letter case."}),
