@@ -135,7 +135,7 @@ std::string Value(const TemplateField& field, const std::optional<Variant>& colu
     if (const auto amount = ReadAmountText(text, amountFormat)) return AmountText(*amount);
   }
   if (const auto date = IsoDate(text)) return *date;
-  std::string shown = ValidUtf8(text);
+  std::string shown = ShownText(text);
   if (!shown.empty() && std::string_view("=+-@\t\r").find(shown.front()) != std::string_view::npos) {
     shown.insert(0, 1, '\'');
   }
@@ -173,7 +173,7 @@ class CsvSink : public OutputSink {
                                  [&](const TemplateField& shown) { return FieldName(shown) == FieldName(field); }));
     }
     std::vector<std::string> headings;
-    for (const TemplateField& field : fields_) headings.push_back(Quoted(ValidUtf8(Heading(field))));
+    for (const TemplateField& field : fields_) headings.push_back(Quoted(ShownText(Heading(field))));
     WriteLine(headings);
   }
 

@@ -24,29 +24,19 @@ constexpr double kPrintHeight = 190;
 constexpr double kAdvance = 0.6;
 constexpr double kLineHeight = 1.2;
 constexpr double kPointsPerMillimetre = 72 / 25.4;
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// `text` as HTML character data: markup characters escaped, invalid UTF-8 and control characters
-// (which HTML forbids) as U+FFFD.
+// `text` as HTML character data, shown as the other outputs show it (no invalid UTF-8, no control
+// character, which HTML forbids), its markup characters escaped.
 std::string Escaped(std::string_view text) {
   std::string escaped;
-  escaped.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = ValidSequenceLength(text.substr(at));
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (length == 0 || (length == 1 && ((byte < 0x20 && byte != '\t') || byte == 0x7f))) {
-      escaped += kReplacement;
-      at += length == 0 ? 1 : length;
-      continue;
-    }
-    switch (text[at]) {
+  for (const char c : ShownText(text)) {
+    switch (c) {
       case '&': escaped += "&amp;"; break;
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
       case '"': escaped += "&quot;"; break;
-      default: escaped.append(text, at, length);
+      default: escaped += c;
     }
-    at += length;
   }
   return escaped;
 }
