@@ -3,6 +3,8 @@
 # example reports under the data folder. Every installed file finds the others relative to its own
 # place, so that the tree works wherever it is extracted.
 include(GNUInstallDirs)
+# What is installed without a component of its own is zrw's package; the SDK's is dev.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME zrw)
 set(ZRW_INSTALL_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zrw)
 set(ZRW_INSTALL_MODULEDIR ${ZRW_INSTALL_PRIVATE_LIBDIR}/modules)
 set(ZRW_INSTALL_EXAMPLEDIR ${CMAKE_INSTALL_DATADIR}/zrw/examples)

@@ -17,8 +17,11 @@ run_installed() {
   zrw=$PWD/zrw/bin/zrw
   example=$PWD/zrw/share/zrw/examples/provisao-ferias/report.toml
   [ ! -e "$built_zrw" ] || fail "the build tree's zrw is still in reach: $built_zrw"
-  ldd "$zrw" | grep -q "libzrwruntime.so => $PWD/zrw/" || fail "zrw does not link the installed runtime: $(ldd "$zrw")"
-  "$zrw" inspect velmaro | grep -qF "$PWD/zrw/" || fail "zrw inspect velmaro does not name the installed module: $("$zrw" inspect velmaro 2>&1)"
+  # Read whole before grep, which stops at the first match (pipefail).
+  linked=$(ldd "$zrw")
+  grep -q "libzrwruntime.so => $PWD/zrw/" <<<"$linked" || fail "zrw does not link the installed runtime: $linked"
+  inspected=$("$zrw" inspect velmaro)
+  grep -qF "$PWD/zrw/" <<<"$inspected" || fail "zrw inspect velmaro does not name the installed module: $inspected"
   "$zrw" print "$example" --db demo.sqlite -q -o actual.txt
   cmp expected.txt actual.txt || fail "the installed zrw's text differs from the build tree's"
   "$zrw" print "$example" --db demo.sqlite -q --format pdf -o actual.pdf

@@ -32,7 +32,8 @@ build_outside() {
       $(pkg-config --libs zrw) -Wl,--version-script="$(pkg-config --variable=report_module_map zrw)" -Wl,--no-undefined
   for module in with-cmake/liblistafunc.so with-pkg-config/liblistafunc.so; do
     sed "s|^module = .*|module = \"$PWD/$module\"|" report.toml >outside.toml
-    "$zrw" inspect outside.toml | grep -qF "$PWD/$module" || fail "zrw inspect does not name $module"
+    inspected=$("$zrw" inspect outside.toml)
+    grep -qF "$PWD/$module" <<<"$inspected" || fail "zrw inspect does not name $module: $inspected"
     "$zrw" print outside.toml --db demo.sqlite -q -o actual.txt
     cmp expected.txt actual.txt || fail "$module prints otherwise than the in-tree module"
   done
