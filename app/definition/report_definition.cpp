@@ -266,6 +266,7 @@ constexpr KeyEntry kKeys[] = {
     {"page.header", &Reader::ReadPageHeader},
     {"page.keep_with_next",
      &Reader::ReadValue<&ReportDefinition::keepWithNextSections, &Reader::SectionList>},
+    {"page.left_out", &Reader::ReadValue<&ReportDefinition::leftOutSections, &Reader::SectionList>},
     {"page.headings", &Reader::ReadPageHeadings},
     {"page.headings_for", &Reader::ReadValue<&ReportDefinition::pageHeadingsFor, &Reader::SectionList>},
     {"page.continued", &Reader::ReadContinued},

@@ -81,6 +81,7 @@ struct ReportDefinition {
   std::map<int, Template> sections;
   std::map<int, int> sectionLines;  // where each section's template is in the file
   std::set<int> keepWithNextSections;  // none by default
+  std::set<int> leftOutSections;       // printed by the module, left out of the report on purpose
   std::optional<Template> pageHeadings;
   std::optional<Template> pageFooter;     // the lines that close every page
   std::optional<Template> reportHeader;   // printed first, on the first page

@@ -1,6 +1,8 @@
 // The module run on the report object, its prints handed to the sinks.
 #include "app/print/module_printing.h"
 
+#include <iostream>
+
 #include "app/i18n/messages.h"
 #include "app/trace/trace_writer.h"
 #include "host/exception.h"
@@ -21,9 +23,11 @@ ModulePrinting::ModulePrinting(const RunInputs& inputs, TDataSet& rows, const Pr
                     inputs.definition.noRowsParameters),
       ranAt_(RunMoment()),
       fields_(reportFields_, inputs.definition, inputs.parameters, ranAt_),
+      unlaid_(inputs.definition),
       sinkInputs_{inputs.definition, fields_, rows, inputs.parameters, ranAt_, options.output, showProgress, noRows} {
   for (const auto& [name, value] : inputs.parameters) report_.GetParams().SetValues(name, value);
   printer_.Attach(fields_);
+  printer_.Attach(unlaid_);
   if (options.control != nullptr) printer_.Attach(*options.control);
   if (options.check) printer_.Attach(recorder_.emplace(inputs.reconciliations, report_.GetParams(), rows));
   if (inputs.format->make) outputs_.push_back(inputs.format->make(sinkInputs_));
@@ -43,6 +47,7 @@ void ModulePrinting::Run(const ReportModule& module) {
     if (trace) trace->Flush();
   }
   progress_.Finish();
+  unlaid_.Tell(std::cerr);
   if (const auto& stop = printer_.StoppedAt()) {
     throw Exception(Say("The run was stopped at row {} of {} at the user's request: no report was written.",
                         GroupedNumber(stop->position), GroupedNumber(stop->count)));
@@ -50,7 +55,12 @@ void ModulePrinting::Run(const ReportModule& module) {
 }
 
 void ModulePrinting::CheckFigures(FigureCheck& check) const {
-  if (recorder_) check.Compare(inputs_.definition, *recorder_, options_.checkOnly, options_.reconciliationOut);
+  if (!recorder_) return;
+  check.Compare(inputs_.definition, *recorder_, options_.checkOnly, options_.reconciliationOut);
+  if (!unlaid_.Any()) return;
+  throw Exception(options_.checkOnly
+                      ? Tr("The module printed sections that the definition does not lay out.")
+                      : Tr("The module printed sections that the definition does not lay out: no report was written."));
 }
 
 void ModulePrinting::Finish() {

@@ -18,6 +18,7 @@
 #include "app/run/report_fields.h"
 #include "app/run/report_printer.h"
 #include "app/run/run_fields.h"
+#include "app/run/unlaid_sections.h"
 #include "host/dataset.h"
 #include "host/zrw_report.h"
 
@@ -35,7 +36,8 @@ class ModulePrinting {
   // Calls the module, traced when asked. A stopped run printed part of the report: it raises Exception,
   // so that nothing is written and no part passes for the whole.
   void Run(const ReportModule& module);
-  // Compares the printed figures with the database's, when the run checks them.
+  // Compares the printed figures with the database's, when the run checks them; a section printed
+  // without a layout fails the check too.
   void CheckFigures(FigureCheck& check) const;
   // Writes the output, when the format has one.
   void Finish();
@@ -50,6 +52,7 @@ class ModulePrinting {
   ReportFields reportFields_;
   std::chrono::system_clock::time_point ranAt_;
   RunFields fields_;
+  UnlaidSections unlaid_;
   std::optional<FigureRecorder> recorder_;
   SinkInputs sinkInputs_;
   std::vector<std::unique_ptr<OutputSink>> outputs_;  // the format's, then the run's own

@@ -29,6 +29,8 @@ pTipo = "1"
 8 = "{row.CodigoFuncContr:>4} {T1:>10} {T2:>10} {T3:>10}"
 13 = "Total {C1}"
 15 = "{pTransfFunc}"
+[page]
+left_out = [9, 10, 11, 14]
 )";
 
 // The report an earlier run wrote; every bad run must leave it as it is.

@@ -76,6 +76,31 @@ TEST_F(ZrwCheckTest, AWrongAggregateFailsNamingTheFieldAndItsGroup) {
   EXPECT_THAT(run.err, HasSubstr("zrw: The printed figures do not reconcile with the database."));
 }
 
+// The transfer notice renumbered in the definition only: the module's prints of section 15 land
+// nowhere, which the run says once and a check refuses.
+TEST_F(ZrwCheckTest, ASectionTheDefinitionDoesNotLayOutIsSaidAndFailsTheCheck) {
+  const std::string renumbered = ChangedDefinition("renumbered.toml", "15 = \"{pTransfFunc}\"", "16 = \"{pTransfFunc}\"");
+  const std::string said =
+      "zrw: the module printed section 15, which the definition's [sections] does not lay out: nothing it "
+      "printed there is in the report.\n";
+  const ZrwRun print = Run("print", renumbered, {"-o", "report.txt"});
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.err, said);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "report.txt"));
+
+  const ZrwRun check = Run("check", renumbered, {});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_THAT(check.out, HasSubstr("all equal."));
+  EXPECT_EQ(check.err, said + "zrw: The module printed sections that the definition does not lay out.\n");
+
+  const ZrwRun checked = Run("print", renumbered, {"--check", "-o", "checked.txt"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_THAT(checked.err, HasSubstr(said));
+  EXPECT_THAT(checked.err,
+              HasSubstr("zrw: The module printed sections that the definition does not lay out: no report was written.\n"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "checked.txt"));
+}
+
 TEST_F(ZrwCheckTest, KeysThatSplitNoGroupShowOnBothSides) {
   // Company footers keyed by the establishment too: each company's print finds the group of its last
   // establishment only, and the other establishments' groups are never printed.

@@ -28,6 +28,8 @@ query = "select * from ProvisaoFerias"
 [parameters]
 pCompet = "11/2026"
 pTipo = "1"
+[page]
+left_out = [9, 10, 11, 14, 15]
 [xlsx.labels]
 "row.CodigoFuncContr" = "Código"
 "row.NomeFunc" = "Nome"
