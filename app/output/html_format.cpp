@@ -9,6 +9,7 @@
 
 #include "app/i18n/messages.h"
 #include "app/layout/utf8.h"
+#include "app/output/html_text.h"
 #include "app/output/output_file.h"
 #include "app/output/output_formats.h"
 #include "app/output/paged_sink.h"
@@ -24,22 +25,6 @@ constexpr double kPrintHeight = 190;
 constexpr double kAdvance = 0.6;
 constexpr double kLineHeight = 1.2;
 constexpr double kPointsPerMillimetre = 72 / 25.4;
-
-// `text` as HTML character data, shown as the other outputs show it (no invalid UTF-8, no control
-// character, which HTML forbids), its markup characters escaped.
-std::string Escaped(std::string_view text) {
-  std::string escaped;
-  for (const char c : ShownText(text)) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
 
 // The page's lines as the text output has them: the band, the body, and the footer under the body's
 // whole room.
@@ -70,7 +55,7 @@ double PrintFontSize(const std::vector<Page>& pages) {
 void WriteOutline(const std::vector<OutlineEntry>& entries, std::ostream& out) {
   out << "<ul>\n";
   for (const OutlineEntry& entry : entries) {
-    out << "<li><a href=\"#page-" << entry.page << "\">" << Escaped(entry.title) << "</a>";
+    out << "<li><a href=\"#page-" << entry.page << "\">" << HtmlText(entry.title) << "</a>";
     if (!entry.children.empty()) {
       out << '\n';
       WriteOutline(entry.children, out);
@@ -91,7 +76,7 @@ class HtmlSink : public PagedSink {
     std::ostream& out = output.Stream();
     WriteHead(pages, out);
     if (!outline.empty()) {
-      out << "<nav aria-label=\"" << Escaped(Inputs().definition.title) << "\">\n";
+      out << "<nav aria-label=\"" << HtmlText(Inputs().definition.title) << "\">\n";
       WriteOutline(outline, out);
       out << "</nav>\n";
     }
@@ -103,10 +88,10 @@ class HtmlSink : public PagedSink {
 
   void WriteHead(const std::vector<Page>& pages, std::ostream& out) const {
     const std::string& language = Inputs().definition.language;
-    out << "<!DOCTYPE html>\n<html" << (language.empty() ? "" : " lang=\"" + Escaped(language) + "\"") << ">\n"
+    out << "<!DOCTYPE html>\n<html" << (language.empty() ? "" : " lang=\"" + HtmlText(language) + "\"") << ">\n"
         << "<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        << "<title>" << Escaped(Inputs().definition.title) << "</title>\n"
+        << "<title>" << HtmlText(Inputs().definition.title) << "</title>\n"
         << "<style>\n"
         << "body { margin: 0; background: #ddd; color: #000; font: 10pt/" << kLineHeight
         << " \"DejaVu Sans Mono\", monospace; }\n"
@@ -131,7 +116,7 @@ class HtmlSink : public PagedSink {
       if (settings_.boldSections.contains(line.section)) emphasis.push_back("bold");
       if (settings_.shadedSections.contains(line.section)) emphasis.push_back("shaded");
       if (!emphasis.empty()) out << "<span class=\"" << fmt::format("{}", fmt::join(emphasis, " ")) << "\">";
-      out << Escaped(line.text);
+      out << HtmlText(line.text);
       if (!emphasis.empty()) out << "</span>";
       out << '\n';
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/i18n/messages.h"
+#include "app/output/html_text.h"
 #include "app/output/pdf_format.h"
 #include "app/output/render_text.h"
 #include "host/exception.h"
@@ -20,23 +21,11 @@ std::filesystem::path PagePath(const std::filesystem::path& folder, int number) 
   return folder / "pages" / fmt::format("{}.html", number);
 }
 
-void AppendEscaped(std::string& html, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '<': html += "&lt;"; break;
-      case '>': html += "&gt;"; break;
-      case '&': html += "&amp;"; break;
-      case '"': html += "&quot;"; break;
-      default: html += c;
-    }
-  }
-}
-
 void AppendLine(std::string& html, std::string_view text, std::string_view kind) {
   html += "<span class=\"line";
   if (!kind.empty()) (html += ' ') += kind;
   html += "\">";
-  AppendEscaped(html, text);
+  html += HtmlText(text);
   html += "</span>";
 }
 

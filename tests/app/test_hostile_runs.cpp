@@ -381,7 +381,7 @@ struct ControlCharacter {
 class ControlCharacters : public ::testing::TestWithParam<ControlCharacter> {};
 
 // A name with a control character in it: the terminal, the printer and the pages obey none, so a line
-// stays a line and a page a page, in the text, the PDF and the workbook alike.
+// stays a line and a page a page, in the text, the PDF, the workbook and the HTML alike.
 TEST_P(ControlCharacters, AreShownAndNeverObeyed) {
   const HostileRun run;
   const ZrwRun plainText = run.Print({});
@@ -395,6 +395,7 @@ TEST_P(ControlCharacters, AreShownAndNeverObeyed) {
   const ZrwRun text = run.Print({});
   const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
   const ZrwRun xlsx = run.Print({"--format", "xlsx", "-o", "report.xlsx"});
+  const ZrwRun html = run.Print({"--format", "html", "-o", "report.html"});
 
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_THAT(text.out, HasSubstr(shown));
@@ -419,6 +420,13 @@ TEST_P(ControlCharacters, AreShownAndNeverObeyed) {
     }
   }
   EXPECT_TRUE(inTheSheet);
+  // zrw serve shows its pages with the same markup of a printed text.
+  ASSERT_EQ(html.status, 0) << html.err;
+  const std::string page = ReadFile(run.Folder() / "report.html");
+  EXPECT_THAT(page, HasSubstr(shown));
+  EXPECT_FALSE(std::any_of(page.begin(), page.end(), [](char c) {
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7f;
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
