@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/demo/postgres_copy.h"
+#include "app/demo/sqlite_handles.h"
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "host/exception.h"
@@ -52,13 +53,6 @@ class ScratchDatabase {
 
  private:
   std::filesystem::path path_;
-};
-
-struct CloseSqlite {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 };
 
 // Each table's and index's statement in a SQLite database, in order; nullopt when it is no database.

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/demo/sqlite_handles.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "runtime/database_location.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr std::size_t kCopyBuffer = 1 << 16;
 
-struct CloseSqlite {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
 struct FinishConnection {
   void operator()(PGconn* connection) const noexcept { PQfinish(connection); }
 };
