@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -49,6 +50,23 @@ std::optional<std::string> NormalMonth(std::string_view text) {
 std::optional<std::string> NormalDate(std::string_view text) {
   const std::optional<runtime::CivilDateTime> date = runtime::ParseTypedDate(text);
   return date ? std::optional(runtime::DateSlashText(*date)) : std::nullopt;
+}
+
+// A dd/mm/yyyy text whose month lacks its day (31/02/2020): what to say instead of its form, which fits.
+std::optional<std::string> MissingDay(std::string_view text) {
+  unsigned parts[3] = {};
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (int part = 0; part < 3; ++part) {
+    const auto [next, error] = std::from_chars(at, end, parts[part]);
+    if (error != std::errc() || next == at || (part < 2 ? next == end || *next != '/' : next != end)) return std::nullopt;
+    at = part < 2 ? next + 1 : next;
+  }
+  const std::chrono::year_month month{std::chrono::year(static_cast<int>(parts[2])), std::chrono::month(parts[1])};
+  if (!month.ok() || parts[0] == 0) return std::nullopt;
+  const unsigned days = static_cast<unsigned>((month / std::chrono::last).day());
+  if (parts[0] <= days) return std::nullopt;
+  return Say("a day the calendar has: {:02}/{:04} has {} days", parts[1], parts[2], days);
 }
 
 std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, std::string_view text) {
@@ -115,8 +133,11 @@ std::string NormalValue(const ParameterDeclaration& parameter, std::string_view 
       normal = NormalDate(value);
       break;
   }
-  if (!normal) throw ParameterValueError(ExpectedForm(parameter));
-  return *normal;
+  if (normal) return *normal;
+  if (parameter.type == ParameterType::Date) {
+    if (const std::optional<std::string> missing = MissingDay(value)) throw ParameterValueError(*missing);
+  }
+  throw ParameterValueError(ExpectedForm(parameter));
 }
 
 std::string ExpectedForm(const ParameterDeclaration& parameter) {

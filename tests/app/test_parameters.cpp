@@ -163,6 +163,11 @@ TEST_F(DeclaredParameters, FaultsNameTheLineAndTheReason) {
             ":4: unknown type 'mes' of parameter 'pX': give text, integer, choice, month or date.");
   EXPECT_EQ(Fault("[parameters.pX]\ntype = \"month\"\ndefault = \"2026-11\"\n"),
             ":5: the default '2026-11' of parameter 'pX' is not a month as mm/yyyy.");
+  // The form fits, the month lacks the day: the message says which, not the form.
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"date\"\ndefault = \"31/02/2020\"\n"),
+            ":5: the default '31/02/2020' of parameter 'pX' is not a day the calendar has: 02/2020 has 29 days.");
+  EXPECT_EQ(Fault("[parameters.pX]\ntype = \"date\"\ndefault = \"31/13/2020\"\n"),
+            ":5: the default '31/13/2020' of parameter 'pX' is not a date as dd/mm/yyyy.");
   EXPECT_EQ(Fault("[parameters.pX]\ntype = \"choice\"\nvalues = [\"1\"]\ndefault = \"3\"\n"),
             ":6: the default '3' of parameter 'pX' is not one of 1.");
   EXPECT_EQ(Fault("[parameters.pX]\ntype = \"choice\"\n"), ":3: the choice 'pX' lists no 'values'.");
