@@ -62,7 +62,8 @@ ReportModule::~ReportModule() = default;
 
 std::filesystem::path ModuleLocation(const std::string& module, const std::filesystem::path& folder,
                                      const std::filesystem::path& zrwFolder) {
-  const bool bareName = module.find('/') == std::string::npos && !module.ends_with(".so");
+  // A name with an extension (velmaro.so, README.md) is a file's, not a module's to look up.
+  const bool bareName = module.find('/') == std::string::npos && !std::filesystem::path(module).has_extension();
   if (bareName) {
     const std::filesystem::path home = zrwFolder.empty() ? folder : zrwFolder;
     if (home.empty()) {

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ending in .so it is a file name, not looked up on the library path.
                       LocationCase{"FileNameBesideTheDefinition", "velmaro.so", "/reports", "/opt/zrw/bin",
                                    "/reports/velmaro.so"},
+                      LocationCase{"AnyFileNameBesideTheDefinition", "README.md", "/reports", "/opt/zrw/bin",
+                                   "/reports/README.md"},
                       LocationCase{"AbsolutePath", "/modules/libvelmaro.so", "/reports", "/opt/zrw/bin",
                                    "/modules/libvelmaro.so"}),
     [](const auto& info) { return std::string(info.param.name); });

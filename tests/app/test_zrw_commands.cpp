@@ -287,6 +287,15 @@ TEST_F(ZrwCommandsTest, AMissingModuleIsNamedWithTheReason) {
   EXPECT_THAT(run.err, HasSubstr("No such file or directory"));
 }
 
+// A file named with its extension is that file in the working folder, not a module name to look up.
+TEST_F(ZrwCommandsTest, InspectOfAFileThatIsNoModuleNamesTheFile) {
+  WriteFile(folder_ / "README.md", "# not a module\n");
+  const ZrwRun run = Zrw({"inspect", "README.md"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("README.md'"));
+  EXPECT_THAT(run.err, Not(HasSubstr("libREADME.md.so")));
+}
+
 TEST_F(ZrwCommandsTest, InspectShowsTheExportsTheClassAndItsVersao) {
   const ZrwRun run = Zrw({"inspect", "velmaro"});
   EXPECT_EQ(run.status, 0) << run.err;
