@@ -11,11 +11,13 @@ import unittest
 from serve_fixture import ZRW, Served
 
 ISSUED = re.compile(r"Emitido em .*")
+# The page footer's date and time, which differ when the two runs straddle a minute.
+FOOTER_MOMENT = re.compile(r"\d\d/\d\d/\d{4} \d\d:\d\d")
 
 
 def without_issue_time(text):
     """The text output with the moment of the run, which two runs never share, blanked."""
-    return ISSUED.sub("Emitido em", text)
+    return FOOTER_MOMENT.sub("dd/mm/aaaa hh:mm", ISSUED.sub("Emitido em", text))
 
 
 class SmallReports(unittest.TestCase):

@@ -20,6 +20,8 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 from serve_fixture import ZRW, Served
 
 ISSUED = re.compile(r"Emitido em .*")
+# The page footer's date and time, which differ when the two runs straddle a minute.
+FOOTER_MOMENT = re.compile(r"\d\d/\d\d/\d{4} \d\d:\d\d")
 SCREENSHOTS = os.environ.get("ZRW_SCREENSHOTS", os.path.join(tempfile.gettempdir(), "zrw-serve-screenshots"))
 
 
@@ -51,7 +53,7 @@ def browser(profile, downloads):
 
 def pdf_text(path):
     text = subprocess.run(["pdftotext", "-layout", path, "-"], check=True, capture_output=True, text=True).stdout
-    return ISSUED.sub("Emitido em", text)
+    return FOOTER_MOMENT.sub("dd/mm/aaaa hh:mm", ISSUED.sub("Emitido em", text))
 
 
 def workbook_values(path):
