@@ -1,5 +1,5 @@
-// From a served run to PrintOptions and back: the run as `zrw print --format none` with two outputs of
-// its own, the laid-out pages (kept as page files, then drawn as the PDF) and the workbook.
+// From a served run to PrintOptions and back: the run as `zrw print --format none` with outputs of its
+// own, the laid-out pages (kept as page files, then drawn as the PDF), the workbook and the CSV.
 #include "app/serve/served_print.h"
 
 #include <new>
@@ -43,6 +43,7 @@ class ServedPagesSink : public PagedSink {
 struct ServedOutputs {
   ServedRun& run;
   std::optional<std::filesystem::path> workbook;
+  std::optional<std::filesystem::path> table;
   int pages = 0;
 
   std::vector<std::unique_ptr<OutputSink>> Make(const SinkInputs& inputs) {
@@ -51,6 +52,9 @@ struct ServedOutputs {
     const SinkInputs toWorkbook{inputs.definition, inputs.fields, inputs.rows, inputs.parameters,
                                 inputs.ranAt,      workbook,      false,       inputs.noRows};
     outputs.push_back(FindOutputFormat("xlsx")->make(toWorkbook));
+    const SinkInputs toTable{inputs.definition, inputs.fields, inputs.rows, inputs.parameters,
+                             inputs.ranAt,      table,         false,       inputs.noRows};
+    outputs.push_back(FindOutputFormat("csv")->make(toTable));
     return outputs;
   }
 };
@@ -75,7 +79,7 @@ PrintOptions ServedOptions(ServedRun& run, const std::optional<std::string>& dat
 void RunServedPrint(ServedRun& run, const std::optional<std::string>& database) {
   const ThreadMessageLanguage language(run.Locale());
   std::ostringstream reconciliation;
-  ServedOutputs outputs{run, run.Folder() / kRunDownloads[1].file};
+  ServedOutputs outputs{run, run.Folder() / kRunDownloads[1].file, run.Folder() / kRunDownloads[3].file};
   std::string failure;
   try {
     std::filesystem::create_directories(run.Folder());

@@ -22,6 +22,7 @@ inline constexpr std::array kRunDownloads{
     RunDownload{"pdf", "output.pdf", "application/pdf"},
     RunDownload{"xlsx", "output.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
     RunDownload{"txt", kTextOutput, "text/plain; charset=utf-8"},
+    RunDownload{"csv", "output.csv", "text/csv; charset=utf-8"},
 };
 
 // Runs `run` to its end (ServedRun::Finish or Fail), in its language, on `database` when given (else

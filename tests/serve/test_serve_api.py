@@ -107,7 +107,11 @@ class SmallReports(unittest.TestCase):
         self.assertEqual(run["state"], "done", run)
         self.assertNotIn("check", run)
         self.assertEqual(self.served.request("GET", f"/api/runs/{run['id']}/check")[0], 404)
-        self.assertEqual(self.served.request("GET", f"/api/runs/{run['id']}/output.csv")[0], 404)
+        status, headers, table = self.served.request("GET", f"/api/runs/{run['id']}/output.csv")
+        self.assertEqual(status, 200)
+        self.assertTrue(headers["content-type"].startswith("text/csv"), headers)
+        self.assertGreater(table.count(b"\r\n"), 1)
+        self.assertEqual(self.served.request("GET", f"/api/runs/{run['id']}/output.ods")[0], 404)
 
     def test_no_token_no_session_or_a_wrong_one_is_401_everywhere(self):
         for path in ("/", "/app.js", "/api/reports", "/api/runs", "/api/runs/" + "0" * 32, "/nothing"):
