@@ -4,7 +4,6 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <charconv>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "app/serve/random_token.h"
 #include "app/serve/report_catalogue.h"
 #include "app/serve/run_store.h"
+#include "app/serve/runs_folder.h"
 #include "app/serve/served_print.h"
 
 namespace zrw::app {
@@ -84,15 +84,6 @@ std::vector<std::string> KnownHosts(const ListenAddress& address, int port) {
   return hosts;
 }
 
-// A new folder of the runs' files, readable by the user alone.
-std::filesystem::path RunsFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zrw-serve-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw UsageError(Say("Cannot make a folder for the runs' files under '{}'.", std::filesystem::temp_directory_path().string()));
-  }
-  return pattern;
-}
-
 int DefaultJobs() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 2)); }
 
 // SIGINT, SIGTERM and SIGHUP reach only the thread that waits for them, from now on.
@@ -128,7 +119,8 @@ void RunServe(const ServeOptions& options) {
                          "machine's).",
                          options.listen));
   }
-  const std::filesystem::path folder = RunsFolder();
+  const RunsFolder runsFolder;
+  const std::filesystem::path& folder = runsFolder.Path();
   const std::optional<std::string> database = options.database;
   RunStore runs(folder,
                 RunLimits{.jobs = options.jobs > 0 ? options.jobs : DefaultJobs(),
@@ -157,8 +149,6 @@ void RunServe(const ServeOptions& options) {
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   runs.Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   std::cerr << Tr("zrw serve: stopped.") << std::endl;
 }
 

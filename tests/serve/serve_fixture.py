@@ -27,13 +27,14 @@ def make_reports(folder, rows=300):
 class Served:
     """One server on its own reports; `with Served(...) as served:`."""
 
-    def __init__(self, rows=300, arguments=()):
+    def __init__(self, rows=300, arguments=(), temporary=None):
+        """`temporary`: the server's temporary folder, where it is not a fresh one of its own."""
         self.scratch = tempfile.mkdtemp(prefix="zrw-serve-test-")
         self.reports = os.path.join(self.scratch, "reports")
         make_reports(self.reports, rows)
         environment = {key: value for key, value in os.environ.items()
                        if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE")}
-        environment["TMPDIR"] = self.scratch
+        environment["TMPDIR"] = temporary or self.scratch
         self.log_path = os.path.join(self.scratch, "serve.log")
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen([ZRW, "serve", self.reports, "--listen", "127.0.0.1:0", *arguments],

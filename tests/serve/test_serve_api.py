@@ -206,7 +206,8 @@ class LargeRuns(unittest.TestCase):
             self.assertEqual(served.json("DELETE", "/api/runs/" + run["id"])[0], 409)
             runs_folders = [name for name in os.listdir(served.scratch) if name.startswith("zrw-serve-")]
             self.assertEqual(len(runs_folders), 1)
-            self.assertEqual(os.listdir(os.path.join(served.scratch, runs_folders[0])), [])
+            # Only the lock that tells a living server's folder from a killed one's.
+            self.assertEqual(os.listdir(os.path.join(served.scratch, runs_folders[0])), [".lock"])
 
     def test_beyond_the_queue_a_run_is_503_and_sigterm_stops_the_rest_cleanly(self):
         with Served(rows=100_000, arguments=("--jobs", "1", "--queue", "1")) as served:
@@ -225,15 +226,24 @@ class LargeRuns(unittest.TestCase):
             self.assertIn("zrw serve: stopped.", served.read_log())
             self.assertFalse([name for name in os.listdir(served.scratch) if name.startswith("zrw-serve-")])
 
-    def test_after_a_kill_no_run_of_the_killed_server_is_served(self):
-        with Served(rows=300) as served:
-            run = served.run_to_end("provisao-ferias", {})
-            served.process.kill()
-            served.process.wait()
-        with Served(rows=300) as again:
-            for path in ("", "/output.pdf", "/pages/1"):
-                with self.subTest(path=path):
-                    self.assertEqual(again.request("GET", f"/api/runs/{run['id']}{path}")[0], 404)
+    def test_after_a_kill_no_run_of_the_killed_server_is_served_and_its_files_go(self):
+        temporary = tempfile.mkdtemp(prefix="zrw-serve-tmp-")
+        runs_folders = lambda: sorted(name for name in os.listdir(temporary) if name.startswith("zrw-serve-"))
+        with Served(rows=300, temporary=temporary) as living:
+            with Served(rows=300, temporary=temporary) as served:
+                run = served.run_to_end("provisao-ferias", {})
+                served.process.kill()
+                served.process.wait()
+                self.assertEqual(len(runs_folders()), 2)
+            with Served(rows=300, temporary=temporary) as again:
+                for path in ("", "/output.pdf", "/pages/1"):
+                    with self.subTest(path=path):
+                        self.assertEqual(again.request("GET", f"/api/runs/{run['id']}{path}")[0], 404)
+                # The killed server's folder is gone; the living one's stays.
+                self.assertEqual(len(runs_folders()), 2)
+                self.assertEqual(living.request("GET", "/api/reports")[0], 200)
+        self.assertEqual(runs_folders(), [])
+        os.rmdir(temporary)
 
 
 class Keeping(unittest.TestCase):
