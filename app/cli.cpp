@@ -25,8 +25,10 @@
 #include "app/output/output_formats.h"
 #include "app/params_command.h"
 #include "app/print/print_command.h"
+#include "app/print/run_inputs.h"
 #include "app/serve/serve_command.h"
 #include "host/exception.h"
+#include "runtime/database_location.h"
 #include "runtime/default_database.h"
 
 namespace zrw::app {
@@ -135,10 +137,16 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
   print->add_option("--trace", arguments.trace,
                     Tr("Write every call of the module on the host to FILE, as JSON lines."))
       ->type_name(Tr("FILE"));
+  print->add_flag("--check", arguments.check,
+                  Tr("Reconcile the printed figures with the database as 'zrw check' does; a difference fails "
+                     "the run and no report is written."));
+  print->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
+  // The switches the tests drive a run with, apart from the everyday options.
   print
       ->add_option("--stop-at", arguments.stopAt,
                    Tr("Test: the progress call at row K (from 1) asks the run to stop."))
-      ->type_name("K");
+      ->type_name("K")
+      ->group(Tr("Test switches"));
   print
       ->add_option(
           "--section-false", arguments.sectionFalse,
@@ -146,11 +154,8 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
              "(N=always: every call); repeatable."))
       ->type_name("N=K")
       ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  print->add_flag("--check", arguments.check,
-                  Tr("Reconcile the printed figures with the database as 'zrw check' does; a difference fails "
-                     "the run and no report is written."));
-  print->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->group(Tr("Test switches"));
   print->callback([&arguments] { RunPrint(arguments.Options()); });
 }
 
@@ -253,6 +258,7 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
     arguments.options.seed = static_cast<std::uint64_t>(arguments.seed);
     const auto set = std::find_if(sets.begin(), sets.end(),
                                   [&](const DemoDataSet& candidate) { return candidate.name == arguments.example; });
+    if (!runtime::IsPostgresUri(arguments.file.string())) CheckOutputWritable(arguments.file);
     ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Writing"));
     WriteDemoDatabase(*set, arguments.file, arguments.options, progress);
     progress.Finish();

@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <initializer_list>
 
+#include "app/definition/closest_name.h"
 #include "app/i18n/messages.h"
 #include "host/exception.h"
 #include "port/exported_names.h"
@@ -31,6 +33,19 @@ std::string ExportsMessage(port::ExportsFailure::Kind kind, const std::filesyste
     case Kind::Truncated: return Say("The module '{}' is truncated.", path.string());
   }
   return Say("The module '{}' cannot be opened.", path.string());
+}
+
+// The modules (lib<name>.so) in `folders`, by name.
+std::vector<std::string> ModuleNamesIn(std::initializer_list<std::filesystem::path> folders) {
+  std::vector<std::string> names;
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string file = entry.path().filename().string();
+      if (file.starts_with("lib") && file.ends_with(".so") && file.size() > 6) names.push_back(file.substr(3, file.size() - 6));
+    }
+  }
+  return names;
 }
 
 }  // namespace
@@ -75,10 +90,17 @@ std::filesystem::path ModuleLocation(const std::string& module, const std::files
     const std::filesystem::path besideZrw = home / file;
     const std::filesystem::path installed = (home / ZRW_BIN_TO_MODULES / file).lexically_normal();
     std::error_code error;
-    if (zrwFolder.empty() || std::filesystem::exists(besideZrw, error) || !std::filesystem::exists(installed, error)) {
-      return besideZrw;
+    if (!zrwFolder.empty() && !std::filesystem::exists(besideZrw, error) && std::filesystem::exists(installed, error)) {
+      return installed;
     }
-    return installed;
+    if (!std::filesystem::exists(besideZrw, error)) {
+      const std::vector<std::string> known = ModuleNamesIn({home, installed.parent_path()});
+      if (const auto closest = ClosestName(module, known)) {
+        throw Exception(Say("There is no module '{}' ('{}' does not exist); did you mean '{}'?", module,
+                            besideZrw.string(), *closest));
+      }
+    }
+    return besideZrw;
   }
   // dlopen looks a name without '/' up on the library path, never in the current folder.
   return std::filesystem::absolute(folder / module);

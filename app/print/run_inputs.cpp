@@ -56,12 +56,7 @@ void CheckOutputOptions(const OutputFormat& format, const PrintOptions& options)
 
 // The files the run will write can be written, before the query and the module take their time.
 void CheckWritable(const PrintOptions& options) {
-  if (options.output) {
-    if (const auto reason = WhyNotWritable(*options.output)) {
-      throw UsageError(Say("Cannot write the output file '{}': {}. Give -o a file in a folder you can write.",
-                           options.output->string(), *reason));
-    }
-  }
+  if (options.output) CheckOutputWritable(*options.output);
   if (options.trace) {
     if (const auto reason = WhyNotWritable(*options.trace)) {
       throw UsageError(Say("Cannot write the trace file '{}': {}. Give --trace a file in a folder you can write.",
@@ -152,6 +147,13 @@ RunInputs CheckedInputs(const PrintOptions& options) {
   CheckFormatFitsOutput(*inputs.format, options);
   inputs.statementTimeout = StatementTimeout(definition, options);
   return inputs;
+}
+
+void CheckOutputWritable(const std::filesystem::path& output) {
+  if (const auto reason = WhyNotWritable(output)) {
+    throw UsageError(Say("Cannot write the output file '{}': {}. Give -o a file in a folder you can write.",
+                         output.string(), *reason));
+  }
 }
 
 }  // namespace zrw::app

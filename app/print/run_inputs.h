@@ -28,4 +28,7 @@ struct RunInputs {
 // The inputs of `options`, every one checked; raises DefinitionError or UsageError.
 RunInputs CheckedInputs(const PrintOptions& options);
 
+// Raises UsageError, saying why and what to give instead, when -o's `output` cannot be written.
+void CheckOutputWritable(const std::filesystem::path& output);
+
 }  // namespace zrw::app

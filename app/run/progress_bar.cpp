@@ -17,6 +17,15 @@ namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kDefaultWidth = 80;
 constexpr int kMinBarWidth = 10;
+// The rate of the first rows says little of the rest (the query's first fetch, the first pages'
+// set-up): the time left is estimated only after this long and this much of the work.
+constexpr double kEstimateAfterSeconds = 1.0;
+constexpr long long kEstimateAfterDone = 100;
+constexpr long long kEstimateAfterShare = 100;  // one part in this of the total
+
+bool EstimateIsSound(long long done, long long total, double seconds) {
+  return seconds >= kEstimateAfterSeconds && done >= kEstimateAfterDone && done * kEstimateAfterShare >= total;
+}
 
 std::string Clock(double seconds) {
   const long long whole = std::llround(seconds);
@@ -39,10 +48,11 @@ std::string ProgressLine(std::string_view label, long long done, long long total
   const double rate = seconds > 0 ? done / seconds : 0.0;
   std::string tail =
       fmt::format(" {:3}% {}/{}", static_cast<int>(fraction * 100), GroupedNumber(done), GroupedNumber(total));
-  if (rate > 0) {
+  const bool finished = done >= total;
+  if (rate > 0 && (finished || EstimateIsSound(done, total, seconds))) {
     const std::string rateText = GroupedNumber(std::llround(rate));
     tail += "  " + (unit == ProgressUnit::Pages ? Say("{} pages/s", rateText) : Say("{} rows/s", rateText));
-    tail += "  " + (done < total ? Say("{} left", Clock((total - done) / rate)) : Say("{} in all", Clock(seconds)));
+    tail += "  " + (!finished ? Say("{} left", Clock((total - done) / rate)) : Say("{} in all", Clock(seconds)));
   }
   const int barWidth = std::max(kMinBarWidth, width - static_cast<int>(DisplayWidth(label) + DisplayWidth(tail)) - 4);
   const int filled = static_cast<int>(fraction * barWidth);

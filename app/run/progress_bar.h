@@ -13,6 +13,8 @@ enum class ProgressUnit { Rows, Pages };
 
 // The bar's text for `done` of `total` after `elapsed`, fitting in `width` characters, e.g.
 //   "Printing [#########...........]  45% 450,000/1,000,000  312,000 rows/s  00:01 left"
+// The rate and the time left only once they can be sound (a second, and a hundred of the units and a
+// hundredth of the total done), and at the end the rate and the whole time.
 std::string ProgressLine(std::string_view label, long long done, long long total,
                          std::chrono::duration<double> elapsed, int width, ProgressUnit unit = ProgressUnit::Rows);
 

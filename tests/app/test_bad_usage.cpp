@@ -169,6 +169,14 @@ const std::vector<BadUsage>& Cases() {
        "folder you can write.",
        "Não é possível gravar o arquivo de saída 'nodir/r.pdf': a pasta 'nodir' não existe. Informe em -o um "
        "arquivo numa pasta em que você possa gravar."},
+      {"DemoDatabaseInAMissingFolder",
+       {"demo-db", "provisao-ferias", "-o", "nodir/demo.sqlite"},
+       "Cannot write the output file 'nodir/demo.sqlite': the folder 'nodir' does not exist. Give -o a file in "
+       "a folder you can write.",
+       "Não é possível gravar o arquivo de saída 'nodir/demo.sqlite': a pasta 'nodir' não existe. Informe em -o "
+       "um arquivo numa pasta em que você possa gravar.",
+       {},
+       true},
       {"TraceInAMissingFolder",
        {"--trace", "nodir/t.jsonl"},
        "Cannot write the trace file 'nodir/t.jsonl': the folder 'nodir' does not exist. Give --trace a file "

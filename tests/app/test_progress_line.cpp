@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "app/i18n/messages.h"
 #include "app/layout/template.h"
 #include "app/run/progress_bar.h"
@@ -32,6 +34,23 @@ TEST(ProgressLine, AtTheEndShowsTheWholeTime) {
 
 TEST(ProgressLine, BeforeAnyTimeHasPassedShowsNoRate) {
   EXPECT_THAT(ProgressLine("Printing", 0, 10, 0s, 60), ::testing::EndsWith("]   0% 0/10"));
+}
+
+// The first row of a long run after a few milliseconds would promise hours: no rate nor time left
+// until a second has passed and a hundred rows and a hundredth of the total are done.
+TEST(ProgressLine, EstimatesNothingUntilItCanBeSound) {
+  struct Early {
+    long long done;
+    long long total;
+    std::chrono::duration<double> elapsed;
+  };
+  for (const Early& early : {Early{1, 100'000, 29ms}, Early{999, 100'000, 5s}, Early{99, 200, 5s},
+                             Early{50'000, 100'000, 900ms}}) {
+    EXPECT_THAT(ProgressLine("Printing", early.done, early.total, early.elapsed, 100),
+                ::testing::EndsWith(fmt::format("/{}", GroupedNumber(early.total))))
+        << early.done;
+  }
+  EXPECT_THAT(ProgressLine("Printing", 1'000, 100'000, 1s, 100), ::testing::EndsWith("1,000 rows/s  01:39 left"));
 }
 
 TEST(ProgressBar, ThatIsNotEnabledDrawsNothing) {

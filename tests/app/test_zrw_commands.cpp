@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <utility>
+
 #include "tests/app/app_test_support.h"
 
 namespace zrw::app::testing {
@@ -32,6 +34,19 @@ TEST_F(ZrwCommandsTest, EveryCommandHasItsHelp) {
                                    "(default: the definition's statement_timeout, else 300; 0: no limit)."));
   EXPECT_THAT(print.out, HasSubstr("--trace FILE "));
   EXPECT_EQ(Zrw({"--help"}).status, 0);
+}
+
+TEST_F(ZrwCommandsTest, PrintsHelpListsTheTestSwitchesApartAfterTheEverydayOptions) {
+  for (const auto& [language, heading] : {std::pair{"C", "\n\nTest switches:\n"}, {"pt_BR.UTF-8", "\n\nChaves de teste:\n"}}) {
+    const std::string help = Zrw({"print", "--help"}, language).out;
+    const auto switches = help.find(heading);
+    ASSERT_NE(switches, std::string::npos) << language << help;
+    for (const char* everyday : {"--db ", "--format ", "--output ", "--check ", "--quiet "}) {
+      EXPECT_LT(help.find(everyday), switches) << everyday;
+    }
+    EXPECT_GT(help.find("--stop-at K "), switches);
+    EXPECT_GT(help.find("--section-false N=K "), switches);
+  }
 }
 
 TEST_F(ZrwCommandsTest, VersionIsTheProjectsOnStandardOutput) {

@@ -95,6 +95,9 @@ TEST_F(ZrwTerminalTest, OnATerminalTheQueryShowsItsTimeAndThenThePrintingItsBar)
   EXPECT_LT(querying, printing);
   EXPECT_THAT(shown.terminal.substr(querying, printing - querying), ::testing::EndsWith("\x1b[K\n"));
   EXPECT_THAT(shown.terminal, HasSubstr(" 100% 5/5"));
+  // Five rows are too few for a sound estimate: the time left is never guessed, the whole time is said.
+  EXPECT_THAT(shown.terminal, ::testing::Not(HasSubstr(" left")));
+  EXPECT_THAT(shown.terminal, HasSubstr(" in all"));
 }
 
 TEST_F(ZrwTerminalTest, OnAFileOrUnderQuietNothingOfItIsShown) {
