@@ -2,6 +2,7 @@
 printed address, runs the vacation report from its form, reads it, searches it, downloads it and stops a
 run. A screenshot of every step is kept in $ZRW_SCREENSHOTS."""
 
+import datetime
 import os
 import re
 import shutil
@@ -56,11 +57,19 @@ def pdf_text(path):
     return FOOTER_MOMENT.sub("dd/mm/aaaa hh:mm", ISSUED.sub("Emitido em", text))
 
 
+def without_moment(value):
+    """A cell with the moment of the run blanked: the page footer's text and the summary's date and time."""
+    if isinstance(value, str):
+        return ISSUED.sub("Emitido em", value)
+    recent = isinstance(value, datetime.datetime) and abs(datetime.datetime.now() - value) < datetime.timedelta(days=1)
+    return "moment of the run" if recent else value
+
+
 def workbook_values(path):
     """Every sheet's cells, the moment of the run blanked."""
     book = openpyxl.load_workbook(path, read_only=True)
-    return {sheet.title: [[ISSUED.sub("Emitido em", value) if isinstance(value, str) else value for value in row]
-                          for row in sheet.iter_rows(values_only=True)] for sheet in book.worksheets}
+    return {sheet.title: [[without_moment(value) for value in row] for row in sheet.iter_rows(values_only=True)]
+            for sheet in book.worksheets}
 
 
 class BrowserSuite(unittest.TestCase):
