@@ -30,6 +30,7 @@
 #include "host/exception.h"
 #include "runtime/database_location.h"
 #include "runtime/default_database.h"
+#include "runtime/messages.h"
 
 namespace zrw::app {
 namespace {
@@ -358,7 +359,9 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   argc = arguments.Count();
   argv = arguments.Values();
   if (const std::filesystem::path folder = port::ExecutableFolder(); !folder.empty()) {
-    UseMessageCatalog((folder / ZRW_BIN_TO_LOCALE).lexically_normal());
+    const std::filesystem::path locales = (folder / ZRW_BIN_TO_LOCALE).lexically_normal();
+    UseMessageCatalog(locales);
+    runtime::UseRuntimeMessageCatalog(locales);
   }
   PrepareForAbnormalEnds();
   CLI::App app{Tr("zrw: runs report modules of the payroll host on a SQLite database or a PostgreSQL server.")};

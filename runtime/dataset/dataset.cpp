@@ -10,6 +10,7 @@
 #include "runtime/dataset/dataset_impl.h"
 #include "runtime/host_api/call_trace.h"
 #include "runtime/names.h"
+#include "runtime/text/messages.h"
 
 using namespace zrw::runtime;
 
@@ -27,14 +28,14 @@ std::vector<int> ResolveFieldList(const Table& table, std::string_view fieldName
 
 }  // namespace
 
-void TzClientDataSet::Impl::RaiseNoCurrentRow() { throw Exception("O conjunto de dados não tem linhas."); }
+void TzClientDataSet::Impl::RaiseNoCurrentRow() { throw Exception(Tr("The dataset has no rows.")); }
 
 TField& TzClientDataSet::Impl::AddField(std::string_view name, TFieldType type) {
-  if (table_.Find(name) >= 0) throw Exception("Campo '" + std::string(name) + "' já existe.");
+  if (table_.Find(name) >= 0) throw Exception(Say("Field '{0}' already exists.", {name}));
   if (table_.RowCount() != 0) {
-    throw Exception("O campo '" + std::string(name) + "' só pode ser acrescentado antes da primeira linha.");
+    throw Exception(Say("The field '{0}' can only be added before the first row.", {name}));
   }
-  if (type == TFieldType::ftUnknown) throw Exception("Tipo desconhecido para o campo '" + std::string(name) + "'.");
+  if (type == TFieldType::ftUnknown) throw Exception(Say("Unknown type for the field '{0}'.", {name}));
   table_.columns.emplace_back(std::string(name), type);
   SyncFields();
   return *fields_.back();
@@ -42,8 +43,8 @@ TField& TzClientDataSet::Impl::AddField(std::string_view name, TFieldType type) 
 
 void TzClientDataSet::Impl::AppendRecord(std::span<const Variant> values) {
   if (values.size() != table_.columns.size()) {
-    throw Exception("Foram dados " + std::to_string(values.size()) + " valores para os " +
-                    std::to_string(table_.columns.size()) + " campos do conjunto de dados.");
+    throw Exception(Say("{0} values were given for the {1} fields of the dataset.",
+                        {std::to_string(values.size()), std::to_string(table_.columns.size())}));
   }
   std::vector<Variant> converted;
   converted.reserve(values.size());
@@ -115,8 +116,8 @@ void TzClientDataSet::Impl::Next() noexcept {
 }
 
 void TzClientDataSet::Impl::RaiseNoField(int index) const {
-  throw Exception("Campo de índice " + std::to_string(index) + " não existe: o conjunto de dados tem " +
-                  std::to_string(FieldCount()) + " campos.");
+  throw Exception(Say("Field of index {0} does not exist: the dataset has {1} fields.",
+                      {std::to_string(index), std::to_string(FieldCount())}));
 }
 
 TField& TzClientDataSet::Impl::FieldByName(std::string_view name) {
@@ -127,14 +128,14 @@ bool TzClientDataSet::Impl::Locate(std::string_view fieldNames, std::span<const 
   auto found = locateIndexes_.find(fieldNames);
   if (found == locateIndexes_.end()) {
     std::vector<int> columns = ResolveFieldList(table_, fieldNames);
-    if (columns.empty()) throw Exception("Locate precisa de ao menos um campo.");
+    if (columns.empty()) throw Exception(Tr("Locate needs at least one field."));
     auto index = std::make_unique<LocateIndex>(table_, std::move(columns));
     found = locateIndexes_.emplace(std::string(fieldNames), std::move(index)).first;
   }
   const LocateIndex& index = *found->second;
   if (index.KeyCount() != values.size()) {
-    throw Exception("Locate com " + std::to_string(values.size()) + " valores para os " +
-                    std::to_string(index.KeyCount()) + " campos '" + std::string(fieldNames) + "'.");
+    throw Exception(Say("Locate with {0} values for the {1} fields '{2}'.",
+                        {std::to_string(values.size()), std::to_string(index.KeyCount()), fieldNames}));
   }
   const std::int64_t row = index.Find(values);
   if (row < 0) return false;
@@ -190,7 +191,7 @@ void TzClientDataSet::SetIndexFieldNames(std::string_view fieldNames) {
 
 TzClientDataSet& CDS(TDataSet& dataset) {
   auto* client = dynamic_cast<TzClientDataSet*>(&dataset);
-  if (client == nullptr) throw Exception("O conjunto de dados não é um TzClientDataSet.");
+  if (client == nullptr) throw Exception(Tr("The dataset is not a TzClientDataSet."));
   return *client;
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/dataset/dataset_impl.h"
 #include "runtime/date_text.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 TField::~TField() = default;
 
@@ -16,11 +17,11 @@ namespace zrw::runtime {
 namespace {
 
 [[noreturn]] void RaiseNotWhole(const Column& column, std::size_t row) {
-  throw Exception("Valor '" + column.TextOf(row) + "' da coluna " + column.Name() + " não é um número inteiro.");
+  throw Exception(Say("Value '{0}' of the column {1} is not a whole number.", {column.TextOf(row), column.Name()}));
 }
 
 [[noreturn]] void RaiseOutOfRange(const Column& column, std::size_t row) {
-  throw Exception("Valor '" + column.TextOf(row) + "' da coluna " + column.Name() + " não cabe em 32 bits.");
+  throw Exception(Say("Value '{0}' of the column {1} does not fit in 32 bits.", {column.TextOf(row), column.Name()}));
 }
 
 std::int32_t Narrowed(std::int64_t value, const Column& column, std::size_t row) {
@@ -88,7 +89,7 @@ std::int32_t ColumnField::AsInteger() const {
 double ColumnField::AsFloat() const {
   const Column& column = ColumnData();
   const std::size_t row = dataset_.CurrentRow();
-  if (column.IsNull(row)) throw Exception("Valor nulo na coluna " + column.Name() + ".");
+  if (column.IsNull(row)) throw Exception(Say("Null value in the column {0}.", {column.Name()}));
   switch (column.Kind()) {
     case CellKind::Integer: return static_cast<double>(column.IntegerAt(row));
     case CellKind::Double: return column.DoubleAt(row);

@@ -6,6 +6,7 @@
 #include "runtime/date_text.h"
 #include "runtime/names.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 
@@ -19,20 +20,20 @@ CellKind CellKindOf(TFieldType type) {
     case TFieldType::ftDateTime: return CellKind::DateTime;
     case TFieldType::ftUnknown: break;
   }
-  throw Exception("Tipo de campo desconhecido.");
+  throw Exception(Tr("Unknown field type."));
 }
 
 const char* FieldTypeName(TFieldType type) {
   switch (type) {
-    case TFieldType::ftInteger: return "inteiro";
-    case TFieldType::ftFloat: return "real";
-    case TFieldType::ftBCD: return "decimal";
-    case TFieldType::ftString: return "texto";
-    case TFieldType::ftDate: return "data";
-    case TFieldType::ftDateTime: return "data e hora";
+    case TFieldType::ftInteger: return Tr("integer");
+    case TFieldType::ftFloat: return Tr("real");
+    case TFieldType::ftBCD: return Tr("decimal");
+    case TFieldType::ftString: return Tr("text");
+    case TFieldType::ftDate: return Tr("date");
+    case TFieldType::ftDateTime: return Tr("date and time");
     case TFieldType::ftUnknown: break;
   }
-  return "desconhecido";
+  return Tr("unknown");
 }
 
 Column::Column(std::string name, TFieldType type) : name_(std::move(name)), type_(type), kind_(CellKindOf(type)) {}
@@ -108,8 +109,7 @@ Variant Column::Converted(const Variant& value) const {
       if (given == VariantType::DateTime) return value;
       break;
   }
-  throw Exception("Valor '" + value.ToString() + "' não cabe no campo " + name_ + " do tipo " +
-                  FieldTypeName(type_) + ".");
+  throw Exception(Say("Value '{0}' does not fit the field {1} of type {2}.", {value.ToString(), name_, FieldTypeName(type_)}));
 }
 
 void Column::AppendValue(const Variant& converted) {
@@ -217,7 +217,7 @@ int Table::Find(std::string_view name) const noexcept {
 
 int Table::IndexOf(std::string_view name) const {
   const int index = Find(name);
-  if (index < 0) throw Exception("Campo '" + std::string(name) + "' não encontrado.");
+  if (index < 0) throw Exception(Say("Field '{0}' not found.", {name}));
   return index;
 }
 

@@ -4,13 +4,14 @@
 #include "host/dates.h"
 #include "host/exception.h"
 #include "runtime/names.h"
+#include "runtime/text/messages.h"
 
 namespace {
 
 void CheckIndex(int index, int count) {
   if (index < 0 || index >= count) {
-    throw Exception("Parâmetro de índice " + std::to_string(index) + " não existe: a lista tem " +
-                    std::to_string(count) + " parâmetros.");
+    throw Exception(zrw::runtime::Say("Parameter of index {0} does not exist: the list has {1} parameters.",
+                        {std::to_string(index), std::to_string(count)}));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "host/params.h"
 #include "runtime/host_api/call_trace.h"
 #include "runtime/sql/connection.h"
+#include "runtime/text/messages.h"
 
 using namespace zrw::runtime;
 
@@ -19,7 +20,7 @@ std::string CompanyName(int code) {
   LoadQuery(company,
             QuerySource{"SELECT NomeEmpresa FROM Empresa WHERE CodigoEmpresa = :CodigoEmpresa", nullptr},
             &params, UnboundPlaceholder::Raise);
-  if (company.RecordCount() == 0) throw Exception("Empresa " + std::to_string(code) + " não cadastrada.");
+  if (company.RecordCount() == 0) throw Exception(Say("Company {0} is not registered.", {std::to_string(code)}));
   return company.Fields(0).AsString();
 }
 

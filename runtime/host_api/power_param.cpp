@@ -12,6 +12,7 @@
 #include "port/compiler.h"
 #include "runtime/host_api/call_trace.h"
 #include "runtime/text/hash.h"
+#include "runtime/text/messages.h"
 
 using namespace zrw::runtime;
 
@@ -77,7 +78,7 @@ std::size_t CharacterCount(std::string_view text) noexcept {
 
 ZRW_NOINLINE void CheckLongName(std::string_view name) {
   if (CharacterCount(name) > kMaxNameCharacters) {
-    throw Exception("Nome de parâmetro com mais de 128 caracteres: '" + std::string(name) + "'.");
+    throw Exception(Say("Parameter name longer than 128 characters: '{0}'.", {name}));
   }
 }
 

@@ -7,25 +7,26 @@
 #include "port/compiler.h"
 #include "runtime/date_text.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
 
 const char* KindName(VariantType type) {
   switch (type) {
-    case VariantType::Null: return "nulo";
-    case VariantType::Integer: return "inteiro";
-    case VariantType::Double: return "real";
-    case VariantType::Decimal: return "decimal";
-    case VariantType::Text: return "texto";
-    case VariantType::DateTime: return "data e hora";
+    case VariantType::Null: return Tr("null");
+    case VariantType::Integer: return Tr("integer");
+    case VariantType::Double: return Tr("real");
+    case VariantType::Decimal: return Tr("decimal");
+    case VariantType::Text: return Tr("text");
+    case VariantType::DateTime: return Tr("date and time");
   }
-  return "desconhecido";
+  return Tr("unknown");
 }
 
 [[noreturn]] void RaiseWrongKind(const Variant& value, VariantType wanted) {
-  const std::string shown = value.IsNull() ? std::string("nulo") : "'" + value.ToString() + "'";
-  throw Exception("Valor " + shown + " não é do tipo " + KindName(wanted) + ".");
+  const std::string shown = value.IsNull() ? std::string(Tr("null")) : "'" + value.ToString() + "'";
+  throw Exception(Say("Value {0} is not of type {1}.", {shown, KindName(wanted)}));
 }
 
 // The value a typed accessor found, or the error naming the kind it wanted.
@@ -53,7 +54,7 @@ Decimal AsDecimalOperand(const Variant& value) {
 }
 
 [[noreturn]] void RaiseSumOverflow(const Variant& left, const Variant& right, const char* limit) {
-  throw Exception("A soma " + left.ToString() + " + " + right.ToString() + " excede " + limit + ".");
+  throw Exception(Say("The sum {0} + {1} exceeds {2}.", {left.ToString(), right.ToString(), limit}));
 }
 
 }  // namespace
@@ -65,13 +66,13 @@ Decimal Decimal::Parse(std::string_view text) {
   const auto number = ParsePlainNumber(text);
   if (!number) RaiseNotNumeric(text);
   const auto value = DecimalValue(*number);
-  if (!value) throw Exception("Valor '" + std::string(text) + "' excede a precisão decimal.");
+  if (!value) throw Exception(Say("Value '{0}' exceeds the decimal precision.", {text}));
   return *value;
 }
 
 Decimal Decimal::FromInteger(std::int64_t value) {
   if (value > kMaxDecimalUnits / kScale || value < -(kMaxDecimalUnits / kScale)) {
-    throw Exception("Valor '" + IntegerText(value) + "' excede a precisão decimal.");
+    throw Exception(Say("Value '{0}' exceeds the decimal precision.", {IntegerText(value)}));
   }
   return Decimal{value * kScale};
 }
@@ -125,7 +126,7 @@ TDateTime Variant::AsDateTime() const {
 
 double Variant::ToDouble() const {
   switch (Type()) {
-    case VariantType::Null: throw Exception("Valor nulo.");
+    case VariantType::Null: throw Exception(Tr("Null value."));
     case VariantType::Integer: return static_cast<double>(AsInteger());
     case VariantType::Double: return AsDouble();
     case VariantType::Decimal: return AsDecimal().ToDouble();
@@ -158,13 +159,13 @@ Variant operator+(const Variant& left, const Variant& right) {
   if (a.Type() == VariantType::Double || b.Type() == VariantType::Double) return Variant(a.ToDouble() + b.ToDouble());
   if (a.Type() == VariantType::Integer && b.Type() == VariantType::Integer) {
     std::int64_t sum = 0;
-    if (zrw::port::AddOverflows(a.AsInteger(), b.AsInteger(), sum)) RaiseSumOverflow(a, b, "o intervalo dos inteiros");
+    if (zrw::port::AddOverflows(a.AsInteger(), b.AsInteger(), sum)) RaiseSumOverflow(a, b, Tr("the range of integers"));
     return Variant(sum);
   }
   std::int64_t sum = 0;
   if (zrw::port::AddOverflows(AsDecimalOperand(a).units, AsDecimalOperand(b).units, sum) || sum > kMaxDecimalUnits ||
       sum < -kMaxDecimalUnits) {
-    RaiseSumOverflow(a, b, "a precisão decimal");
+    RaiseSumOverflow(a, b, Tr("the decimal precision"));
   }
   return Variant(Decimal{sum});
 }

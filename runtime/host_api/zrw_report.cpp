@@ -4,6 +4,7 @@
 
 #include "host/zrw_report.h"
 #include "runtime/host_api/call_trace.h"
+#include "runtime/text/messages.h"
 
 using namespace zrw::runtime;
 
@@ -45,7 +46,7 @@ TzrwReport::~TzrwReport() { ReportRegistry::Instance().Remove(this); }
 
 TzpqQuery& TzrwReport::GetQueries(int index) {
   if (index != 0) {
-    throw Exception("Consulta de índice " + std::to_string(index) + " não existe: o relatório tem 1 consulta.");
+    throw Exception(Say("Query of index {0} does not exist: the report has 1 query.", {std::to_string(index)}));
   }
   return query_;
 }

@@ -5,6 +5,7 @@
 
 #include "host/exception.h"
 #include "runtime/sql/connection.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -15,7 +16,7 @@ thread_local std::unique_ptr<TzSQLConnection> defaultConnection;
 }  // namespace
 
 TzSQLConnection& DefaultConnection() {
-  if (defaultConnection == nullptr) throw Exception("Nenhum banco de dados aberto.");
+  if (defaultConnection == nullptr) throw Exception(Tr("No database is open."));
   return *defaultConnection;
 }
 

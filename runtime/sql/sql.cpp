@@ -4,6 +4,7 @@
 #include "host/exception.h"
 #include "runtime/host_api/call_trace.h"
 #include "runtime/sql/connection.h"
+#include "runtime/text/messages.h"
 
 using namespace zrw::runtime;
 
@@ -27,7 +28,7 @@ void RefreshSQL(TzClientDataSet& result, const TParams* params, bool /*openResul
   ReportedCall(
       [&] {
         const auto& source = result.Internals().Source();
-        if (!source) throw Exception("O conjunto de dados não é o resultado de uma consulta.");
+        if (!source) throw Exception(Tr("The dataset is not the result of a query."));
         LoadQuery(result, *source, params, UnboundPlaceholder::Raise);
       },
       [&](HostCallObserver& observer, const Exception* error) {

@@ -2,6 +2,7 @@
 #include "runtime/date_text.h"
 
 #include "host/exception.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -188,7 +189,7 @@ std::string StorageDateText(TDateTime value) {
 }
 
 void RaiseInvalidDate(std::string_view text) {
-  throw Exception("'" + std::string(text) + "' não é uma data válida.");
+  throw Exception(Say("'{0}' is not a valid date.", {text}));
 }
 
 }  // namespace zrw::runtime

@@ -20,6 +20,7 @@
 #include "host/exception.h"
 #include "port/compiler.h"
 #include "runtime/text/hash.h"
+#include "runtime/text/messages.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct AmountLayout {
 };
 
 [[noreturn]] void RaiseInvalidFormat(std::string_view format) {
-  throw Exception("Formato inválido: '" + std::string(format) + "'.");
+  throw Exception(zrw::runtime::Say("Invalid format: '{0}'.", {format}));
 }
 
 // The directives of a format: split at ';' and ',' outside parentheses.
@@ -226,7 +227,7 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
 
 std::string zFormatStr(std::string_view format, double value) {
   const AmountLayout& layout = CachedLayout(format);
-  if (!std::isfinite(value)) throw Exception("Valor inválido para formatação.");
+  if (!std::isfinite(value)) throw Exception(zrw::runtime::Tr("Invalid value for formatting."));
   ScaledDigits digits;
   ScaleExactly(std::fabs(value), layout, digits);
   const bool negative = value < 0 && !digits.zero;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/exception.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -118,7 +119,7 @@ std::string DoubleText(double value) {
 }
 
 void RaiseNotNumeric(std::string_view text) {
-  throw Exception("Valor '" + std::string(text) + "' não é numérico.");
+  throw Exception(Say("Value '{0}' is not numeric.", {text}));
 }
 
 }  // namespace zrw::runtime

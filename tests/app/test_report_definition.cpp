@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"KeepWithNextNotSections", "module = \"velmaro\"\nquery = \"q\"\n[page]\nkeep_with_next = 14\n",
                   "4: 'page.keep_with_next' must be a list of section numbers."},
         FaultCase{"AmountFormatUnknown", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = \"XX(1)\"\n",
-                  "4: 'format.amount' is no amount format: Formato inválido: 'XX(1)'."},
+                  "4: 'format.amount' is no amount format: Invalid format: 'XX(1)'."},
         FaultCase{"AmountFormatNotText", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = 2\n",
                   "4: 'format.amount' must be a text."},
         FaultCase{"UnknownFormatKey", "module = \"velmaro\"\nquery = \"q\"\n[format]\ndate = \"x\"\n",

@@ -68,7 +68,7 @@ TEST_F(TraceWriterTest, WritesEveryOperationWithItsKeysInOrder) {
 }
 
 TEST_F(TraceWriterTest, ACallThatRaisedCarriesItsErrorInPlaceOfTheResult) {
-  const Exception error("Empresa 3 não cadastrada.");
+  const Exception error("Company 3 is not registered.");
   const auto lines = Written([&](TraceWriter& trace) {
     trace.NomeEmpresa(3, "", &error);
     trace.GetValues(std::string(129, 'p'), "", &error);
@@ -78,11 +78,11 @@ TEST_F(TraceWriterTest, ACallThatRaisedCarriesItsErrorInPlaceOfTheResult) {
   EXPECT_THAT(
       lines,
       ElementsAre(
-          R"({"op": "NomeEmpresa", "code": 3, "error": "Empresa 3 não cadastrada."})",
+          R"({"op": "NomeEmpresa", "code": 3, "error": "Company 3 is not registered."})",
           R"({"op": "GetValues", "name": ")" + std::string(129, 'p') +
-              R"(", "error": "Empresa 3 não cadastrada."})",
-          R"({"op": "CSLShowProgress", "position": 4, "count": 9, "error": "Empresa 3 não cadastrada."})",
-          R"({"op": "ExecutarSQL", "sql": "select x", "params": [], "error": "Empresa 3 não cadastrada."})"));
+              R"(", "error": "Company 3 is not registered."})",
+          R"({"op": "CSLShowProgress", "position": 4, "count": 9, "error": "Company 3 is not registered."})",
+          R"({"op": "ExecutarSQL", "sql": "select x", "params": [], "error": "Company 3 is not registered."})"));
 }
 
 // Every text of a line is a valid JSON string however odd the data: escapes where JSON needs them,

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BadDatabasePath",
                     {"print", "report.toml", "--db", "absent.sqlite", "--trace", "trace.jsonl"},
                     1,
-                    "zrw: Não foi possível abrir o banco de dados 'absent.sqlite': "},
+                    "zrw: Cannot open the database 'absent.sqlite': "},
         FailureCase{"MissingModule",
                     {"print", "bad.toml", "--trace", "trace.jsonl"},
                     1,

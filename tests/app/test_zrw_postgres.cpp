@@ -173,21 +173,21 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
   };
   const std::vector<Case> cases = {
       {Example("provisao-ferias/report.toml").string(), "postgresql://zrw@127.0.0.1:1/folha", {},
-       "zrw: Não foi possível conectar ao servidor PostgreSQL 127.0.0.1:1, banco de dados folha: "},
+       "zrw: Cannot connect to the PostgreSQL server 127.0.0.1:1, database folha: "},
       {Example("provisao-ferias/report.toml").string(),
        "postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket, {},
-       "zrw: Não foi possível conectar ao servidor PostgreSQL " + socket + ":5432, banco de dados zrw_test: "},
-      {"missing.toml", schema_.Uri(), {}, "zrw: Erro na consulta no servidor PostgreSQL " + socket + ":5432, "},
-      {"writes.toml", schema_.Uri(), {}, "zrw: Erro na consulta no servidor PostgreSQL " + socket + ":5432, "},
-      {"slow.toml", schema_.Uri(), {}, "zrw: A consulta passou do tempo limite de 1 s no servidor PostgreSQL "},
+       "zrw: Cannot connect to the PostgreSQL server " + socket + ":5432, database zrw_test: "},
+      {"missing.toml", schema_.Uri(), {}, "zrw: The query failed on the PostgreSQL server " + socket + ":5432, "},
+      {"writes.toml", schema_.Uri(), {}, "zrw: The query failed on the PostgreSQL server " + socket + ":5432, "},
+      {"slow.toml", schema_.Uri(), {}, "zrw: The query passed the time limit of 1 s on the PostgreSQL server "},
       {"missing.toml", schema_.Uri(), {"--statement-timeout=-1"}, "zrw: --statement-timeout"},
-      {"far-date.toml", schema_.Uri(), {}, "zrw: Valor '65536-01-01' não cabe no campo datafutura do tipo data."},
-      {"far-time.toml", schema_.Uri(), {}, "zrw: Valor '32768-01-01 10:00:00' não cabe no campo hora do tipo data e hora."},
-      {"copy-out.toml", schema_.Uri(), {}, "zrw: O comando 'copy' não é executado no servidor PostgreSQL " + socket},
-      {"copy-in.toml", schema_.Uri(), {}, "zrw: O comando 'COPY' não é executado no servidor PostgreSQL " + socket},
-      {"copy-program.toml", schema_.Uri(), {}, "zrw: O comando 'Copy' não é executado no servidor PostgreSQL "},
-      {"copy-file.toml", schema_.Uri(), {}, "zrw: O comando 'copy' não é executado no servidor PostgreSQL "},
-      {"do-copy.toml", schema_.Uri(), {}, "zrw: O comando 'do' não é executado no servidor PostgreSQL "},
+      {"far-date.toml", schema_.Uri(), {}, "zrw: Value '65536-01-01' does not fit the field datafutura of type date."},
+      {"far-time.toml", schema_.Uri(), {}, "zrw: Value '32768-01-01 10:00:00' does not fit the field hora of type date and time."},
+      {"copy-out.toml", schema_.Uri(), {}, "zrw: The command 'copy' is not run on the PostgreSQL server " + socket},
+      {"copy-in.toml", schema_.Uri(), {}, "zrw: The command 'COPY' is not run on the PostgreSQL server " + socket},
+      {"copy-program.toml", schema_.Uri(), {}, "zrw: The command 'Copy' is not run on the PostgreSQL server "},
+      {"copy-file.toml", schema_.Uri(), {}, "zrw: The command 'copy' is not run on the PostgreSQL server "},
+      {"do-copy.toml", schema_.Uri(), {}, "zrw: The command 'do' is not run on the PostgreSQL server "},
   };
   for (const Case& failing : cases) {
     SCOPED_TRACE(failing.definition + " on " + failing.database);
@@ -280,8 +280,8 @@ TEST_F(ZrwPostgresTest, AServerThatStopsAnsweringEndsTheRunSoonAfterTheTimeout) 
   if (!backend.empty()) kill(std::stoi(backend), SIGCONT);
   ASSERT_FALSE(backend.empty()) << run.err;
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.err, AllOf(StartsWith("zrw: A consulta passou do tempo limite de 3 s no servidor PostgreSQL "),
-                             HasSubstr("que não respondeu nem ao cancelamento: a conexão foi encerrada.")));
+  EXPECT_THAT(run.err, AllOf(StartsWith("zrw: The query passed the time limit of 3 s on the PostgreSQL server "),
+                             HasSubstr("which did not answer even the cancel: the connection was closed.")));
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(ZrwPrintTest, AFailedRunLeavesTheOutputFileAsItWasAndNoTemporaryFile) {
     WriteFile(folder_ / "report.out", "the last good report");
     const ZrwRun run = Print({"--format", format, "-o", "report.out"});
     EXPECT_EQ(run.status, 1) << format;
-    EXPECT_EQ(run.err, "zrw: Empresa 2 não cadastrada.\n");
+    EXPECT_EQ(run.err, "zrw: Company 2 is not registered.\n");
     EXPECT_EQ(ReadFile(folder_ / "report.out"), "the last good report");
     EXPECT_THAT(folder_.FileNames(), ElementsAre("report.out", "tiny.sqlite"));
   }

@@ -90,11 +90,11 @@ TEST_F(ZrwTraceTest, SectionFalseAlwaysRefusesEveryCallThroughTheReportAndThePlu
 TEST_F(ZrwTraceTest, ACallThatRaisesIsTracedWithItsErrorAndTheTraceIsKept) {
   RunSql(folder_ / "db.sqlite", "DELETE FROM Empresa WHERE CodigoEmpresa = 2;");
   const std::vector<std::string> trace = Trace({}, 1);
-  EXPECT_EQ(run_.err, "zrw: Empresa 2 não cadastrada.\n");
+  EXPECT_EQ(run_.err, "zrw: Company 2 is not registered.\n");
   ASSERT_GE(trace.size(), 2U);
   // The notice's query of company 1 is released on the way out.
   EXPECT_THAT(std::vector(trace.end() - 2, trace.end()),
-              ElementsAre(R"({"op": "NomeEmpresa", "code": 2, "error": "Empresa 2 não cadastrada."})",
+              ElementsAre(R"({"op": "NomeEmpresa", "code": 2, "error": "Company 2 is not registered."})",
                           R"({"op": "DestruirSQL", "empty": false})"));
   EXPECT_THAT(With(trace, R"("op": "NomeEmpresa")"), ::testing::SizeIs(2));
 }

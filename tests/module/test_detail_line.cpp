@@ -189,21 +189,21 @@ TEST_P(NullAmount, EndsRunNamingFirstNullColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Columns, NullAmount,
     ::testing::Values(
-        NullCase{"Adjustment", {"AJUSTETERCOFERIAS"}, "Valor nulo na coluna AJUSTETERCOFERIAS.", 0},
+        NullCase{"Adjustment", {"AJUSTETERCOFERIAS"}, "Null value in the column AJUSTETERCOFERIAS.", 0},
         NullCase{"ProvisionFgtsBeforeInss",
                  {"PROVISAOMESINSS", "PROVISAOMESFGTS"},
-                 "Valor nulo na coluna PROVISAOMESFGTS.",
+                 "Null value in the column PROVISAOMESFGTS.",
                  0},
         NullCase{"FirstGroupBeforeLaterOnes",
                  {"DIFERENCAPAGAMENTOREMUNERACAO", "AJUSTEPIS"},
-                 "Valor nulo na coluna AJUSTEPIS.",
+                 "Null value in the column AJUSTEPIS.",
                  0},
         NullCase{"OneThirdBonusDifference",
                  {"DIFERENCAPAGAMENTOTERCOFERIAS"},
-                 "Valor nulo na coluna DIFERENCAPAGAMENTOTERCOFERIAS.",
+                 "Null value in the column DIFERENCAPAGAMENTOTERCOFERIAS.",
                  0},
         // The salary is first read by the accumulation, after the detail line.
-        NullCase{"SalaryAfterTheDetailLine", {"VALORSAL"}, "Valor nulo na coluna VALORSAL.", 1}),
+        NullCase{"SalaryAfterTheDetailLine", {"VALORSAL"}, "Null value in the column VALORSAL.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DetailLine, ANullAmountInADecimalColumnIsRefusedInTheSameReadingOrder) {
@@ -215,7 +215,7 @@ TEST(DetailLine, ANullAmountInADecimalColumnIsRefusedInTheSameReadingOrder) {
 
 TEST(DetailLine, TotalsWrittenBeforeANullAmountKeepTheirValues) {
   ReportSession session(Rows().adjustment(1.0, 2.0, 0.0, 0.0, 0.0).set("PROVISAOMESPIS", Variant()));
-  EXPECT_EQ(ErrorOf(session), "Valor nulo na coluna PROVISAOMESPIS.");
+  EXPECT_EQ(ErrorOf(session), "Null value in the column PROVISAOMESPIS.");
   EXPECT_EQ(session.Value("T1"), "3,00");
   EXPECT_EQ(session.Value("T2"), "0,00");
   EXPECT_EQ(session.Host().Count("GetValues"), 3);  // the options only: pTipo is never reached

@@ -170,7 +170,7 @@ TEST(RunSetUp, PQuebraPaginaTextChoosesWhetherACompanyChangeEndsThePage) {
 TEST(RunSetUp, EveryMissingInputColumnIsNamedBeforeAnythingIsPrinted) {
   for (const std::string& column : InputColumnNames()) {
     ReportSession session(Rows().without(column));
-    EXPECT_EQ(ErrorOf(session), "Campo '" + column + "' não encontrado.") << column;
+    EXPECT_EQ(ErrorOf(session), "Field '" + column + "' not found.") << column;
     EXPECT_THAT(session.Host().Trace({"RepPrintSection", "SetIndexFieldNames", "DestruirSQL"}), IsEmpty())
         << column;
   }
@@ -178,7 +178,7 @@ TEST(RunSetUp, EveryMissingInputColumnIsNamedBeforeAnythingIsPrinted) {
 
 TEST(RunSetUp, TheFirstMissingColumnInResolutionOrderIsNamed) {
   ReportSession session(Rows().without("SEQ").without("Compet"));
-  EXPECT_EQ(ErrorOf(session), "Campo 'Compet' não encontrado.");
+  EXPECT_EQ(ErrorOf(session), "Field 'Compet' not found.");
 }
 
 TEST(RunSetUp, ColumnNamesMatchWithoutRegardToCase) {
@@ -278,7 +278,7 @@ TEST(MainLoop, AStopLaterStillSkipsTheBreaksOfThatRow) {
 TEST(MainLoop, AnErrorInAStepEndsTheRunWhereItOccurs) {
   // The second row's amount has no value: its detail line raises after the first row was printed.
   ReportSession session(Rows().contract(1).next().contract(2).set("AJUSTEINSS", Variant()));
-  EXPECT_EQ(ErrorOf(session), "Valor nulo na coluna AJUSTEINSS.");
+  EXPECT_EQ(ErrorOf(session), "Null value in the column AJUSTEINSS.");
   EXPECT_THAT(session.Host().Sections(), ElementsAre(14, 14, 14, 8));
   EXPECT_THAT(session.Host().Trace({"CSLShowProgress", "DestruirSQL"}),
               ElementsAre("CSLShowProgress(1,2)=false"));

@@ -197,7 +197,7 @@ TEST_F(NoticePerCompany, TheQueryIsReleasedAfterAStop) {
 TEST(NoticeRelease, AnErrorAfterANoticeStillReleasesTheQuery) {
   // The second company's row has no salary: its accumulation raises after company 1's notice.
   ReportSession session(Rows().company(1).next().company(2).salary(Variant()));
-  EXPECT_EQ(ErrorOf(session), "Valor nulo na coluna VALORSAL.");
+  EXPECT_EQ(ErrorOf(session), "Null value in the column VALORSAL.");
   EXPECT_THAT(session.Host().Trace({"ExecutarSQL", "RefreshSQL", "DestruirSQL"}),
               ElementsAre("ExecutarSQL(pCodigoEmpresa:integer=1,pDataIni:date=2026-11-01 00:00:00,"
                           "pDataFin:date=2026-12-01 00:00:00)=0",
@@ -209,7 +209,7 @@ TEST(NoticeFailure, ABadCompetenceEndsTheRunWithoutTheNotice) {
     ReportSession session{Rows()};
     session.Db().employee(1, 1, "Ana").transfer(1, 1, "2026-11-10");
     session.Param("pCompet", competence);
-    EXPECT_EQ(ErrorOf(session), std::string("'") + competence + "' não é uma data válida.") << competence;
+    EXPECT_EQ(ErrorOf(session), std::string("'") + competence + "' is not a valid date.") << competence;
     EXPECT_THAT(NoticeLines(session.Host()), IsEmpty()) << competence;
     EXPECT_THAT(session.Host().Trace({"ExecutarSQL", "DestruirSQL"}), IsEmpty()) << competence;
   }

@@ -80,7 +80,7 @@ TEST(DataSetFields, FieldByNameIgnoresLetterCaseAndNamesAMissingColumn) {
   EXPECT_EQ(dataset.FieldByName("nomefunc").AsString(), "Ana");
   EXPECT_EQ(dataset.FieldByName("NomeFunc").Index(), 1);
   EXPECT_EQ(&dataset.Fields(1), &dataset.FieldByName("NOMEFUNC"));
-  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("CodigoEstab"); }), "Campo 'CodigoEstab' não encontrado.");
+  EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("CodigoEstab"); }), "Field 'CodigoEstab' not found.");
   EXPECT_THROW(dataset.Fields(2), Exception);
   EXPECT_THROW(dataset.Fields(-1), Exception);
   EXPECT_THROW(dataset.AddField("codigoempresa", TFieldType::ftString), Exception);
@@ -135,7 +135,7 @@ TEST(DataSetFields, AppendStringAddsTheTextAsStringReads) {
 TEST(DataSetFields, ANullReadAsANumberNamesTheColumn) {
   auto owned = MakeDataSet({{"VALORSAL", TFieldType::ftFloat}}, {{Variant()}});
   TzClientDataSet& dataset = *owned;
-  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Valor nulo na coluna VALORSAL.");
+  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Null value in the column VALORSAL.");
 }
 
 TEST(DataSetFields, IntegerReadsRefuseFractionsAndBadTextNamingTheColumn) {
@@ -148,13 +148,13 @@ TEST(DataSetFields, IntegerReadsRefuseFractionsAndBadTextNamingTheColumn) {
                             {4.0, Dec("3"), "-12", -7, Variant()}});
   TzClientDataSet& dataset = *owned;
   EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("F").AsInteger(); }),
-            "Valor '2.5' da coluna F não é um número inteiro.");
+            "Value '2.5' of the column F is not a whole number.");
   EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("D").AsInteger(); }),
-            "Valor '1.5' da coluna D não é um número inteiro.");
+            "Value '1.5' of the column D is not a whole number.");
   EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("S").AsInteger(); }),
-            "Valor '12,5' da coluna S não é um número inteiro.");
+            "Value '12,5' of the column S is not a whole number.");
   EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("BIG").AsInteger(); }),
-            "Valor '1099511627776' da coluna BIG não cabe em 32 bits.");
+            "Value '1099511627776' of the column BIG does not fit in 32 bits.");
   EXPECT_THROW(dataset.FieldByName("T").AsInteger(), Exception);
   dataset.Next();
   EXPECT_EQ(dataset.FieldByName("F").AsInteger(), 4);
@@ -168,7 +168,7 @@ TEST(DataSetFields, TextReadAsANumberMustBeNumeric) {
   TzClientDataSet& dataset = *owned;
   EXPECT_DOUBLE_EQ(dataset.Fields(0).AsFloat(), 1.25);
   dataset.Next();
-  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Valor 'abc' não é numérico.");
+  EXPECT_EQ(ErrorOf([&] { dataset.Fields(0).AsFloat(); }), "Value 'abc' is not numeric.");
 }
 
 TEST(DataSetBuilding, AValueOfAnotherKindIsRefusedAndNothingIsAppended) {
@@ -177,7 +177,7 @@ TEST(DataSetBuilding, AValueOfAnotherKindIsRefusedAndNothingIsAppended) {
   EXPECT_EQ(ErrorOf([&] {
               dataset.AppendRecord(std::vector<Variant>{"abc", "x"});
             }),
-            "Valor 'abc' não cabe no campo N do tipo inteiro.");
+            "Value 'abc' does not fit the field N of type integer.");
   EXPECT_THROW(dataset.AppendRecord(std::vector<Variant>{1}), Exception);
   EXPECT_EQ(dataset.RecordCount(), 0);
   dataset.AppendRecord(std::vector<Variant>{1, 2});  // any value fits a text column as its text
@@ -228,7 +228,7 @@ TEST(DataSetOrder, AMissingFieldRaisesAndKeepsTheOrder) {
   auto owned = MakeDataSet({{"K", TFieldType::ftInteger}}, {{3}, {1}, {2}});
   TzClientDataSet& dataset = *owned;
   dataset.SetIndexFieldNames("K");
-  EXPECT_EQ(ErrorOf([&] { dataset.SetIndexFieldNames("K;Nada"); }), "Campo 'Nada' não encontrado.");
+  EXPECT_EQ(ErrorOf([&] { dataset.SetIndexFieldNames("K;Nada"); }), "Field 'Nada' not found.");
   EXPECT_THAT(Column(dataset, "K"), ElementsAre("1", "2", "3"));
   EXPECT_EQ(dataset.IndexFieldNames(), "K");
 }
@@ -420,7 +420,7 @@ TEST_F(DataSetLocate, NullMatchesNull) {
 TEST_F(DataSetLocate, NamesFieldsWithoutRegardToCaseAndChecksTheValues) {
   EXPECT_TRUE(Locate("EMP; nome", {1, "ana"}));
   EXPECT_EQ(Seq(), 4);
-  EXPECT_EQ(ErrorOf([&] { Locate("Emp;Cargo", {1, 2}); }), "Campo 'Cargo' não encontrado.");
+  EXPECT_EQ(ErrorOf([&] { Locate("Emp;Cargo", {1, 2}); }), "Field 'Cargo' not found.");
   EXPECT_THROW(Locate("Emp;Nome", {1}), Exception);
 }
 
@@ -487,7 +487,7 @@ TEST(CDS, TakesAClientDataSetAndRefusesAnyOther) {
   TDataSet& asDataSet = client;
   EXPECT_EQ(&CDS(asDataSet), &client);
   OtherDataSet other;
-  EXPECT_EQ(ErrorOf([&] { CDS(other); }), "O conjunto de dados não é um TzClientDataSet.");
+  EXPECT_EQ(ErrorOf([&] { CDS(other); }), "The dataset is not a TzClientDataSet.");
   EXPECT_THROW(CDS(std::unique_ptr<TDataSet>(std::make_unique<OtherDataSet>())), Exception);
   EXPECT_NE(CDS(std::unique_ptr<TDataSet>(std::make_unique<TzClientDataSet>())), nullptr);
 }

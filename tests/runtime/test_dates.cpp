@@ -46,7 +46,7 @@ TEST_P(RefusedDateText, IsAnErrorNamingTheText) {
     VarToDateTime(Variant(text));
     FAIL() << "no error for " << text;
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "'" + text + "' não é uma data válida.");
+    EXPECT_EQ(error.Message(), "'" + text + "' is not a valid date.");
   }
 }
 
@@ -80,7 +80,7 @@ TEST(EncodeDateTime, AnImpossibleDateIsAnError) {
     EncodeDateTime(2023, 2, 29);
     FAIL() << "no error";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "'2023-02-29' não é uma data válida.");
+    EXPECT_EQ(error.Message(), "'2023-02-29' is not a valid date.");
   }
 }
 

@@ -103,7 +103,7 @@ TEST(AmountFormat, NotANumberOrInfinityIsAnError) {
       zFormatStr(kAmount, value);
       FAIL() << "no error for " << value;
     } catch (const Exception& error) {
-      EXPECT_EQ(error.Message(), "Valor inválido para formatação.");
+      EXPECT_EQ(error.Message(), "Invalid value for formatting.");
     }
   }
 }
@@ -114,7 +114,7 @@ TEST(AmountFormat, AnUnknownOrMalformedDirectiveIsAnError) {
       zFormatStr(format, 1);
       FAIL() << "no error for " << format;
     } catch (const Exception& error) {
-      EXPECT_EQ(error.Message(), "Formato inválido: '" + std::string(format) + "'.");
+      EXPECT_EQ(error.Message(), "Invalid format: '" + std::string(format) + "'.");
     }
   }
 }

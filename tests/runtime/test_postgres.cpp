@@ -101,14 +101,14 @@ TEST_F(PostgresTest, DatesBeyondTheYearsOfTheRuntimeAreRefusedByColumn) {
   EXPECT_EQ(Run("select date '9999-12-31' as D")->Fields(0).Value(), Variant(EncodeDateTime(9999, 12, 31)));
   EXPECT_EQ(Run("select timestamp '0001-01-01 00:00' as D")->Fields(0).Value(), Variant(EncodeDateTime(1, 1, 1)));
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"date '10000-01-01'", "Valor '10000-01-01' não cabe no campo d do tipo data."},
-      {"date '32768-01-01'", "Valor '32768-01-01' não cabe no campo d do tipo data."},
-      {"date '65536-01-01'", "Valor '65536-01-01' não cabe no campo d do tipo data."},
-      {"date '5874897-12-31'", "Valor '5874897-12-31' não cabe no campo d do tipo data."},
-      {"date '0001-12-31 BC'", "Valor '0001-12-31 BC' não cabe no campo d do tipo data."},
-      {"timestamp '294276-12-31 23:59:59'", "Valor '294276-12-31 23:59:59' não cabe no campo d do tipo data e hora."},
-      {"timestamp '4713-01-01 12:00 BC'", "Valor '4713-01-01 12:00:00 BC' não cabe no campo d do tipo data e hora."},
-      {"timestamptz '10000-01-01 00:00+00'", "Valor '10000-01-01 00:00:00' não cabe no campo d do tipo data e hora."},
+      {"date '10000-01-01'", "Value '10000-01-01' does not fit the field d of type date."},
+      {"date '32768-01-01'", "Value '32768-01-01' does not fit the field d of type date."},
+      {"date '65536-01-01'", "Value '65536-01-01' does not fit the field d of type date."},
+      {"date '5874897-12-31'", "Value '5874897-12-31' does not fit the field d of type date."},
+      {"date '0001-12-31 BC'", "Value '0001-12-31 BC' does not fit the field d of type date."},
+      {"timestamp '294276-12-31 23:59:59'", "Value '294276-12-31 23:59:59' does not fit the field d of type date and time."},
+      {"timestamp '4713-01-01 12:00 BC'", "Value '4713-01-01 12:00:00 BC' does not fit the field d of type date and time."},
+      {"timestamptz '10000-01-01 00:00+00'", "Value '10000-01-01 00:00:00' does not fit the field d of type date and time."},
   };
   for (const auto& [value, message] : cases) {
     const std::string query = "select " + value + " as D";
@@ -123,17 +123,17 @@ TEST_F(PostgresTest, NumericsAreExactUpToEighteenDigitsAndOthersAreRefusedByColu
   EXPECT_THAT(Column(*exact, "v"),
               ElementsAre("12345678901234.5678", "-99999999999999.9999", "0.3", "1.5", "100000000", "0.0001"));
   EXPECT_EQ(ErrorOf([] { Run("select 1.23456::numeric as Taxa"); }),
-            "Valor '1.23456' não cabe no campo taxa do tipo decimal.");
+            "Value '1.23456' does not fit the field taxa of type decimal.");
   EXPECT_EQ(ErrorOf([] { Run("select 123456789012345::numeric as Grande"); }),
-            "Valor '123456789012345' não cabe no campo grande do tipo decimal.");
-  EXPECT_EQ(ErrorOf([] { Run("select 'NaN'::numeric as Nada"); }), "Valor 'NaN' não cabe no campo nada do tipo decimal.");
+            "Value '123456789012345' does not fit the field grande of type decimal.");
+  EXPECT_EQ(ErrorOf([] { Run("select 'NaN'::numeric as Nada"); }), "Value 'NaN' does not fit the field nada of type decimal.");
 }
 
 TEST_F(PostgresTest, ATypeTheRuntimeCannotHoldIsNamedWithItsColumn) {
   EXPECT_EQ(ErrorOf([] { Run(R"(select 1 as "Certo", '{"a": 1}'::json as "Dados")"); }),
-            "O campo Dados é do tipo json, que o runtime não guarda; converta-o na consulta (para texto, por "
-            "exemplo).");
-  EXPECT_EQ(ErrorOf([] { Run("select 'infinity'::date as Fim"); }), "Valor 'infinity' não cabe no campo fim do tipo data.");
+            "The field Dados is of type json, which the runtime does not keep; convert it in the query (to text, for "
+            "example).");
+  EXPECT_EQ(ErrorOf([] { Run("select 'infinity'::date as Fim"); }), "Value 'infinity' does not fit the field fim of type date.");
 }
 
 TEST_F(PostgresTest, PlaceholdersBindByNameAndQuotedColonsStayText) {
@@ -153,7 +153,7 @@ TEST_F(PostgresTest, PlaceholdersBindByNameAndQuotedColonsStayText) {
   EXPECT_EQ(result->FieldByName("f").AsString(), "7");
   EXPECT_EQ(result->FieldByName("g").AsString(), "4");
   EXPECT_EQ(result->FieldByName("h").AsString(), ":pNome");
-  EXPECT_EQ(ErrorOf([] { Run("select :pAusente as x"); }), "O parâmetro 'pAusente' da consulta não tem valor.");
+  EXPECT_EQ(ErrorOf([] { Run("select :pAusente as x"); }), "The query's parameter 'pAusente' has no value.");
 }
 
 TEST_F(PostgresTest, ParametersCarryTheirTypesAndTextTakesTheTypeOfItsPlace) {
@@ -201,8 +201,8 @@ TEST_F(PostgresTest, ReadOnlyStatementsCannotWriteWhateverTheSqlSays) {
 TEST_F(PostgresTest, AQueryPastTheStatementTimeoutEndsWithAClearError) {
   Open({std::chrono::seconds(1), {}});
   EXPECT_THAT(ErrorOf([] { Run("select pg_sleep(5)"); }),
-              AllOf(StartsWith("A consulta passou do tempo limite de 1 s no servidor PostgreSQL "),
-                    HasSubstr("banco de dados zrw_test")));
+              AllOf(StartsWith("The query passed the time limit of 1 s on the PostgreSQL server "),
+                    HasSubstr("database zrw_test")));
   // The connection stays usable afterwards.
   EXPECT_EQ(NomeEmpresa(1, false), "Alfa Ltda");
 }
@@ -214,7 +214,7 @@ TEST_F(PostgresTest, TheTimeoutBoundsTheWholeQueryNotEachFetch) {
                 Run("select n, pg_sleep(case when n % 10000 = 1 then 0.6 else 0 end)::text as pausa"
                     " from generate_series(1, 30000) as n");
               }),
-              StartsWith("A consulta passou do tempo limite de 1 s no servidor PostgreSQL "));
+              StartsWith("The query passed the time limit of 1 s on the PostgreSQL server "));
 }
 
 TEST_F(PostgresTest, ResultsLargerThanOneFetchArriveWhole) {
@@ -239,12 +239,12 @@ TEST_F(PostgresTest, RefreshSqlAndNomeEmpresaRunOnTheServer) {
   RefreshSQL(*result, &params, true);
   EXPECT_EQ(result->Fields(0).AsString(), "Beta S.A.");
   EXPECT_EQ(NomeEmpresa(2, false), "Beta S.A.");
-  EXPECT_EQ(ErrorOf([] { NomeEmpresa(9, false); }), "Empresa 9 não cadastrada.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(9, false); }), "Company 9 is not registered.");
 }
 
 TEST_F(PostgresTest, AFailingStatementNamesTheServerTheDatabaseAndTheReason) {
   EXPECT_THAT(ErrorOf([] { Run("select * from Ausente"); }),
-              AllOf(StartsWith("Erro na consulta no servidor PostgreSQL "), HasSubstr(", banco de dados zrw_test: "),
+              AllOf(StartsWith("The query failed on the PostgreSQL server "), HasSubstr(", database zrw_test: "),
                     HasSubstr("relation \"ausente\" does not exist")));
 }
 
@@ -252,7 +252,7 @@ TEST_F(PostgresTest, AConnectionLostDuringTheRunIsToldAsSuch) {
   auto backend = Run("select pg_backend_pid() as pid");
   schema_.Exec("select pg_terminate_backend(" + backend->Fields(0).AsString() + ")");
   EXPECT_THAT(ErrorOf([] { NomeEmpresa(1, false); }),
-              AllOf(StartsWith("A conexão com o servidor PostgreSQL "), HasSubstr("foi perdida")));
+              AllOf(StartsWith("The connection to the PostgreSQL server "), HasSubstr("was lost")));
 }
 
 TEST(PostgresConnection, UnreachableOrRefusingServersAreNamedWithoutThePassword) {
@@ -263,21 +263,21 @@ TEST(PostgresConnection, UnreachableOrRefusingServersAreNamedWithoutThePassword)
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"postgresql://zrw@127.0.0.1:1/folha", "Não foi possível conectar ao servidor PostgreSQL 127.0.0.1:1, "
-                                             "banco de dados folha: ",
+      {"postgresql://zrw@127.0.0.1:1/folha", "Cannot connect to the PostgreSQL server 127.0.0.1:1, "
+                                             "database folha: ",
        "Connection refused"},
-      {"postgresql:///folha?host=/nonexistent/socket", "Não foi possível conectar ao servidor PostgreSQL "
-                                                       "/nonexistent/socket:5432, banco de dados folha: ",
+      {"postgresql:///folha?host=/nonexistent/socket", "Cannot connect to the PostgreSQL server "
+                                                       "/nonexistent/socket:5432, database folha: ",
        "No such file or directory"},
       {"postgresql://zrw_password:not-the-secret@/zrw_test?host=" + socket,
-       "Não foi possível conectar ao servidor PostgreSQL " + socket + ":5432, banco de dados zrw_test: ",
+       "Cannot connect to the PostgreSQL server " + socket + ":5432, database zrw_test: ",
        "password authentication failed for user \"zrw_password\""},
       {"postgresql:///zrw_test?host=" + socket + "&user=zrw&password=not-the-secret&port=notaport",
-       "Não foi possível conectar ao servidor PostgreSQL ", "invalid integer value \"notaport\""},
+       "Cannot connect to the PostgreSQL server ", "invalid integer value \"notaport\""},
       // A URI libpq cannot read: its message quotes the password, in either place, as written.
-      {"postgresql://zrw@127.0.0.1:1/folha?password=not-the-secret%zz", "Não foi possível conectar ao servidor PostgreSQL ",
+      {"postgresql://zrw@127.0.0.1:1/folha?password=not-the-secret%zz", "Cannot connect to the PostgreSQL server ",
        "invalid percent-encoded token: \"***\""},
-      {"postgresql://zrw:not  the-secret%zz@127.0.0.1:1/folha", "Não foi possível conectar ao servidor PostgreSQL ",
+      {"postgresql://zrw:not  the-secret%zz@127.0.0.1:1/folha", "Cannot connect to the PostgreSQL server ",
        "invalid percent-encoded token: \"***\""},
   };
   for (const Case& failing : cases) {

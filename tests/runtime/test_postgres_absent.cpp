@@ -9,7 +9,7 @@ namespace {
 
 TEST(PostgresAbsent, AServersUriIsRefusedByNameWithoutItsPassword) {
   EXPECT_EQ(ErrorOf([] { zrw::runtime::OpenDefaultDatabase("postgresql://zrw:segredo@db.exemplo/folha"); }),
-            "Esta compilação não tem PostgreSQL: 'postgresql://zrw:***@db.exemplo/folha' não pode ser aberto; "
+            "This build has no PostgreSQL: 'postgresql://zrw:***@db.exemplo/folha' cannot be opened; "
             "use um banco SQLite.");
   EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
 }

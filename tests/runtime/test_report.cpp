@@ -130,7 +130,7 @@ TEST_F(ReportObject, ReportsTheModulesCallsToTheObserverInOrder) {
   EXPECT_THAT(observer.calls,
               ElementsAre("SetValues pNome=Ana", "GetValues pNome=Ana", "RepPrintSection 8 report true",
                           "CSLShowProgress 1/1 false", "SetCSLIsPageEnd true", "SetIndexFieldNames K",
-                          "Locate K 1 true", "SetIndexFieldNames Nada error: Campo 'Nada' não encontrado."));
+                          "Locate K 1 true", "SetIndexFieldNames Nada error: Field 'Nada' not found."));
 }
 
 // A printer failing with an error of its own.
@@ -224,7 +224,7 @@ TEST(PowerParam, NamesOfMoreThan128CharactersAreRefused) {
   EXPECT_EQ(params.GetValues(accented), "ok");
 
   const std::string tooLong(129, 'p');
-  const std::string message = "Nome de parâmetro com mais de 128 caracteres: '" + tooLong + "'.";
+  const std::string message = "Parameter name longer than 128 characters: '" + tooLong + "'.";
   RecordingObserver observer;
   for (const auto& call : {std::function<void()>([&] { params.SetValues(tooLong, "x"); }),
                            std::function<void()>([&] { params.GetValues(tooLong); })}) {

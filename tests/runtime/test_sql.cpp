@@ -154,7 +154,7 @@ TEST_F(SqlTest, DecimalsAreReadExactlyFromTheirText) {
 TEST_F(SqlTest, ADecimalBeyondItsPrecisionIsAnError) {
   Exec("CREATE TABLE Grande (V DECIMAL); INSERT INTO Grande VALUES (100000000000000);");
   EXPECT_EQ(ErrorOf([] { Run("select V from Grande"); }),
-            "Valor '100000000000000' não cabe no campo V do tipo decimal.");
+            "Value '100000000000000' does not fit the field V of type decimal.");
 }
 
 struct BadCellCase {
@@ -176,15 +176,15 @@ TEST_P(SqlBadCell, IsAnErrorNamingTheValueAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, SqlBadCell,
     testing::Values(
-        BadCellCase{"TextInInteger", "INTEGER", "'abc'", "Valor 'abc' não cabe no campo X do tipo inteiro."},
+        BadCellCase{"TextInInteger", "INTEGER", "'abc'", "Value 'abc' does not fit the field X of type integer."},
         BadCellCase{"FractionInInteger", "INTEGER", "2.5",
-                    "Valor '2.5' não cabe no campo X do tipo inteiro."},
-        BadCellCase{"TextInReal", "REAL", "'1,5x'", "Valor '1,5x' não cabe no campo X do tipo real."},
+                    "Value '2.5' does not fit the field X of type integer."},
+        BadCellCase{"TextInReal", "REAL", "'1,5x'", "Value '1,5x' does not fit the field X of type real."},
         BadCellCase{"FifthPlaceInDecimal", "DECIMAL(18,4)", "'12.34567'",
-                    "Valor '12.34567' não cabe no campo X do tipo decimal."},
-        BadCellCase{"WordInDate", "DATE", "'ontem'", "Valor 'ontem' não cabe no campo X do tipo data."},
+                    "Value '12.34567' does not fit the field X of type decimal."},
+        BadCellCase{"WordInDate", "DATE", "'ontem'", "Value 'ontem' does not fit the field X of type date."},
         BadCellCase{"ImpossibleDateTime", "DATETIME", "'2024-02-30'",
-                    "Valor '2024-02-30' não cabe no campo X do tipo data e hora."}),
+                    "Value '2024-02-30' does not fit the field X of type date and time."}),
     [](const testing::TestParamInfo<BadCellCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SqlTest, DateParametersBindAsDatesWithoutAndWithATime) {
@@ -238,7 +238,7 @@ TEST_F(SqlTest, APlaceholderOfAnotherFormIsRefused) {
   params.CreateParam(TFieldType::ftInteger, "pCodigo", TParamType::ptInput).SetAsInteger(1);
   for (const std::string placeholder : {"@pCodigo", "$pCodigo", "?1", ":1", ":pCodigo::int"}) {
     EXPECT_EQ(ErrorOf([&] { Run("select Nome from Transf where Codigo = " + placeholder, &params); }),
-              "O parâmetro '" + placeholder + "' da consulta não tem a forma :nome.");
+              "The query's parameter '" + placeholder + "' is not of the form :name.");
   }
 }
 
@@ -255,33 +255,33 @@ TEST_F(SqlTest, AParameterHoldingSqlStaysData) {
 }
 
 TEST_F(SqlTest, ErrorsCarryTheDatabasesMessage) {
-  EXPECT_EQ(ErrorOf([] { Run("select * from Nada"); }), "Erro na consulta: no such table: Nada.");
-  EXPECT_EQ(ErrorOf([] { Run("select Nada from Transf"); }), "Erro na consulta: no such column: Nada.");
+  EXPECT_EQ(ErrorOf([] { Run("select * from Nada"); }), "The query failed: no such table: Nada.");
+  EXPECT_EQ(ErrorOf([] { Run("select Nada from Transf"); }), "The query failed: no such column: Nada.");
   TParams params;
   EXPECT_EQ(ErrorOf([&] { Run("select * from Transf where Codigo = :pCodigo", &params); }),
-            "O parâmetro 'pCodigo' da consulta não tem valor.");
+            "The query's parameter 'pCodigo' has no value.");
   EXPECT_EQ(ErrorOf([] { Run("select * from Transf where Codigo = :pCodigo"); }),
-            "O parâmetro 'pCodigo' da consulta não tem valor.");
+            "The query's parameter 'pCodigo' has no value.");
   EXPECT_THAT(ErrorOf([] { Run("select * from Transf where Codigo = ?"); }),
-              StartsWith("O parâmetro 1 da consulta"));
-  EXPECT_EQ(ErrorOf([] { Run("  "); }), "A consulta está vazia.");
+              StartsWith("The query's parameter 1 has no name"));
+  EXPECT_EQ(ErrorOf([] { Run("  "); }), "The query is empty.");
 }
 
 TEST_F(SqlTest, OnlyOneStatementRuns) {
   EXPECT_THAT(ErrorOf([] { Run("select 1; delete from Empresa"); }),
-              StartsWith("A consulta tem mais de um comando"));
+              StartsWith("The query has more than one command"));
   EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
   EXPECT_EQ(Run("select 1;")->RecordCount(), 1);
   // What follows the statement's end may be notes, which are no command.
   EXPECT_EQ(Run("select 1; -- a note")->RecordCount(), 1);
   EXPECT_EQ(Run("select 1; /* a note */ ;\n-- another\n")->RecordCount(), 1);
   EXPECT_THAT(ErrorOf([] { Run("select 1; -- a note\ndelete from Empresa"); }),
-              StartsWith("A consulta tem mais de um comando"));
+              StartsWith("The query has more than one command"));
 }
 
 TEST_F(SqlTest, AReadOnlyQueryNeverChangesTheDatabase) {
   EXPECT_EQ(ErrorOf([] { Run("delete from Empresa"); }),
-            "A consulta 'delete from Empresa' alteraria o banco de dados; só leituras são aceitas.");
+            "The query 'delete from Empresa' would change the database; only reads are accepted.");
   EXPECT_THROW(zrw::runtime::RunQuery("insert into Empresa values (3, 'Gama')", TParams()), Exception);
   EXPECT_THROW(zrw::runtime::RunQuery("drop table Empresa", TParams()), Exception);
   EXPECT_EQ(Run("select * from Empresa")->RecordCount(), 2);
@@ -329,7 +329,7 @@ TEST_F(SqlTest, RefreshSqlKeepsTheOldRowsOnError) {
   EXPECT_THAT(Column(*result, "Nome"), ElementsAre("Davi", "Eva"));
   TzClientDataSet notAQuery;
   EXPECT_EQ(ErrorOf([&] { RefreshSQL(notAQuery, &params, true); }),
-            "O conjunto de dados não é o resultado de uma consulta.");
+            "The dataset is not the result of a query.");
 }
 
 TEST_F(SqlTest, RefreshSqlKeepsTheIndexFieldNames) {
@@ -352,8 +352,8 @@ TEST_F(SqlTest, DestruirSqlReleasesAndEmptiesTheReference) {
 TEST_F(SqlTest, NomeEmpresaReadsTheCompanyTable) {
   EXPECT_EQ(NomeEmpresa(2, false), "Beta S.A.");
   EXPECT_EQ(NomeEmpresa(1, true), "Alfa Ltda");
-  EXPECT_EQ(ErrorOf([] { NomeEmpresa(99, false); }), "Empresa 99 não cadastrada.");
-  EXPECT_EQ(ErrorOf([] { NomeEmpresa(-1, false); }), "Empresa -1 não cadastrada.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(99, false); }), "Company 99 is not registered.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(-1, false); }), "Company -1 is not registered.");
 }
 
 // Records the SQL calls reported to the host's observer.
@@ -400,9 +400,9 @@ TEST_F(SqlTest, TheModulesSqlCallsAreReportedButNotTheHostsOwnQuery) {
       observer.calls,
       ElementsAre("ExecutarSQL select Nome from Transf where Codigo >= :pCodigo pCodigo=4 rows 2",
                   "RefreshSQL pCodigo=5 rows 1",
-                  "RefreshSQL rows 0 error: O parâmetro 'pCodigo' da consulta não tem valor.",
-                  "ExecutarSQL select * from Nada rows 0 error: Erro na consulta: no such table: Nada.",
-                  "NomeEmpresa 1 Alfa Ltda", "NomeEmpresa 7  error: Empresa 7 não cadastrada.", "DestruirSQL",
+                  "RefreshSQL rows 0 error: The query's parameter 'pCodigo' has no value.",
+                  "ExecutarSQL select * from Nada rows 0 error: The query failed: no such table: Nada.",
+                  "NomeEmpresa 1 Alfa Ltda", "NomeEmpresa 7  error: Company 7 is not registered.", "DestruirSQL",
                   "DestruirSQL empty"));
 }
 
@@ -410,15 +410,15 @@ TEST(DefaultDatabase, IsNeededToRunAQuery) {
   zrw::runtime::CloseDefaultDatabase();
   EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
   EXPECT_EQ(ErrorOf([] { ExecutarSQL("select 1", nullptr, true, true, -1, "", nullptr, true); }),
-            "Nenhum banco de dados aberto.");
-  EXPECT_EQ(ErrorOf([] { NomeEmpresa(1, false); }), "Nenhum banco de dados aberto.");
+            "No database is open.");
+  EXPECT_EQ(ErrorOf([] { NomeEmpresa(1, false); }), "No database is open.");
 }
 
 TEST_F(SqlTest, AFailedOpenLeavesNoDefaultConnection) {
   const std::string missing = TemporaryPath();
   EXPECT_THROW(zrw::runtime::OpenDefaultDatabase(missing), Exception);
   EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
-  EXPECT_EQ(ErrorOf([] { Run("select * from Empresa"); }), "Nenhum banco de dados aberto.");
+  EXPECT_EQ(ErrorOf([] { Run("select * from Empresa"); }), "No database is open.");
 }
 
 // A query's temporary files are bounded, so a runaway sort ends with an error instead of filling the
@@ -431,7 +431,7 @@ TEST_F(SqlTest, ARunawaySortEndsWhenItsTemporarySpaceRunsOut) {
       "select count(*) as N from (select printf('%080d', i) as t from n order by t desc limit 1000000)";
   for (int run = 0; run < 3; ++run) EXPECT_EQ(Run(fittingSort)->FieldByName("N").AsInteger(), 60000);
   EXPECT_EQ(ErrorOf([] { Run("with recursive n(i) as (select 1 union all select i + 1 from n) select i from n order by i"); }),
-            "A consulta precisou de mais de 16 MiB de espaço temporário e foi interrompida.");
+            "The query needed more than 16 MiB of temporary space and was interrupted.");
   EXPECT_EQ(Run(fittingSort)->FieldByName("N").AsInteger(), 60000);
 }
 
@@ -456,7 +456,7 @@ TEST(QueryPlaceholders, AreTheNamesSqliteBinds) {
 TEST(DefaultDatabase, AMissingFileIsNotCreated) {
   const std::string path = TemporaryPath();
   EXPECT_THAT(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
-              StartsWith("Não foi possível abrir o banco de dados '" + path + "': "));
+              StartsWith("Cannot open the database '" + path + "': "));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
 }
@@ -465,7 +465,7 @@ TEST(DefaultDatabase, AFileThatIsNotADatabaseIsRefused) {
   const std::string path = TemporaryPath();
   std::ofstream(path) << "isto não é um banco de dados, apenas texto comum com linhas suficientes\n";
   EXPECT_EQ(ErrorOf([&] { zrw::runtime::OpenDefaultDatabase(path); }),
-            "Não foi possível abrir o banco de dados '" + path + "': file is not a database.");
+            "Cannot open the database '" + path + "': file is not a database.");
   std::filesystem::remove(path);
 }
 

@@ -70,13 +70,13 @@ TEST_P(VariantSumError, RaisesNamingTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, VariantSumError,
-    testing::Values(ErrorCase{"Word", Variant("abc"), Variant(1), "Valor 'abc' não é numérico."},
-                    ErrorCase{"EmptyText", Variant(1), Variant(""), "Valor '' não é numérico."},
-                    ErrorCase{"Blanks", Variant(" 12"), Variant(1), "Valor ' 12' não é numérico."},
-                    ErrorCase{"Grouped", Variant("1.234,5"), Variant(1), "Valor '1.234,5' não é numérico."},
-                    ErrorCase{"Exponent", Variant("1e5"), Variant(1), "Valor '1e5' não é numérico."},
+    testing::Values(ErrorCase{"Word", Variant("abc"), Variant(1), "Value 'abc' is not numeric."},
+                    ErrorCase{"EmptyText", Variant(1), Variant(""), "Value '' is not numeric."},
+                    ErrorCase{"Blanks", Variant(" 12"), Variant(1), "Value ' 12' is not numeric."},
+                    ErrorCase{"Grouped", Variant("1.234,5"), Variant(1), "Value '1.234,5' is not numeric."},
+                    ErrorCase{"Exponent", Variant("1e5"), Variant(1), "Value '1e5' is not numeric."},
                     ErrorCase{"DateTime", Variant(EncodeDateTime(2024, 3, 1)), Variant(1),
-                              "Valor '2024-03-01' não é numérico."}),
+                              "Value '2024-03-01' is not numeric."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(VariantSum, DecimalOverflowIsAnErrorNeverAWrap) {
@@ -102,7 +102,7 @@ TEST(DecimalParse, KeepsFourPlacesExactlyAndRefusesMore) {
     Dec("0.00001");
     FAIL() << "no error";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Valor '0.00001' excede a precisão decimal.");
+    EXPECT_EQ(error.Message(), "Value '0.00001' exceeds the decimal precision.");
   }
   EXPECT_THROW(Dec("1000000000000000"), Exception);
 }
@@ -126,7 +126,7 @@ TEST(VariantToDouble, NullIsAnError) {
     (void)Variant().ToDouble();
     FAIL() << "no error";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Valor nulo.");
+    EXPECT_EQ(error.Message(), "Null value.");
   }
   EXPECT_DOUBLE_EQ(Variant("2,5").ToDouble(), 2.5);
 }

@@ -135,7 +135,7 @@ TEST_F(EmployeeList, AMissingKeyColumnFailsBeforeAnythingIsPrinted) {
     Print(rows);
     ADD_FAILURE() << "the run did not raise";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Campo 'CodigoEstab' não encontrado.");
+    EXPECT_EQ(error.Message(), "Field 'CodigoEstab' not found.");
   }
   EXPECT_THAT(printer_.events, IsEmpty());
 }
@@ -145,7 +145,7 @@ TEST_F(EmployeeList, ACompanyMissingFromTheRegisterEndsTheRunWithItsCode) {
     Print({{1, 1, 3}, {9, 1, 4}});
     ADD_FAILURE() << "the run did not raise";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Empresa 9 não cadastrada.");
+    EXPECT_EQ(error.Message(), "Company 9 is not registered.");
   }
 }
 

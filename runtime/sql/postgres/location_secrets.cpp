@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/exception.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -97,10 +98,10 @@ void RefuseMisreadPassword(const std::string& uri) {
     }
   }
   if (misread) {
-    throw Exception("A localização '" + MaskedLocation(uri) +
-                    "' tem '@' no servidor, na porta ou no banco de dados: o libpq leria ali parte da senha. "
-                    "Escreva '@' e '/' da senha como %40 e %2F, ou guarde a senha no arquivo de senhas "
-                    "(~/.pgpass) ou num arquivo de serviço.");
+    throw Exception(Say("The location '{0}' has '@' in the server, the port or the database: libpq would read "
+                        "part of the password there. Write the password's '@' and '/' as %40 and %2F, or keep "
+                        "the password in the password file (~/.pgpass) or in a service file.",
+                        {MaskedLocation(uri)}));
   }
 }
 

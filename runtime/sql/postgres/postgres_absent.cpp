@@ -3,9 +3,10 @@
 #include "host/exception.h"
 #include "runtime/database_location.h"
 #include "runtime/sql/connection.h"
+#include "runtime/text/messages.h"
 
 std::unique_ptr<TzSQLConnection> zrw::runtime::OpenPostgresConnection(const std::string& uri,
                                                                       const ConnectionOptions&) {
-  throw Exception("Esta compilação não tem PostgreSQL: '" + MaskedLocation(uri) +
-                  "' não pode ser aberto; use um banco SQLite.");
+  throw Exception(Say("This build has no PostgreSQL: '{0}' cannot be opened; use a SQLite database.",
+                      {MaskedLocation(uri)}));
 }

@@ -7,6 +7,7 @@
 
 #include "host/exception.h"
 #include "runtime/postgres_session.h"
+#include "runtime/text/messages.h"
 
 namespace {
 
@@ -15,12 +16,9 @@ std::string ServerDescription(const pg_conn* connection) {
   const char* host = PQhost(connection);
   const char* port = PQport(connection);
   const char* database = PQdb(connection);
-  std::string text = "servidor PostgreSQL ";
-  text += given(host) ? host : "localhost";
-  if (given(port)) text.append(":").append(port);
-  text += ", banco de dados ";
-  text += given(database) ? database : "(sem nome)";
-  return text;
+  std::string server = given(host) ? host : "localhost";
+  if (given(port)) server.append(":").append(port);
+  return zrw::runtime::Say("the PostgreSQL server {0}, database {1}", {server, given(database) ? database : zrw::runtime::Tr("(no name)")});
 }
 
 }  // namespace
@@ -36,12 +34,12 @@ PostgresConnection::PostgresConnection(const std::string& uri, const ConnectionO
                                   nullptr};
   const char* const values[] = {"10", uri.c_str(), "UTF8", "zrw", nullptr};
   connection_ = PQconnectdbParams(keywords, values, 1);
-  if (connection_ == nullptr) throw Exception("Sem memória para conectar ao servidor PostgreSQL.");
+  if (connection_ == nullptr) throw Exception(zrw::runtime::Tr("Out of memory connecting to the PostgreSQL server."));
   where_ = ServerDescription(connection_);
   if (PQstatus(connection_) != CONNECTION_OK) {
     const std::string reason = ServerMessage(PQerrorMessage(connection_), secrets_);
     PQfinish(connection_);
-    throw Exception("Não foi possível conectar ao " + where_ + ": " + reason);
+    throw Exception(zrw::runtime::Say("Cannot connect to {0}: {1}", {where_, reason}));
   }
   try {
     SetUpSession(*this);

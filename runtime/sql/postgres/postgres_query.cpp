@@ -11,6 +11,7 @@
 #include "runtime/sql/postgres/postgres_rows.h"
 #include "runtime/sql/postgres/postgres_statement.h"
 #include "runtime/sql_placeholders.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -110,9 +111,9 @@ std::optional<Table> ReadCursor(const PostgresConnection& connection, const Serv
 void RefuseCommandsOutsideQueries(const PostgresConnection& connection, const QueryRequest& request) {
   const std::string_view command = LeadingWord(request.sql);
   if (EqualsIgnoreCase(command, "copy") || (request.readOnly && EqualsIgnoreCase(command, "do"))) {
-    throw Exception("O comando '" + std::string(command) + "' não é executado no " + connection.Where() +
-                    ": COPY, e DO numa leitura, rodariam no servidor com os direitos do usuário; leia as linhas com "
-                    "SELECT.");
+    throw Exception(Say("The command '{0}' is not run on {1}: COPY, and DO in a read, would run on the server "
+                        "with the user's rights; read the rows with SELECT.",
+                        {command, connection.Where()}));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/postgres_session.h"
 #include "runtime/sql/postgres/postgres_types.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -173,15 +174,15 @@ class CellDecoder {
   // of the server's answer.
   const char* Sized(const char* bytes, int length, int size) const {
     if (length != size) {
-      throw Exception("O servidor PostgreSQL mandou " + std::to_string(length) + " bytes para o campo " +
-                      column_->Name() + ", que deveriam ser " + std::to_string(size) + ".");
+      throw Exception(Say("The PostgreSQL server sent {0} bytes for the field {1}, which should be {2}.",
+                          {std::to_string(length), column_->Name(), std::to_string(size)}));
     }
     return bytes;
   }
 
   [[noreturn]] void RaiseMismatch(std::string_view text) const {
-    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_->Name() + " do tipo " +
-                    FieldTypeName(column_->Type()) + ".");
+    throw Exception(Say("Value '{0}' does not fit the field {1} of type {2}.",
+                        {text, column_->Name(), FieldTypeName(column_->Type())}));
   }
 
   void AppendNumeric(const char* bytes, int length) {
@@ -228,7 +229,7 @@ std::string TypeName(const PostgresConnection& connection, Oid type) {
   const PostgresResult result = Exchange(connection, [&values](pg_conn* handle) {
     return PQsendQueryParams(handle, "SELECT format_type($1::oid, NULL)", 1, nullptr, values, nullptr, nullptr, 0);
   });
-  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) return "de código " + number;
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) return Say("with code {0}", {number});
   return PQgetvalue(result.get(), 0, 0);
 }
 
@@ -243,8 +244,9 @@ void PostgresRowLoader::Start(const PGresult* result) {
     const Oid type = PQftype(result, field);
     const TFieldType fieldType = FieldTypeOf(type);
     if (fieldType == TFieldType::ftUnknown) {
-      throw Exception("O campo " + std::string(PQfname(result, field)) + " é do tipo " + TypeName(connection_, type) +
-                      ", que o runtime não guarda; converta-o na consulta (para texto, por exemplo).");
+      throw Exception(Say("The field {0} is of type {1}, which the runtime does not keep; convert it in the query "
+                          "(to text, for example).",
+                          {PQfname(result, field), TypeName(connection_, type)}));
     }
     table_.columns.emplace_back(PQfname(result, field), fieldType);
     types_.push_back(type);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/exception.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -78,8 +79,9 @@ PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time
     PQfreeCancel(cancel);
     if (!WaitForAnswer(handle, Clock::now() + kCancelGrace)) {
       connection.GiveUp();
-      throw Exception("A consulta passou do tempo limite de " + std::to_string(connection.StatementTimeout().count()) +
-                      " s no " + connection.Where() + ", que não respondeu nem ao cancelamento: a conexão foi encerrada.");
+      throw Exception(Say("The query passed the time limit of {0} s on {1}, which did not answer even the "
+                          "cancel: the connection was closed.",
+                          {std::to_string(connection.StatementTimeout().count()), connection.Where()}));
     }
   }
   return NextResult(handle);
@@ -99,15 +101,15 @@ void RaiseServerError(const PostgresConnection& connection, const PGresult* resu
   const std::string message = ServerMessage(
       result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(connection.Handle()), connection.Secrets());
   if (PQstatus(connection.Handle()) != CONNECTION_OK) {
-    throw Exception("A conexão com o " + connection.Where() + " foi perdida: " + message);
+    throw Exception(Say("The connection to {0} was lost: {1}", {connection.Where(), message}));
   }
   if (Field(result, PG_DIAG_SQLSTATE) == kQueryCanceled) {
-    throw Exception("A consulta passou do tempo limite de " + std::to_string(connection.StatementTimeout().count()) +
-                    " s no " + connection.Where() + " e foi cancelada.");
+    throw Exception(Say("The query passed the time limit of {0} s on {1} and was cancelled.",
+                        {std::to_string(connection.StatementTimeout().count()), connection.Where()}));
   }
   const std::string_view primary = Field(result, PG_DIAG_MESSAGE_PRIMARY);
-  throw Exception("Erro na consulta no " + connection.Where() + ": " +
-                  (primary.empty() ? message : ServerMessage(primary, connection.Secrets())));
+  throw Exception(Say("The query failed on {0}: {1}",
+                      {connection.Where(), primary.empty() ? message : ServerMessage(primary, connection.Secrets())}));
 }
 
 void Execute(const PostgresConnection& connection, const char* sql) {

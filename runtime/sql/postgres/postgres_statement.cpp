@@ -10,6 +10,7 @@
 #include "runtime/sql/postgres/postgres_types.h"
 #include "runtime/sql_placeholders.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -68,7 +69,7 @@ ServerStatement MakeServerStatement(std::string_view sql, const TParams* params,
     if (added) {
       const TParam* param = params != nullptr ? params->FindParam(name) : nullptr;
       if (param == nullptr && unbound == UnboundPlaceholder::Raise) {
-        throw Exception("O parâmetro '" + name + "' da consulta não tem valor.");
+        throw Exception(Say("The query's parameter '{0}' has no value.", {name}));
       }
       AddValue(statement, param);
     }

@@ -3,11 +3,12 @@
 
 #include "host/exception.h"
 #include "runtime/database_location.h"
+#include "runtime/text/messages.h"
 
 namespace {
 
 [[noreturn]] void RaiseCannotOpen(const std::string& path, const char* reason) {
-  throw Exception("Não foi possível abrir o banco de dados '" + zrw::runtime::MaskedLocation(path) + "': " + reason + ".");
+  throw Exception(zrw::runtime::Say("Cannot open the database '{0}': {1}.", {zrw::runtime::MaskedLocation(path), reason}));
 }
 
 }  // namespace

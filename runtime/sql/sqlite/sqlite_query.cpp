@@ -17,6 +17,7 @@
 #include "runtime/sql/sqlite/sqlite_connection.h"
 #include "runtime/sql_placeholders.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 namespace {
@@ -27,7 +28,7 @@ struct FinalizeStatement {
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 [[noreturn]] void RaiseDatabaseError(sqlite3* db) {
-  throw Exception("Erro na consulta: " + std::string(sqlite3_errmsg(db)) + ".");
+  throw Exception(Say("The query failed: {0}.", {sqlite3_errmsg(db)}));
 }
 
 Statement Prepare(sqlite3* db, std::string_view sql) {
@@ -37,10 +38,10 @@ Statement Prepare(sqlite3* db, std::string_view sql) {
     RaiseDatabaseError(db);
   }
   Statement statement(raw);
-  if (statement == nullptr) throw Exception("A consulta está vazia.");
+  if (statement == nullptr) throw Exception(Tr("The query is empty."));
   const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
   if (!HoldsNoCommand(rest)) {
-    throw Exception("A consulta tem mais de um comando: '" + std::string(rest) + "'.");
+    throw Exception(Say("The query has more than one command: '{0}'.", {rest}));
   }
   return statement;
 }
@@ -77,19 +78,19 @@ void BindParameters(sqlite3* db, sqlite3_stmt* statement, const TParams* params,
   for (int index = 1; index <= count; ++index) {
     const char* placeholder = sqlite3_bind_parameter_name(statement, index);
     if (placeholder == nullptr) {
-      throw Exception("O parâmetro " + std::to_string(index) + " da consulta não tem nome: use :nome.");
+      throw Exception(Say("The query's parameter {0} has no name: use :name.", {std::to_string(index)}));
     }
     // SQLite's @name, $name and ?N, and the names it reads further than the scanner (:1, :a::int),
     // would bind too, past the check a definition's query gets.
     const std::vector<std::string> scanned = QueryPlaceholders(placeholder);
     if (scanned.size() != 1 || scanned.front().size() + 1 != std::string_view(placeholder).size()) {
-      throw Exception("O parâmetro '" + std::string(placeholder) + "' da consulta não tem a forma :nome.");
+      throw Exception(Say("The query's parameter '{0}' is not of the form :name.", {placeholder}));
     }
     const std::string_view name = std::string_view(placeholder).substr(1);
     const TParam* param = params != nullptr ? params->FindParam(name) : nullptr;
     if (param == nullptr) {
       if (unbound == UnboundPlaceholder::Raise) {
-        throw Exception("O parâmetro '" + std::string(name) + "' da consulta não tem valor.");
+        throw Exception(Say("The query's parameter '{0}' has no value.", {name}));
       }
       continue;  // an unbound placeholder is null
     }
@@ -154,8 +155,8 @@ class ColumnLoader {
   }
 
   [[noreturn]] void RaiseMismatch(std::string_view text) const {
-    throw Exception("Valor '" + std::string(text) + "' não cabe no campo " + column_->Name() + " do tipo " +
-                    FieldTypeName(column_->Type()) + ".");
+    throw Exception(Say("Value '{0}' does not fit the field {1} of type {2}.",
+                        {text, column_->Name(), FieldTypeName(column_->Type())}));
   }
 
   void LoadInteger(sqlite3_value* cell, int storage) {
@@ -253,8 +254,7 @@ using namespace zrw::runtime;
 Table SqliteConnection::Run(const QueryRequest& request) {
   const Statement statement = Prepare(db_, request.sql);
   if (request.readOnly && sqlite3_stmt_readonly(statement.get()) == 0) {
-    throw Exception("A consulta '" + std::string(request.sql) +
-                    "' alteraria o banco de dados; só leituras são aceitas.");
+    throw Exception(Say("The query '{0}' would change the database; only reads are accepted.", {request.sql}));
   }
   BindParameters(db_, statement.get(), request.params, request.unbound);
   deadline_ = std::chrono::steady_clock::now() + options_.statementTimeout;
@@ -264,12 +264,12 @@ Table SqliteConnection::Run(const QueryRequest& request) {
     return ReadRows(db_, statement.get());
   } catch (const Exception&) {
     if (timedOut_) {
-      throw Exception("A consulta passou do tempo limite de " + std::to_string(options_.statementTimeout.count()) +
-                      " s e foi interrompida.");
+      throw Exception(Say("The query passed the time limit of {0} s and was interrupted.",
+                          {std::to_string(options_.statementTimeout.count())}));
     }
     if (temporarySpace_.Exhausted()) {
-      throw Exception("A consulta precisou de mais de " + std::to_string(options_.temporarySpace >> 20) +
-                      " MiB de espaço temporário e foi interrompida.");
+      throw Exception(Say("The query needed more than {0} MiB of temporary space and was interrupted.",
+                          {std::to_string(options_.temporarySpace >> 20)}));
     }
     throw;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/exception.h"
+#include "runtime/text/messages.h"
 
 namespace zrw::runtime {
 
@@ -135,7 +136,7 @@ TemporarySpaceVfs::TemporarySpaceVfs(long long limitBytes)
   vfs_.xGetLastError = &OnBase<&sqlite3_vfs::xGetLastError>;
   vfs_.xCurrentTimeInt64 = &OnBase<&sqlite3_vfs::xCurrentTimeInt64>;
   if (const int registered = sqlite3_vfs_register(&vfs_, 0); registered != SQLITE_OK) {
-    throw Exception(std::string("Não foi possível preparar o SQLite: ") + sqlite3_errstr(registered) + ".");
+    throw Exception(Say("Cannot prepare SQLite: {0}.", {sqlite3_errstr(registered)}));
   }
 }
 
