@@ -13,6 +13,8 @@
 
 #include "app/cli_messages.h"
 #include "app/command_line_passwords.h"
+#include "app/config/configuration.h"
+#include "app/config_command.h"
 #include "app/definition/closest_name.h"
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
@@ -20,12 +22,14 @@
 #include "app/i18n/messages.h"
 #include "app/inspect_command.h"
 #include "app/layout/utf8.h"
+#include "app/list_command.h"
 #include "app/modules/module_loader.h"
 #include "app/output/output_file.h"
 #include "app/output/output_formats.h"
 #include "app/params_command.h"
 #include "app/print/print_command.h"
 #include "app/print/run_inputs.h"
+#include "app/reports/report_names.h"
 #include "app/serve/serve_command.h"
 #include "host/exception.h"
 #include "runtime/database_location.h"
@@ -37,6 +41,13 @@ namespace {
 
 constexpr int kFailedRun = 1;
 constexpr int kBadUsage = 2;
+
+// The database the command line gives, else the configuration's.
+std::optional<std::string> ChosenDatabase(const std::string& given, const Configuration& configuration) {
+  if (!given.empty()) return given;
+  if (configuration.database) return configuration.database->value;
+  return std::nullopt;
+}
 
 struct PrintArguments {
   std::string definition;
@@ -52,10 +63,10 @@ struct PrintArguments {
   bool check = false;
   bool checkOnly = false;
 
-  PrintOptions Options() const {
+  PrintOptions Options(const Configuration& configuration) const {
     PrintOptions options;
-    options.definition = definition;
-    if (!database.empty()) options.database = database;
+    options.definition = DefinitionFile(definition, ReportFolders(configuration));
+    if (const auto chosen = ChosenDatabase(database, configuration)) options.database = *chosen;
     if (statementTimeout) {
       if (*statementTimeout < 0 || *statementTimeout > kMaxStatementTimeout) {
         throw UsageError(Say("--statement-timeout {}: give a whole number of seconds from 0 (no limit) to {}.",
@@ -88,10 +99,15 @@ struct PrintArguments {
 
 // The options of a run that both `print` and `check` take: the definition, the database, the parameters.
 void AddRunOptions(CLI::App& command, PrintArguments& arguments) {
-  command.add_option("definition", arguments.definition, Tr("The report definition (TOML); 'zrw params REPORT.toml' lists the parameters it takes."))->required();
+  command
+      .add_option("definition", arguments.definition,
+                  Tr("The report definition (TOML), or a report's name ('zrw list' lists them); 'zrw params "
+                     "REPORT.toml' lists the parameters it takes."))
+      ->required();
   command.add_option("--db", arguments.database,
                      Tr("The SQLite database file or a PostgreSQL URI, postgresql://USER@HOST/NAME (instead of "
-                        "the definition's); the password comes from PGPASSWORD or ~/.pgpass."));
+                        "the configuration's database or the definition's); the password comes from PGPASSWORD "
+                        "or ~/.pgpass."));
   command
       .add_option("--statement-timeout", arguments.statementTimeout,
                   Say("Seconds each of the report's queries may take (default: the definition's statement_timeout, "
@@ -157,7 +173,7 @@ void AddPrint(CLI::App& app, PrintArguments& arguments) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->group(Tr("Test switches"));
-  print->callback([&arguments] { RunPrint(arguments.Options()); });
+  print->callback([&arguments] { RunPrint(arguments.Options(CurrentConfiguration())); });
 }
 
 void AddCheck(CLI::App& app, PrintArguments& arguments) {
@@ -167,46 +183,87 @@ void AddCheck(CLI::App& app, PrintArguments& arguments) {
   AddRunOptions(*check, arguments);
   check->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   arguments.checkOnly = true;
-  check->callback([&arguments] { RunPrint(arguments.Options()); });
+  check->callback([&arguments] { RunPrint(arguments.Options(CurrentConfiguration())); });
 }
 
 struct ServeArguments {
   std::vector<std::string> folders;
   ServeOptions options;
+  std::string listen;
   std::string database;
   std::string tokenFile;
+
+  // The configuration's values stand where the command line gives none.
+  ServeOptions Options(const Configuration& configuration) {
+    for (const std::string& folder : folders) options.folders.emplace_back(folder);
+    // The report folders that are there: the command line names no folder that is none.
+    if (folders.empty()) {
+      for (const std::filesystem::path& folder : ReportFolders(configuration)) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) options.folders.push_back(folder);
+      }
+    }
+    if (!listen.empty()) {
+      options.listen = listen;
+    } else if (configuration.listen) {
+      options.listen = configuration.listen->value;
+    }
+    options.database = ChosenDatabase(database, configuration);
+    if (!tokenFile.empty()) options.tokenFile = tokenFile;
+    return options;
+  }
 };
 
 void AddServe(CLI::App& app, ServeArguments& arguments) {
   CLI::App* serve = app.add_subcommand(
       "serve", Tr("Offer the report definitions of some folders to a browser: a form per report, its runs, "
                   "pages, search and downloads, and the same as a JSON API."));
-  serve->add_option("folders", arguments.folders, Tr("The folders that hold report definitions (default: the current one)."));
-  serve->add_option("--listen", arguments.options.listen,
-                    Tr("ADDRESS:PORT to listen on (default 127.0.0.1:8321; port 0 takes a free one); off loopback "
-                       "it needs --token-file."))
+  serve->add_option("folders", arguments.folders,
+                    Tr("The folders that hold report definitions (default: the report folders, those 'zrw list' "
+                       "reads)."));
+  serve->add_option("--listen", arguments.listen,
+                    Tr("ADDRESS:PORT to listen on (default: the configuration's serve.listen, else 127.0.0.1:8321; "
+                       "port 0 takes a free one); off loopback it needs --token-file."))
       ->type_name(Tr("ADDRESS:PORT"));
   serve->add_option("--db", arguments.database,
-                    Tr("The SQLite database file or a PostgreSQL URI every report runs on (instead of each "
-                       "definition's)."));
+                    Tr("The SQLite database file or a PostgreSQL URI every report runs on (instead of the "
+                       "configuration's database or each definition's)."));
   serve->add_option("--jobs", arguments.options.jobs, Tr("Runs at once (default: half the cores); the others wait."));
   serve->add_option("--queue", arguments.options.queued, Tr("Runs that may wait beyond those (default 32)."));
   serve->add_option("--keep-runs", arguments.options.keptRuns, Tr("Ended runs kept, the oldest removed first (default 50)."));
   serve->add_option("--token-file", arguments.tokenFile,
                     Tr("A file whose first line is the access token, which then is never printed."));
-  serve->callback([&arguments] {
-    for (const std::string& folder : arguments.folders) arguments.options.folders.emplace_back(folder);
-    if (!arguments.database.empty()) arguments.options.database = arguments.database;
-    if (!arguments.tokenFile.empty()) arguments.options.tokenFile = arguments.tokenFile;
-    RunServe(arguments.options);
-  });
+  serve->callback([&arguments] { RunServe(arguments.Options(CurrentConfiguration())); });
 }
 
 void AddParams(CLI::App& app, std::string& definition) {
   CLI::App* params = app.add_subcommand(
       "params", Tr("List the parameters a report definition takes: name, type, default, values and meaning."));
-  params->add_option("definition", definition, Tr("The report definition (TOML)."))->required();
-  params->callback([&definition] { RunParams(definition, std::cout); });
+  params->add_option("definition", definition, Tr("The report definition (TOML), or a report's name."))->required();
+  params->callback([&definition] {
+    RunParams(DefinitionFile(definition, ReportFolders(CurrentConfiguration())), std::cout);
+  });
+}
+
+struct ListArguments {
+  bool namesOnly = false;
+};
+
+void AddList(CLI::App& app, ListArguments& arguments) {
+  CLI::App* list = app.add_subcommand(
+      "list", Tr("List the reports that zrw finds by name, in the configured report folders and the installed "
+                 "examples: name, title and definition file."));
+  list->add_flag("--names", arguments.namesOnly, Tr("Only the names, one a line."));
+  list->callback([&arguments] {
+    RunList(ReportFolders(CurrentConfiguration()), arguments.namesOnly, std::cout, std::cerr);
+  });
+}
+
+void AddConfig(CLI::App& app) {
+  CLI::App* config = app.add_subcommand(
+      "config", Tr("Show zrw's configuration in force (/etc/zrw/zrw.toml, then ~/.config/zrw/zrw.toml) and "
+                   "where each value came from."));
+  config->callback([] { RunConfig(CurrentConfiguration(), InstalledExamplesFolder(), std::cout); });
 }
 
 void AddInspect(CLI::App& app, std::string& module) {
@@ -346,7 +403,8 @@ std::string Printable(std::string_view message) {
 int ExitStatusOf(const std::exception& error) {
   const bool badUsage = dynamic_cast<const UsageError*>(&error) != nullptr ||
                         dynamic_cast<const ParameterError*>(&error) != nullptr ||
-                        dynamic_cast<const DefinitionError*>(&error) != nullptr;
+                        dynamic_cast<const DefinitionError*>(&error) != nullptr ||
+                        dynamic_cast<const ConfigurationError*>(&error) != nullptr;
   return badUsage ? kBadUsage : kFailedRun;
 }
 
@@ -374,12 +432,15 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   std::string module;
   DemoArguments demo;
   ServeArguments serve;
+  ListArguments list;
   AddPrint(app, print);
   AddCheck(app, check);
   AddParams(app, definition);
+  AddList(app, list);
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);
   AddServe(app, serve);
+  AddConfig(app);
   for (CLI::App* command : app.get_subcommands({})) {
     command->group(Tr("Commands"));
     command->get_help_ptr()->group(Tr("Options"));

@@ -108,8 +108,7 @@ void RunServe(const ServeOptions& options) {
     throw UsageError(Tr("--jobs and --queue take a number from 0, --keep-runs one from 1."));
   }
   const std::string token = options.tokenFile ? ReadToken(*options.tokenFile) : RandomToken();
-  const ReportCatalogue catalogue(options.folders.empty() ? std::vector<std::filesystem::path>{"."} : options.folders,
-                                  std::cerr);
+  const ReportCatalogue catalogue(options.folders, std::cerr);
   const sigset_t signals = StopSignals();
 
   httplib::Server server;

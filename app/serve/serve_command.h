@@ -12,7 +12,7 @@
 namespace zrw::app {
 
 struct ServeOptions {
-  std::vector<std::filesystem::path> folders;  // the current folder when empty
+  std::vector<std::filesystem::path> folders;
   std::string listen = "127.0.0.1:8321";      // ADDRESS:PORT; port 0 takes a free one
   std::optional<std::string> database;        // instead of each definition's
   int jobs = 0;                               // runs at once; 0: half the cores

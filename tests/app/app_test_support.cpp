@@ -124,6 +124,7 @@ ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::stri
   // the child before beforeExec has made it ready.
   int execed[2];
   if (pipe2(execed, O_CLOEXEC) != 0) throw std::runtime_error("cannot start zrw");
+  const std::string configHome = (folder / ".config").string();
   const pid_t child = fork();
   if (child < 0) {
     close(execed[0]);
@@ -144,6 +145,8 @@ ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::stri
     setenv("LANG", language.c_str(), 1);
     setenv("SOURCE_DATE_EPOCH", "1796212800", 1);  // every run at the same moment, wherever it runs
     setenv("TZ", "UTC", 1);
+    // The user's configuration is the folder's own, so that none of the machine's reaches a test.
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     if (hooks.beforeExec) hooks.beforeExec();
     execv(pointers[0], pointers.data());
     _exit(127);

@@ -158,9 +158,9 @@ const std::vector<BadUsage>& Cases() {
        true},
       {"MisspeltCommand",
        {"prnt", "report.toml"},
-       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, inspect, demo-db, serve.",
+       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, list, inspect, demo-db, serve, config.",
        "'prnt' não é um comando do zrw; você quis dizer 'print'? Os comandos são print, check, params, "
-       "inspect, demo-db, serve.",
+       "list, inspect, demo-db, serve, config.",
        {},
        true},
       {"OutputInAMissingFolder",

@@ -4,12 +4,7 @@
 # the installed zrw and prints what the in-tree module prints. A source including anything but the
 # SDK's headers does not compile against it.
 #   module_outside.sh INSTALLED_PREFIX BUILD_TREE_ZRW SOURCE_TREE BUILD_TREE
-set -euo pipefail
-installed=$1 built_zrw=$2 source_tree=$3 build_tree=$4
 source "$(dirname "$0")/hidden_trees.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -a "$installed" "$work/zrw"
 # The copy keeps the example's folders, which its includes name.
 mkdir -p "$work/src/examples/lista-funcionarios"
 cp -a "$source_tree/examples/lista-funcionarios/module" "$work/src/examples/lista-funcionarios/"
