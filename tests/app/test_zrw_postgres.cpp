@@ -147,7 +147,7 @@ TEST_F(ZrwPostgresTest, FailuresEndWithStatusOneNamingTheServerAndWriteNothing) 
   WriteFile(folder_ / "writes.toml",
             "module = \"velmaro\"\nquery = \"with x as (delete from ProvisaoFerias returning *) select * from x\"\n");
   WriteFile(folder_ / "slow.toml",
-            "module = \"velmaro\"\nstatement_timeout = 1\nquery = \"select *, pg_sleep(0.1) from ProvisaoFerias\"\n");
+            "module = \"velmaro\"\nstatement_timeout = 1\nquery = \"select *, pg_sleep(0.1)::text as pausa from ProvisaoFerias\"\n");
   // The tests' role is the server's superuser, who may have the server run a program or write a file.
   const std::string written = "/tmp/zrw-copy-" + std::to_string(getpid());
   const std::vector<std::pair<std::string, std::string>> copies = {
@@ -270,7 +270,7 @@ TEST_F(ZrwPostgresTest, AServerThatStopsAnsweringEndsTheRunSoonAfterTheTimeout) 
                             // The backend of this run, once its query runs, while zrw lives.
                             while (backend.empty() && !ReadFile("/proc/" + std::to_string(zrw) + "/cmdline").empty()) {
                               backend = schema_.Value("select pid from pg_stat_activity where application_name = '" +
-                                                      name + "' and state = 'active' and query like '%FETCH%'");
+                                                      name + "' and state = 'active' and query like '%pausa%'");
                             }
                             if (!backend.empty()) kill(std::stoi(backend), SIGSTOP);
                           }};

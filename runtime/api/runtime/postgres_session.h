@@ -36,6 +36,22 @@ std::chrono::steady_clock::time_point AnswerDeadline(const PostgresConnection& c
 ZRW_API PostgresResult AwaitNextResult(const PostgresConnection& connection,
                                        std::chrono::steady_clock::time_point deadline);
 
+// Asks the server to cancel the command under way on a connection, from any thread (nothing when none
+// is, or the connection was given up); the command's results still come, the last of them the
+// cancel's error, and are taken as usual.
+class CommandCanceller {
+ public:
+  explicit CommandCanceller(const PostgresConnection& connection);
+  ~CommandCanceller();
+  CommandCanceller(const CommandCanceller&) = delete;
+  CommandCanceller& operator=(const CommandCanceller&) = delete;
+
+  void Cancel() const noexcept;
+
+ private:
+  PGcancel* cancel_;
+};
+
 // Sends a command with `send` (PQsendQuery, PQsendQueryParams) and returns its last result, or its
 // first error, as PQexec would, waiting no later than the answer deadline. A failure to send raises.
 PostgresResult Exchange(const PostgresConnection& connection, const std::function<int(pg_conn*)>& send);

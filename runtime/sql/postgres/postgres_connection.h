@@ -7,8 +7,8 @@
 //
 // A query runs in a transaction of its own, READ ONLY unless the caller allows writing, so the server
 // itself refuses a statement that would write. `:name` placeholders become `$n` parameters (a `:` in a
-// quoted literal, a quoted name, a comment or a `::` cast is left alone); rows stream from a cursor in
-// binary chunks into the typed columns, so the server's result is never held whole beside the table.
+// quoted literal, a quoted name, a comment or a `::` cast is left alone); rows stream one at a time in
+// binary into the typed columns, so the server's result is never held whole beside the table.
 // docs/postgresql.md has the table of types.
 #pragma once
 

@@ -29,9 +29,6 @@ constexpr std::uint16_t kNumericInfinity = 0xD000;
 constexpr std::uint16_t kNumericMinusInfinity = 0xF000;
 constexpr std::int64_t kNumericBase = 10'000;
 
-// How often, in rows, the caller may take in what the server sent meanwhile.
-constexpr int kRowsBetweenReading = 500;
-
 template <class Integer>
 Integer ReadBigEndian(const char* bytes) {
   using Unsigned = std::make_unsigned_t<Integer>;
@@ -235,6 +232,13 @@ std::string TypeName(const PostgresConnection& connection, Oid type) {
 
 }  // namespace
 
+bool PostgresRowLoader::HoldsEveryType(const PGresult* result) {
+  for (int field = 0; field < PQnfields(result); ++field) {
+    if (FieldTypeOf(PQftype(result, field)) == TFieldType::ftUnknown) return false;
+  }
+  return true;
+}
+
 void PostgresRowLoader::Start(const PGresult* result) {
   if (started_) return;
   started_ = true;
@@ -253,24 +257,20 @@ void PostgresRowLoader::Start(const PGresult* result) {
   }
 }
 
-void PostgresRowLoader::Append(const PGresult* result, const std::function<void()>& between) {
+void PostgresRowLoader::Append(const PGresult* result) {
   Start(result);
-  std::vector<CellDecoder> decoders;
-  decoders.reserve(types_.size());
-  for (std::size_t field = 0; field < types_.size(); ++field) decoders.emplace_back(table_.columns[field], types_[field]);
   // Row by row, as the result keeps its cells.
   const int rows = PQntuples(result);
-  const int fields = static_cast<int>(decoders.size());
+  const int fields = static_cast<int>(types_.size());
   for (int row = 0; row < rows; ++row) {
     for (int field = 0; field < fields; ++field) {
-      CellDecoder& cell = decoders[static_cast<std::size_t>(field)];
+      CellDecoder cell(table_.columns[static_cast<std::size_t>(field)], types_[static_cast<std::size_t>(field)]);
       if (PQgetisnull(result, row, field)) {
         cell.AppendNull();
       } else {
         cell.Append(PQgetvalue(result, row, field), PQgetlength(result, row, field));
       }
     }
-    if (between && row % kRowsBetweenReading == 0) between();
   }
 }
 

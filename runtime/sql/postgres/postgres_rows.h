@@ -1,4 +1,4 @@
-// Loading the binary rows of PostgreSQL results into the typed columns of a table, chunk after chunk.
+// Loading the binary rows of PostgreSQL results into the typed columns of a table, result after result.
 //
 //   boolean                       integer (0 or 1)
 //   smallint, integer, bigint     integer (64 bits)
@@ -14,7 +14,6 @@
 
 #include <libpq-fe.h>
 
-#include <functional>
 #include <vector>
 
 #include "runtime/dataset/table.h"
@@ -26,12 +25,15 @@ class PostgresRowLoader {
  public:
   explicit PostgresRowLoader(const PostgresConnection& connection) : connection_(connection) {}
 
-  // Makes the columns from the first result (raising for a type the runtime cannot hold); later calls
-  // do nothing.
+  // Makes the columns from the first result; later calls do nothing. For a type the runtime cannot hold
+  // it raises, naming the column and the type, whose name it asks the server: no command may be under
+  // way on the connection then (HoldsEveryType tells beforehand).
   void Start(const PGresult* result);
-  // Appends the rows of `result` (binary format), calling `between` every few hundred rows, so that
-  // the caller can take in what the server sends meanwhile.
-  void Append(const PGresult* result, const std::function<void()>& between = {});
+  bool Started() const noexcept { return started_; }
+  // Whether the runtime holds the type of every column of `result`.
+  static bool HoldsEveryType(const PGresult* result);
+  // Appends the rows of `result` (binary format).
+  void Append(const PGresult* result);
   // The rows appended; an empty table when no result came.
   Table Finish() { return std::move(table_); }
 

@@ -73,10 +73,7 @@ Clock::time_point AnswerDeadline(const PostgresConnection& connection) {
 PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time_point deadline) {
   pg_conn* const handle = connection.Handle();
   if (!WaitForAnswer(handle, deadline)) {
-    PGcancel* const cancel = PQgetCancel(handle);
-    char error[256];
-    if (cancel != nullptr) PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    CommandCanceller(connection).Cancel();
     if (!WaitForAnswer(handle, Clock::now() + kCancelGrace)) {
       connection.GiveUp();
       throw Exception(Say("The query passed the time limit of {0} s on {1}, which did not answer even the "
@@ -85,6 +82,16 @@ PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time
     }
   }
   return NextResult(handle);
+}
+
+CommandCanceller::CommandCanceller(const PostgresConnection& connection)
+    : cancel_(connection.Handle() != nullptr ? PQgetCancel(connection.Handle()) : nullptr) {}
+
+CommandCanceller::~CommandCanceller() { PQfreeCancel(cancel_); }
+
+void CommandCanceller::Cancel() const noexcept {
+  char error[256];
+  if (cancel_ != nullptr) PQcancel(cancel_, error, sizeof error);
 }
 
 PostgresResult Exchange(const PostgresConnection& connection, const std::function<int(pg_conn*)>& send) {
@@ -133,7 +140,7 @@ ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool 
 ServerTransaction::~ServerTransaction() {
   if (!open_ || connection_.Handle() == nullptr) return;
   try {
-    // A fetch still under way when loading failed ends first: one command at a time.
+    // A statement still under way when loading failed ends first: one command at a time.
     const Clock::time_point deadline = AnswerDeadline(connection_);
     while (AwaitNextResult(connection_, deadline) != nullptr) {
     }
