@@ -89,7 +89,8 @@ void TzClientDataSet::Impl::SetOrder(std::vector<std::int32_t> order) {
   locateIndexes_.clear();
   // A permutation in ascending order is the stored order itself: nothing to move.
   if (!std::is_sorted(order.begin(), order.end())) {
-    for (Column& column : table_.columns) column.Reorder(order);
+    Column::ReorderScratch scratch;
+    for (Column& column : table_.columns) column.Reorder(order, scratch);
   }
   std::vector<std::int32_t> ids;
   ids.reserve(order.size());

@@ -74,13 +74,13 @@ void Column::AppendNull() {
   }
 }
 
-Column::TextSpan Column::AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value) {
+Column::TextSpan Column::AppendedSpan(Cells<char>& bytes, const Cells<TextSpan>& spans, std::string_view value) {
   if (!spans.empty()) {
     const TextSpan last = spans.back();
     if (std::string_view(bytes.data() + last.start, last.size) == value) return last;
   }
   const TextSpan span{bytes.size(), value.size()};
-  bytes.append(value);
+  bytes.append(value.data(), value.size());
   return span;
 }
 
@@ -141,21 +141,30 @@ void Column::Reserve(std::size_t rows) {
   }
 }
 
+void Column::ShrinkToFit() {
+  integers_.shrink_to_fit();
+  doubles_.shrink_to_fit();
+  textBytes_.shrink_to_fit();
+  textSpans_.shrink_to_fit();
+  nulls_.shrink_to_fit();
+}
+
 namespace {
 
 // The reads of a reorder are scattered: each cell is asked for this many rows ahead, so that the
 // misses overlap.
 constexpr std::size_t kAhead = 16;
 
+// Gathers `cells` in `order` into `scratch`, then swaps the two.
 template <class T>
-std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_t> order) {
-  std::vector<T> gathered;
-  gathered.reserve(order.size());
+void Gather(Cells<T>& cells, std::span<const std::int32_t> order, Cells<T>& scratch) {
+  scratch.clear();
+  scratch.reserve(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i + kAhead < order.size()) zrw::port::Prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
-    gathered.push_back(cells[static_cast<std::size_t>(order[i])]);
+    scratch.push_back(cells[static_cast<std::size_t>(order[i])]);
   }
-  return gathered;
+  cells.swap(scratch);
 }
 
 }  // namespace
@@ -163,10 +172,12 @@ std::vector<T> Gathered(const std::vector<T>& cells, std::span<const std::int32_
 // The texts are copied into a new buffer in the new order too, so that reading the rows in that order
 // walks the bytes forwards; in that order runs of rows share a text more still. The span of a row is
 // asked for twice as far ahead as its bytes.
-void Column::ReorderTexts(std::span<const std::int32_t> order) {
-  std::string bytes;
+void Column::ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& scratch) {
+  Cells<char>& bytes = scratch.textBytes;
+  bytes.clear();
   bytes.reserve(textBytes_.size());
-  std::vector<TextSpan> spans;
+  Cells<TextSpan>& spans = scratch.textSpans;
+  spans.clear();
   spans.reserve(order.size());
   const auto spanOf = [&](std::size_t i) -> const TextSpan& { return textSpans_[static_cast<std::size_t>(order[i])]; };
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -180,16 +191,16 @@ void Column::ReorderTexts(std::span<const std::int32_t> order) {
     }
     spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
   }
-  textBytes_ = std::move(bytes);
-  textSpans_ = std::move(spans);
+  textBytes_.swap(bytes);
+  textSpans_.swap(spans);
 }
 
-void Column::Reorder(std::span<const std::int32_t> order) {
-  if (nullCount_ != 0) nulls_ = Gathered(nulls_, order);
+void Column::Reorder(std::span<const std::int32_t> order, ReorderScratch& scratch) {
+  if (nullCount_ != 0) Gather(nulls_, order, scratch.nulls);
   switch (kind_) {
-    case CellKind::Double: doubles_ = Gathered(doubles_, order); break;
-    case CellKind::Text: ReorderTexts(order); break;
-    default: integers_ = Gathered(integers_, order); break;
+    case CellKind::Double: Gather(doubles_, order, scratch.doubles); break;
+    case CellKind::Text: ReorderTexts(order, scratch); break;
+    default: Gather(integers_, order, scratch.integers); break;
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "host/field.h"
 #include "host/variant.h"
+#include "runtime/dataset/cells.h"
 
 namespace zrw::runtime {
 
@@ -69,9 +70,14 @@ class Column {
 
   void Clear() noexcept;
   void Reserve(std::size_t rows);
+  // Gives back the memory reserved past the last row, once the rows are all appended.
+  void ShrinkToFit();
   // Puts the cells in `order` (row i becomes the old row order[i]), so that reading in that order
-  // walks memory forwards.
-  void Reorder(std::span<const std::int32_t> order);
+  // walks memory forwards. The cells are gathered into `scratch`, which then holds the old cells: the
+  // columns of a table reordered one after another reuse one another's memory rather than each
+  // taking new memory from the system.
+  struct ReorderScratch;
+  void Reorder(std::span<const std::int32_t> order, ReorderScratch& scratch);
 
   // Turns a column of whole numbers into one of doubles, or any column into one of texts, keeping the
   // values (the loader's columns without a declared type follow their values this way).
@@ -92,19 +98,28 @@ class Column {
   }
   // The span of `value` for a row appended after `spans`: that of the row before when it holds the same
   // text (key and description columns repeat it row after row), otherwise new bytes at the end.
-  static TextSpan AppendedSpan(std::string& bytes, const std::vector<TextSpan>& spans, std::string_view value);
-  void ReorderTexts(std::span<const std::int32_t> order);
+  static TextSpan AppendedSpan(Cells<char>& bytes, const Cells<TextSpan>& spans, std::string_view value);
+  void ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& scratch);
 
   std::string name_;
   TFieldType type_;
   CellKind kind_;
-  std::vector<std::int64_t> integers_;
-  std::vector<double> doubles_;
-  std::string textBytes_;
-  std::vector<TextSpan> textSpans_;
-  std::vector<std::uint8_t> nulls_;  // a flag per row once the column has a null, else empty
+  Cells<std::int64_t> integers_;
+  Cells<double> doubles_;
+  Cells<char> textBytes_;
+  Cells<TextSpan> textSpans_;
+  Cells<std::uint8_t> nulls_;  // a flag per row once the column has a null, else empty
   std::size_t nullCount_ = 0;
   std::size_t size_ = 0;
+};
+
+// Memory that reordering the columns of a table passes from each column to the next.
+struct Column::ReorderScratch {
+  Cells<std::int64_t> integers;
+  Cells<double> doubles;
+  Cells<char> textBytes;
+  Cells<TextSpan> textSpans;
+  Cells<std::uint8_t> nulls;
 };
 
 // The columns of a dataset, all of one length.

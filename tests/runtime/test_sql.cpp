@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -300,6 +301,36 @@ TEST_F(SqlTest, TheResultStandsOnItsFirstRow) {
   EXPECT_TRUE(empty->Eof());
   EXPECT_EQ(empty->RecordCount(), 0);
   EXPECT_EQ(empty->FieldByName("Nome").DataType(), TFieldType::ftString);
+}
+
+// Enough rows that each column grows through many doublings to megabytes and is then reordered, with
+// dates that repeat row after row: every cell keeps its value and its null.
+TEST_F(SqlTest, ManyRowsKeepEveryCellThroughLoadingAndSorting) {
+  constexpr int kRows = 300'000;
+  Exec(R"(
+    CREATE TABLE Muitas (N INTEGER, V REAL, T TEXT, D DATE);
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299999)
+    INSERT INTO Muitas SELECT i, CASE WHEN i % 1000 = 7 THEN NULL ELSE i * 0.5 END, 'texto ' || (i % 13),
+                              '2024-01-' || printf('%02d', 1 + (i / 5) % 28) FROM n;
+  )");
+  auto result = Run("select * from Muitas");
+  ASSERT_EQ(result->RecordCount(), kRows);
+  result->SetIndexFieldNames("T;N");
+  const auto text = [](int i) { return "texto " + std::to_string(i % 13); };
+  std::vector<int> expected(kRows);
+  for (int i = 0; i < kRows; ++i) expected[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](int left, int right) { return text(left) < text(right); });
+  int row = 0;
+  for (result->First(); !result->Eof(); result->Next(), ++row) {
+    const int i = expected[static_cast<std::size_t>(row)];
+    const TField& value = result->FieldByName("V");
+    const bool valueSame = i % 1000 == 7 ? value.IsNull() : !value.IsNull() && value.AsFloat() == i * 0.5;
+    const bool same = valueSame && result->FieldByName("N").AsInteger() == i &&
+                      result->FieldByName("T").AsString() == text(i) &&
+                      result->FieldByName("D").Value().AsDateTime() == EncodeDateTime(2024, 1, 1 + (i / 5) % 28);
+    ASSERT_TRUE(same) << "row " << row << " should hold the cells of N = " << i;
+  }
+  EXPECT_EQ(row, kRows);
 }
 
 TEST_F(SqlTest, RefreshSqlRunsTheSameQueryIntoTheSameObject) {

@@ -208,15 +208,25 @@ class ColumnLoader {
     column_->AppendText(CellText(cell));
   }
 
+  // A date column repeats its text row after row (the competence month, the periods of one
+  // employee), so the text read last is kept with its value and not parsed again.
   void LoadDateTime(sqlite3_value* cell) {
     const std::string_view text = CellText(cell);
-    const auto value = ParseDateText(text);
-    if (!value) RaiseMismatch(text);
-    column_->AppendInteger(value->time_since_epoch().count());
+    if (!lastDateKnown_ || text != lastDateText_) {
+      const auto value = ParseDateText(text);
+      if (!value) RaiseMismatch(text);
+      lastDateKnown_ = true;
+      lastDateText_.assign(text);
+      lastDateValue_ = value->time_since_epoch().count();
+    }
+    column_->AppendInteger(lastDateValue_);
   }
 
   Column* column_;
   bool followsValues_;
+  bool lastDateKnown_ = false;
+  std::string lastDateText_;
+  std::int64_t lastDateValue_ = 0;
 };
 
 Table ReadRows(sqlite3* db, sqlite3_stmt* statement) {
@@ -242,6 +252,7 @@ Table ReadRows(sqlite3* db, sqlite3_stmt* statement) {
     for (int index = 0; index < columnCount; ++index)
       loaders[static_cast<std::size_t>(index)].Load(statement, index);
   }
+  for (Column& column : table.columns) column.ShrinkToFit();
   return table;
 }
 
