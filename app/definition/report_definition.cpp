@@ -67,6 +67,17 @@ class Reader : public DefinitionReader {
     definition.language = std::move(tag);
   }
 
+  void ReadOrientation(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const std::string orientation = Text(node, name);
+    if (orientation == "landscape") {
+      definition.pageOrientation = PageOrientation::Landscape;
+    } else if (orientation == "portrait") {
+      definition.pageOrientation = PageOrientation::Portrait;
+    } else {
+      Fail(node.source(), Say("'{}' must be \"landscape\" or \"portrait\", not '{}'", name, orientation));
+    }
+  }
+
   void ReadStatementTimeout(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
     const auto seconds = NumberWithin(node, 0, kMaxStatementTimeout);
     if (!seconds) {
@@ -273,6 +284,7 @@ constexpr KeyEntry kKeys[] = {
     {"page.continued_mark", &Reader::ReadValue<&ReportDefinition::continuedMark, &Reader::Text>},
     {"page.continued_closed_by", &Reader::ReadValue<&ReportDefinition::continuedClosedBy, &Reader::SectionList>},
     {"page.width", &Reader::ReadWholeNumber<&ReportDefinition::pageWidth, kMinPageWidth, kMaxPageWidth>},
+    {"page.orientation", &Reader::ReadOrientation},
     {"page.footer", &Reader::ReadValue<&ReportDefinition::pageFooter, &Reader::PageBandTemplate>},
     {"page.report_header", &Reader::ReadValue<&ReportDefinition::reportHeader, &Reader::ParameterTemplate>},
     {"page.report_footer", &Reader::ReadValue<&ReportDefinition::reportFooter, &Reader::ParameterTemplate>},

@@ -17,6 +17,7 @@
 //                                               page the host starts inside a group
 //                 continued_closed_by = [N, ...]   the groups' footers: each closes the innermost group
 //                 width = 132                   the widest line: a longer one is wrapped at a blank
+//                 orientation = "portrait"      the sheet the PDF and the HTML print put a page on
 //                 footer = "..."  report_header = "..."  report_footer = "..."   the page's last lines,
 //                                               and the report's first and last
 //   [format]      amount = "..."                the zFormatStr format of amount columns
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "app/definition/format_settings.h"
+#include "app/definition/page_orientation.h"
 #include "app/definition/parameter.h"
 #include "app/definition/reconciliation.h"
 #include "app/layout/template.h"
@@ -91,6 +93,7 @@ struct ReportDefinition {
   std::string continuedMark;
   std::set<int> continuedClosedBy;  // the sections that close a group the continued section opened
   int pageWidth = 0;  // 0: lines are never wrapped
+  PageOrientation pageOrientation = PageOrientation::Landscape;
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::vector<Reconciliation> reconciliations;
   // Every format's settings by the format's name, its defaults where the definition has no table of it.

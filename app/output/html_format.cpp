@@ -1,7 +1,7 @@
 // The HTML output: the laid-out pages in one self-contained file (its style sheet inside, no script, no
 // external resource), one element per page as the text and PDF pages are, the outline as a navigation
-// list, and a print style that puts each page on a sheet of A4 landscape. It reads the emphasis and
-// the outline of [pdf], which describe the pages whatever draws them.
+// list, and a print style that puts each page on a sheet of A4, landscape or portrait as the definition
+// says. It reads the emphasis and the outline of [pdf], which describe the pages whatever draws them.
 #include <algorithm>
 #include <ostream>
 
@@ -18,10 +18,10 @@
 namespace zrw::app {
 namespace {
 
-// The printable area of an A4 landscape sheet with 1 cm margins, in millimetres, and the monospaced
-// font's advance and line height, in ems.
-constexpr double kPrintWidth = 277;
-constexpr double kPrintHeight = 190;
+// The printable area of an A4 sheet with 1 cm margins, its long and short sides in millimetres, and the
+// monospaced font's advance and line height, in ems.
+constexpr double kPrintLong = 277;
+constexpr double kPrintShort = 190;
 constexpr double kAdvance = 0.6;
 constexpr double kLineHeight = 1.2;
 constexpr double kPointsPerMillimetre = 72 / 25.4;
@@ -39,7 +39,7 @@ std::vector<BodyLine> PageLines(const Page& page) {
 }
 
 // The print font's size in points, so that the widest line and the fullest page fit the sheet.
-double PrintFontSize(const std::vector<Page>& pages) {
+double PrintFontSize(const std::vector<Page>& pages, PageOrientation orientation) {
   std::size_t widest = 1;
   std::size_t fullest = 1;
   for (const Page& page : pages) {
@@ -47,8 +47,11 @@ double PrintFontSize(const std::vector<Page>& pages) {
     fullest = std::max(fullest, lines.size());
     for (const BodyLine& line : lines) widest = std::max(widest, DisplayWidth(line.text));
   }
-  const double byWidth = kPrintWidth / (kAdvance * static_cast<double>(widest));
-  const double byHeight = kPrintHeight / (kLineHeight * static_cast<double>(fullest));
+  const bool portrait = orientation == PageOrientation::Portrait;
+  const double width = portrait ? kPrintShort : kPrintLong;
+  const double height = portrait ? kPrintLong : kPrintShort;
+  const double byWidth = width / (kAdvance * static_cast<double>(widest));
+  const double byHeight = height / (kLineHeight * static_cast<double>(fullest));
   return std::min(byWidth, byHeight) * kPointsPerMillimetre;
 }
 
@@ -88,6 +91,7 @@ class HtmlSink : public PagedSink {
 
   void WriteHead(const std::vector<Page>& pages, std::ostream& out) const {
     const std::string& language = Inputs().definition.language;
+    const PageOrientation orientation = Inputs().definition.pageOrientation;
     out << "<!DOCTYPE html>\n<html" << (language.empty() ? "" : " lang=\"" + HtmlText(language) + "\"") << ">\n"
         << "<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -101,11 +105,12 @@ class HtmlSink : public PagedSink {
         << ".page pre { margin: 0; font: inherit; }\n"
         << ".bold { font-weight: bold; }\n"
         << ".shaded { display: inline-block; min-width: 100%; background: #e6e6e6; }\n"
-        << "@page { size: A4 landscape; margin: 10mm; }\n"
+        << "@page { size: A4 " << (orientation == PageOrientation::Portrait ? "portrait" : "landscape")
+        << "; margin: 10mm; }\n"
         << fmt::format("@media print {{ body {{ background: none; font-size: {:.2f}pt; }} nav {{ display: none; }}"
                        " .page {{ margin: 0; padding: 0; box-shadow: none; break-after: page; }}"
                        " .page:last-child {{ break-after: auto; }} }}\n",
-                       PrintFontSize(pages))
+                       PrintFontSize(pages, orientation))
         << "</style>\n</head>\n<body>\n";
   }
 

@@ -78,7 +78,8 @@ void WritePdfFile(const SinkInputs& inputs, const std::vector<Page>& pages, cons
   OutputFile output(file);
   const PdfStyle style{inputs.definition.title,
                        settings.subject ? settings.subject->RenderLine(0, inputs.fields) : std::string(),
-                       settings.boldSections, settings.shadedSections, outline};
+                       settings.boldSections, settings.shadedSections, outline,
+                       inputs.definition.pageOrientation};
   ProgressBar drawing(stderr, inputs.showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
   WritePdfPages(pages, style, output.Stream(), file, [&](int drawn, int count) {
     drawing.Update(drawn, count);
@@ -90,7 +91,7 @@ void WritePdfFile(const SinkInputs& inputs, const std::vector<Page>& pages, cons
 
 OutputFormat PdfFormat() {
   return {.name = kName,
-          .help = TrLater("the pages on A4 landscape, the outline as bookmarks"),
+          .help = TrLater("the pages on A4 sheets, the outline as bookmarks"),
           .file = FileUse::Required,
           .extensions = {".pdf"},
           .settings = FormatTableOf(kName, kKeys),

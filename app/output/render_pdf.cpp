@@ -22,8 +22,8 @@
 namespace zrw::app {
 namespace {
 
-constexpr double kPageWidth = 841.89;  // A4 landscape, in points
-constexpr double kPageHeight = 595.28;
+constexpr double kSheetLong = 841.89;  // A4's sides, in points
+constexpr double kSheetShort = 595.28;
 constexpr double kMargin = 28.0;
 constexpr double kMaxFontSize = 10.0;
 constexpr double kLineSpacing = 1.15;
@@ -70,6 +70,16 @@ double CharacterAdvance(cairo_t* cairo) {
   int height = 0;
   pango_layout_get_size(layout.get(), &width, &height);
   return width / static_cast<double>(PANGO_SCALE) / kProbeLength / kProbeSize;
+}
+
+struct Sheet {
+  double width;
+  double height;
+};
+
+Sheet SheetOf(PageOrientation orientation) {
+  if (orientation == PageOrientation::Portrait) return {kSheetShort, kSheetLong};
+  return {kSheetLong, kSheetShort};
 }
 
 struct Metrics {
@@ -178,6 +188,7 @@ class PageDrawer {
  public:
   PageDrawer(cairo_t* cairo, double fontSize, std::size_t columns, const PdfStyle& style)
       : cairo_(cairo),
+        sheet_(SheetOf(style.orientation)),
         lineHeight_(fontSize * kLineSpacing),
         columns_(columns),
         regularFont_(Font(fontSize, PANGO_WEIGHT_NORMAL)),
@@ -255,13 +266,14 @@ class PageDrawer {
 
   void Shade(double y) {
     cairo_set_source_rgb(cairo_, kShade, kShade, kShade);
-    cairo_rectangle(cairo_, kMargin - 2, y, kPageWidth - 2 * kMargin + 4, lineHeight_);
+    cairo_rectangle(cairo_, kMargin - 2, y, sheet_.width - 2 * kMargin + 4, lineHeight_);
     cairo_fill(cairo_);
   }
 
   static constexpr gunichar kEllipsis = 0x2026;
 
   cairo_t* cairo_;
+  Sheet sheet_;
   double lineHeight_;
   std::size_t columns_;
   FontPtr regularFont_;
@@ -304,8 +316,9 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 
 void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
                    const std::filesystem::path& file, const PageProgress& progress) {
+  const Sheet sheet = SheetOf(style.orientation);
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(WriteToStream, &out, kPageWidth, kPageHeight));
+      cairo_pdf_surface_create_for_stream(WriteToStream, &out, sheet.width, sheet.height));
   Check(cairo_surface_status(surface.get()), file);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, style.title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zrw");
@@ -314,8 +327,8 @@ void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::o
   std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
 
   const Metrics metrics = Measure(pages);
-  const double byWidth = (kPageWidth - 2 * kMargin) / (metrics.columns * CharacterAdvance(cairo.get()));
-  const double byHeight = (kPageHeight - 2 * kMargin) / (metrics.lines * kLineSpacing);
+  const double byWidth = (sheet.width - 2 * kMargin) / (metrics.columns * CharacterAdvance(cairo.get()));
+  const double byHeight = (sheet.height - 2 * kMargin) / (metrics.lines * kLineSpacing);
   PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), metrics.columns, style);
   const int count = static_cast<int>(pages.size());
   for (int drawn = 0; drawn < count;) {

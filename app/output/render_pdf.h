@@ -1,5 +1,5 @@
-// The PDF output: the same pages as the text output, on A4 landscape in DejaVu Sans Mono, sized so that
-// the widest line and the fullest page fit.
+// The PDF output: the same pages as the text output, on A4 sheets (landscape or portrait) in DejaVu Sans
+// Mono, sized so that the widest line and the fullest page fit.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/definition/page_orientation.h"
 #include "app/layout/outline.h"
 #include "app/layout/page_model.h"
 
@@ -20,6 +21,7 @@ struct PdfStyle {
   std::set<int> boldSections;    // sections whose lines are drawn in bold
   std::set<int> shadedSections;  // sections whose lines stand on a light band
   std::vector<OutlineEntry> outline;  // the bookmarks, each opening its page
+  PageOrientation orientation = PageOrientation::Landscape;
 };
 
 // Told after each page drawn: `drawn` pages of `count`.

@@ -203,6 +203,34 @@ TEST_F(ZrwPrintTest, ThePdfHasEveryPageOfTheTextOnA4Landscape) {
   EXPECT_THAT(info, ::testing::ContainsRegex("Title: +Provisão de Férias em Dias com Rateio\n"));
 }
 
+// page.orientation turns the sheet of the PDF's pages and of the HTML page's print; landscape by default.
+TEST_F(ZrwPrintTest, ThePageOrientationTurnsThePdfAndTheHtmlPrintSheets) {
+  const struct {
+    const char* page;
+    const char* pdfSize;
+    const char* htmlSheet;
+  } cases[] = {
+      {"", "841.89 x 595.28 pts (A4)", "@page { size: A4 landscape; margin: 10mm; }"},
+      {"orientation = \"landscape\"\n", "841.89 x 595.28 pts (A4)", "@page { size: A4 landscape; margin: 10mm; }"},
+      {"orientation = \"portrait\"\n", "595.28 x 841.89 pts (A4)", "@page { size: A4 portrait; margin: 10mm; }"},
+  };
+  for (const auto& [page, pdfSize, htmlSheet] : cases) {
+    WriteFile(folder_ / "sheet.toml",
+              "module = \"velmaro\"\ndatabase = \"tiny.sqlite\"\nquery = \"select * from ProvisaoFerias\"\n"
+              "[parameters]\npCompet = \"11/2026\"\n[page]\n" +
+                  std::string(page) + "[sections]\n8 = \"{row.NomeFunc}\"\n");
+    for (const char* file : {"sheet.pdf", "sheet.html"}) {
+      const ZrwRun run = Zrw({"print", "sheet.toml", "-q", "-o", file});
+      ASSERT_EQ(run.status, 0) << page << file << ": " << run.err;
+    }
+    EXPECT_THAT(ReadFile(folder_ / "sheet.html"), HasSubstr(htmlSheet)) << page;
+    const std::string info = PdfInfo(folder_ / "sheet.pdf");
+    if (!info.empty()) {
+      EXPECT_THAT(info, HasSubstr(pdfSize)) << page;
+    }
+  }
+}
+
 // One bookmark per company, and under it one per establishment, each opening the page it starts on.
 TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
   ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);

@@ -27,11 +27,14 @@ def make_reports(folder, rows=300):
 class Served:
     """One server on its own reports; `with Served(...) as served:`."""
 
-    def __init__(self, rows=300, arguments=(), temporary=None):
-        """`temporary`: the server's temporary folder, where it is not a fresh one of its own."""
+    def __init__(self, rows=300, arguments=(), temporary=None, prepare=None):
+        """`temporary`: the server's temporary folder, where it is not a fresh one of its own; `prepare`:
+        called with the reports' folder before the server starts, to add or change a report."""
         self.scratch = tempfile.mkdtemp(prefix="zrw-serve-test-")
         self.reports = os.path.join(self.scratch, "reports")
         make_reports(self.reports, rows)
+        if prepare:
+            prepare(self.reports)
         environment = {key: value for key, value in os.environ.items()
                        if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE")}
         environment["TMPDIR"] = temporary or self.scratch

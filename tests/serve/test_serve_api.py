@@ -102,11 +102,10 @@ class SmallReports(unittest.TestCase):
         self.assertEqual(found["hits"], [])
         self.assertEqual(self.served.json("GET", base + "/check")[1]["allEqual"], True)
 
-    def test_the_second_example_runs_without_a_reconciliation(self):
+    def test_the_second_example_reconciles_and_offers_its_csv(self):
         run = self.served.run_to_end("lista-funcionarios", {})
         self.assertEqual(run["state"], "done", run)
-        self.assertNotIn("check", run)
-        self.assertEqual(self.served.request("GET", f"/api/runs/{run['id']}/check")[0], 404)
+        self.assertTrue(run["check"]["allEqual"])
         status, headers, table = self.served.request("GET", f"/api/runs/{run['id']}/output.csv")
         self.assertEqual(status, 200)
         self.assertTrue(headers["content-type"].startswith("text/csv"), headers)
@@ -269,6 +268,22 @@ class Keeping(unittest.TestCase):
             served.token = "a-token-of-the-department-0123456789"
             self.assertEqual(served.request("GET", "/api/reports")[0], 200)
             self.assertNotIn(served.token, served.read_log())
+
+
+class Unreconciled(unittest.TestCase):
+    def test_a_report_that_declares_no_reconciliation_runs_without_a_check(self):
+        def add_plain_list(reports):
+            os.makedirs(os.path.join(reports, "plain"))
+            with open(os.path.join(reports, "plain", "report.toml"), "w", encoding="utf-8") as out:
+                out.write('module = "listafunc"\ndatabase = "../provisao-ferias/demo.sqlite"\n'
+                          'query = "select CodigoEmpresa, CodigoEstab, NOMEESTAB, CodigoFuncContr from ProvisaoFerias"\n'
+                          '[sections]\n2 = "{row.CodigoFuncContr}"\n[page]\nleft_out = [1, 3, 4]\n')
+
+        with Served(rows=300, prepare=add_plain_list) as served:
+            run = served.run_to_end("plain", {})
+            self.assertEqual(run["state"], "done", run)
+            self.assertNotIn("check", run)
+            self.assertEqual(served.request("GET", f"/api/runs/{run['id']}/check")[0], 404)
 
 
 class Options(unittest.TestCase):

@@ -33,6 +33,7 @@ class EmployeeListRun {
         rows_(CDS(report.GetQueries(0).GetDataQuery())),
         company_(rows_.FieldByName("CodigoEmpresa")),
         establishment_(rows_.FieldByName("CodigoEstab")),
+        establishmentName_(rows_.FieldByName("NOMEESTAB")),
         employee_(rows_.FieldByName("CodigoFuncContr")) {}
 
   void Execute() {
@@ -75,6 +76,7 @@ class EmployeeListRun {
     }
     if (!previous_ || !previous_->SameEstablishment(key)) {
       params_.SetValues("pEstab", std::to_string(key.establishment));
+      params_.SetValues("pNomeEstab", establishmentName_.AsString());
       report_.RepPrintSection(kEstablishmentHeader);
       establishmentEmployees_ = 0;
     }
@@ -91,6 +93,7 @@ class EmployeeListRun {
   TzClientDataSet& rows_;
   TField& company_;
   TField& establishment_;
+  TField& establishmentName_;
   TField& employee_;
   std::optional<RowKey> previous_;
   int establishmentEmployees_ = 0;

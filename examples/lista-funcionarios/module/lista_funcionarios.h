@@ -8,7 +8,8 @@
 //   4 the company's footer: pFuncEmpresa, its number of distinct employees (one listed in two of its
 //     establishments counts once)
 // Before a company's first section: pEmpresa (its code) and pNomeEmpresa (its name) are set, and the
-// page ends unless it is the first company. Before an establishment's header: pEstab (its code).
+// page ends unless it is the first company. Before an establishment's header: pEstab (its code) and
+// pNomeEstab (its name, NOMEESTAB of its first row).
 // The footers print when the cursor already stands on the next group's row, so they show parameters.
 #pragma once
 
@@ -31,8 +32,8 @@ class TListaFuncionarios : public TzrwBaseDll {
 
   static std::string Versao();
 
-  // Prints the whole list; a missing column (CodigoEmpresa, CodigoEstab, CodigoFuncContr), a key that
-  // is not a whole number or a company missing from Empresa raises before or as it is met.
+  // Prints the whole list; a missing column (CodigoEmpresa, CodigoEstab, NOMEESTAB, CodigoFuncContr), a
+  // key that is not a whole number or a company missing from Empresa raises before or as it is met.
   void ImprimirInterno() override;
 };
 

@@ -39,13 +39,15 @@ class RecordingPrinter : public ReportPrinter {
   bool PrintSection(int section, SectionCaller) override {
     switch (section) {
       case kEstablishmentHeader:
-        events.push_back("header " + Param("pEmpresa") + "/" + Param("pEstab") + " " + Param("pNomeEmpresa"));
+        events.push_back("header " + Param("pEmpresa") + "/" + Param("pEstab") + " " + Param("pNomeEstab") +
+                         " " + Param("pNomeEmpresa"));
         break;
       case kEmployeeLine:
         events.push_back("employee " + rows_->FieldByName("CodigoFuncContr").AsString());
         break;
       case kEstablishmentFooter:
-        events.push_back("establishment " + Param("pEstab") + ": " + Param("pFuncEstab"));
+        events.push_back("establishment " + Param("pEstab") + " " + Param("pNomeEstab") + ": " +
+                         Param("pFuncEstab"));
         break;
       case kCompanyFooter:
         events.push_back("company " + Param("pEmpresa") + ": " + Param("pFuncEmpresa"));
@@ -80,17 +82,20 @@ class EmployeeList : public ::testing::Test {
   }
   void TearDown() override { zrw::runtime::CloseDefaultDatabase(); }
 
-  static void AddKeyFields(TzClientDataSet& rows) {
+  static void AddFields(TzClientDataSet& rows) {
     rows.AddField("CodigoEmpresa", TFieldType::ftInteger);
     rows.AddField("CodigoEstab", TFieldType::ftInteger);
+    rows.AddField("NOMEESTAB", TFieldType::ftString);
     rows.AddField("CodigoFuncContr", TFieldType::ftInteger);
   }
 
+  // Establishment n is named "En".
   std::vector<std::string> Print(const std::vector<Employee>& employees) {
     TzClientDataSet rows;
-    AddKeyFields(rows);
+    AddFields(rows);
     for (const Employee& row : employees) {
-      const Variant values[] = {row.company, row.establishment, row.employee};
+      const Variant values[] = {row.company, row.establishment, "E" + std::to_string(row.establishment),
+                                row.employee};
       rows.AppendRecord(values);
     }
     return Print(rows);
@@ -111,16 +116,16 @@ class EmployeeList : public ::testing::Test {
 TEST_F(EmployeeList, ListsEmployeesOncePerEstablishmentWithCountsAndPagePerCompany) {
   // Out of order; employee 3 has two periods in establishment 1 and works in establishment 2 too.
   const auto events = Print({{2, 1, 7}, {1, 2, 5}, {1, 1, 3}, {1, 1, 4}, {1, 2, 3}, {1, 1, 3}});
-  EXPECT_THAT(events,
-              ElementsAre("header 1/1 Alfa", "employee 3", "employee 4", "establishment 1: 2",
-                          "header 1/2 Alfa", "employee 3", "employee 5", "establishment 2: 2", "company 1: 3",
-                          "page end", "header 2/1 Beta", "employee 7", "establishment 1: 1", "company 2: 1"));
+  EXPECT_THAT(events, ElementsAre("header 1/1 E1 Alfa", "employee 3", "employee 4", "establishment 1 E1: 2",
+                                  "header 1/2 E2 Alfa", "employee 3", "employee 5", "establishment 2 E2: 2",
+                                  "company 1: 3", "page end", "header 2/1 E1 Beta", "employee 7",
+                                  "establishment 1 E1: 1", "company 2: 1"));
 }
 
 TEST_F(EmployeeList, PrintsNothingMoreOnceTheUserStopsTheRun) {
   printer_.stopAt = 2;
   EXPECT_THAT(Print({{1, 1, 3}, {1, 1, 4}, {1, 1, 5}}),
-              ElementsAre("header 1/1 Alfa", "employee 3", "employee 4"));
+              ElementsAre("header 1/1 E1 Alfa", "employee 3", "employee 4"));
 }
 
 TEST_F(EmployeeList, PrintsNothingWithoutRows) { EXPECT_THAT(Print({}), IsEmpty()); }
@@ -153,8 +158,9 @@ TEST_F(EmployeeList, AKeyThatIsNotAWholeNumberEndsTheRunNamingTheColumn) {
   TzClientDataSet rows;
   rows.AddField("CodigoEmpresa", TFieldType::ftInteger);
   rows.AddField("CodigoEstab", TFieldType::ftString);
+  rows.AddField("NOMEESTAB", TFieldType::ftString);
   rows.AddField("CodigoFuncContr", TFieldType::ftInteger);
-  const Variant values[] = {1, "Matriz", 3};
+  const Variant values[] = {1, "Matriz", "Matriz", 3};
   rows.AppendRecord(values);
   try {
     Print(rows);
