@@ -28,6 +28,9 @@ class ThreadMessageLanguage {
   ThreadMessageLanguage(const ThreadMessageLanguage&) = delete;
   ThreadMessageLanguage& operator=(const ThreadMessageLanguage&) = delete;
 
+  // Whether the system has the locale, so the thread speaks its language.
+  bool Taken() const noexcept { return locale_ != nullptr; }
+
  private:
   void* locale_ = nullptr;    // the locale_t made for the thread
   void* previous_ = nullptr;  // the locale_t the thread had

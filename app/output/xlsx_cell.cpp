@@ -1,6 +1,8 @@
 // Printed values read back into typed cells.
 #include "app/output/xlsx_cell.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "app/layout/amount_text.h"
+#include "app/layout/template.h"
 #include "app/layout/utf8.h"
 
 namespace zrw::app {
@@ -108,6 +111,25 @@ XlsxCell ColumnCell(const Variant& value, std::string_view text, std::string_vie
     default:
       return TextCell(text);
   }
+}
+
+std::size_t ShownWidth(const XlsxCell& cell) {
+  switch (cell.kind) {
+    case XlsxCell::Kind::Blank:
+      return 0;
+    case XlsxCell::Kind::Text:
+      return DisplayWidth(cell.text);
+    case XlsxCell::Kind::Integer:
+      return fmt::format("{:.0f}", cell.number).size();
+    case XlsxCell::Kind::Amount: {
+      const std::string digits = fmt::format("{:.2f}", std::fabs(cell.number));
+      const std::size_t whole = digits.size() - 3;
+      return (cell.number < 0 ? 1 : 0) + digits.size() + (whole - 1) / 3;
+    }
+    case XlsxCell::Kind::Date:
+      return cell.hour != 0 || cell.minute != 0 ? 16 : 10;
+  }
+  return 0;
 }
 
 bool CutToFit(XlsxCell& cell) {

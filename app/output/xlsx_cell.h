@@ -31,6 +31,10 @@ XlsxCell ColumnCell(const Variant& value, std::string_view text, std::string_vie
 // The cell of a text as it is, blank when empty.
 XlsxCell TextCell(std::string_view text);
 
+// How many characters the cell shows: its text's, or its number's or date's as the sheet formats them
+// ("1,234.56", "dd/mm/yyyy").
+std::size_t ShownWidth(const XlsxCell& cell);
+
 // Cuts a Text cell longer than kCellTextLimit to that length, its last character '…'; true when it did.
 bool CutToFit(XlsxCell& cell);
 

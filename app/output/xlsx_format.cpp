@@ -3,13 +3,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
 #include "app/output/output_formats.h"
 #include "app/output/sheet_name.h"
 #include "app/output/xlsx_report.h"
+#include "app/run/paged_layout.h"
 
 namespace zrw::app {
 namespace {
@@ -35,14 +38,15 @@ void CheckSheetNamesDiffer(const DefinitionReader& reader, const toml::table& sh
   }
 }
 
-// Free names: each key is a section number, its value the name of the section's sheet.
+// Free names: each key is a section number (or report_footer), its value the name of the section's sheet.
 void ReadSheets(const DefinitionReader& reader, std::string_view name, const toml::node& node,
                 XlsxSettings& settings) {
   for (const auto& [number, sheet] : reader.Table(node, name)) {
     const std::string key = fmt::format("{}.{}", name, number.str());
     std::string text = reader.Text(sheet, key);
     if (const auto fault = SheetNameFault(key, text)) reader.Fail(sheet.source(), *fault);
-    settings.sheets.emplace(reader.SectionNumber(number), std::move(text));
+    const int section = number.str() == kReportFooterSheetKey ? kReportFooterSection : reader.SectionNumber(number);
+    settings.sheets.emplace(section, std::move(text));
   }
   CheckSheetNamesDiffer(reader, reader.Table(node, name), name);
 }
@@ -64,10 +68,52 @@ void ReadContext(const DefinitionReader& reader, std::string_view name, const to
   }
 }
 
+std::vector<std::string> ReadSplitLabels(const DefinitionReader& reader, const toml::node& node, std::string_view key) {
+  const auto* array = node.as_array();
+  std::vector<std::string> labels;
+  if (array != nullptr) {
+    for (const toml::node& label : *array) labels.push_back(reader.Text(label, key));
+  }
+  if (labels.size() < 2) reader.Fail(node.source(), Say("'{}' must be a list of at least two column headings", key));
+  return labels;
+}
+
+SheetSplit ReadSplit(const DefinitionReader& reader, const toml::node& node, std::string_view name) {
+  SheetSplit split;
+  split.line = static_cast<int>(node.source().begin.line);
+  for (const auto& [key, value] : reader.Table(node, name)) {
+    const std::string dotted = fmt::format("{}.{}", name, key.str());
+    if (key.str() == "field") {
+      split.field = reader.Text(value, dotted);
+    } else if (key.str() == "separator") {
+      split.separator = reader.Text(value, dotted);
+      if (split.separator.empty()) reader.Fail(value.source(), Say("'{}' must not be empty", dotted));
+    } else if (key.str() == "labels") {
+      split.labels = ReadSplitLabels(reader, value, dotted);
+    } else {
+      reader.FailUnknownKey(key, dotted);
+    }
+  }
+  const std::pair<const char*, bool> keys[] = {
+      {"field", !split.field.empty()}, {"separator", !split.separator.empty()}, {"labels", !split.labels.empty()}};
+  for (const auto& [key, given] : keys) {
+    if (!given) reader.Fail(node.source(), Say("'{}' lacks the key '{}'", name, key));
+  }
+  return split;
+}
+
+// Free names: each key is a section number, its value how a field of the section's sheet is split.
+void ReadSplits(const DefinitionReader& reader, std::string_view name, const toml::node& node,
+                XlsxSettings& settings) {
+  for (const auto& [number, split] : reader.Table(node, name))
+    settings.splits.emplace(reader.SectionNumber(number), ReadSplit(reader, split, fmt::format("{}.{}", name, number.str())));
+}
+
 constexpr SettingsKey<XlsxSettings> kKeys[] = {
     {"sheets", &ReadSheets},
     {"labels", &ReadLabels},
     {"context", &ReadContext},
+    {"split", &ReadSplits},
 };
 
 // The workbook, once whole, is written into the output file, put in place once complete.
@@ -97,16 +143,34 @@ void XlsxSettings::BindColumns(const ColumnBinder& bind) {
 }
 
 void XlsxSettings::Check(const ReportDefinition& definition) const {
+  if (sheets.contains(kReportFooterSection) && !definition.reportFooter) {
+    throw DefinitionError(Say("{}: 'xlsx.sheets.{}' names a sheet for the report footer, which the definition lacks "
+                              "(page.report_footer).",
+                              definition.file.string(), kReportFooterSheetKey));
+  }
+  for (const auto& [section, split] : splits) CheckSplit(definition, section, split);
   for (const auto& [section, name] : SheetNames(definition, *this)) {
+    // The report footer's few fields are its grand totals.
     const auto layout = definition.sections.find(section);
     if (layout == definition.sections.end()) continue;
-    const std::size_t columns = SheetFields(*this, section, layout->second).size();
+    const std::size_t columns = SheetColumnCount(*this, section, layout->second);
     if (columns <= kSheetColumns) continue;
     throw DefinitionError(Say("{}:{}: the sheet of section {} would have {} columns, more than a sheet holds ({}); "
                               "show fewer fields in the section and its xlsx.context, or leave it out of xlsx.sheets.",
                               definition.file.string(), definition.sectionLines.at(section), section,
                               GroupedNumber(static_cast<long long>(columns)),
                               GroupedNumber(static_cast<long long>(kSheetColumns))));
+  }
+}
+
+// A split of a section without a sheet splits nothing, as a sheet of a section the layout lacks shows nothing.
+void XlsxSettings::CheckSplit(const ReportDefinition& definition, int section, const SheetSplit& split) const {
+  const Template* layout = SheetLayout(definition, section);
+  if (layout == nullptr || !SheetNames(definition, *this).contains(section)) return;
+  const std::vector<TemplateField> fields = SheetFields(*this, section, *layout);
+  if (std::none_of(fields.begin(), fields.end(), [&](const TemplateField& field) { return FieldName(field) == split.field; })) {
+    throw DefinitionError(Say("{}:{}: 'xlsx.split.{}.field': the sheet of section {} shows no field '{}'.",
+                              definition.file.string(), split.line, section, section, split.field));
   }
 }
 

@@ -1,7 +1,10 @@
 // The XLSX output: a workbook with a sheet per kind of printed section the definition names
-// (its settings' `sheets`; every section when it names none), one row per print that shows any of the
-// section's fields, and one column per field of the section's context (`context`) and template, headed
-// by its label. Cells are typed: amounts are numbers read back exactly from their printed text, whole
+// (its settings' `sheets`; every section when it names none), and the report footer's when it names
+// one, one row per print that shows any of the section's fields, and one column per field of the
+// section's context (`context`) and template, headed by its label (a split field, `split`, one per
+// part). A sheet no print fills is left out; a column is as wide as its widest value or heading word
+// (capped), and every sheet prints landscape, one page wide, under its heading row, with the title
+// atop each page and "page N of M" below, in the report's language. Cells are typed: amounts are numbers read back exactly from their printed text, whole
 // numbers numbers, dates dates, the rest texts (xlsx_cell.h). A sheet that reaches the rows a sheet
 // holds goes on in continuation sheets ("Funcionários (2)") under the same headings; a text longer than
 // a cell holds is cut, ending in '…'; zrw says both. A first sheet gives the title, the parameters used and
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +26,7 @@
 
 #include "app/definition/parameter_values.h"
 #include "app/definition/report_definition.h"
+#include "app/i18n/report_language.h"
 #include "app/layout/template.h"
 #include "app/output/xlsx_cell.h"
 #include "app/output/xlsx_format.h"
@@ -36,12 +41,19 @@ class XlsxWorkbook;
 inline constexpr std::size_t kSheetColumns = 16384;
 
 // The sheets of the sections, by section: those `settings` names; without any, a sheet for every
-// section ("Section N" in the user's language), so no printed line is left out.
+// section and the report footer ("Section N", "Report footer" in the report's language), so no printed
+// line is left out.
 std::map<int, std::string> SheetNames(const ReportDefinition& definition, const XlsxSettings& settings);
 
-// The columns of the sheet of `section`, whose template is `layout`: the fields of its context, then
-// its template's, each once.
+// The template of `section` (kReportFooterSection: the report footer's); null when there is none.
+const Template* SheetLayout(const ReportDefinition& definition, int section);
+
+// The fields of the sheet of `section`, whose template is `layout`: those of its context, then its
+// template's, each once.
 std::vector<TemplateField> SheetFields(const XlsxSettings& settings, int section, const Template& layout);
+
+// How many columns the sheet of `section` has: one per field, a split field's one per part.
+std::size_t SheetColumnCount(const XlsxSettings& settings, int section, const Template& layout);
 
 class XlsxReport : public SectionSink {
  public:
@@ -68,11 +80,15 @@ class XlsxReport : public SectionSink {
  private:
   struct Sheet;
 
+  std::optional<std::vector<XlsxCell>> RowCells(const Sheet& sheet) const;
   void BeginPart(Sheet& sheet);
   void EndPart(const Sheet& sheet);
   std::string ContinuationName(const std::string& name) const;
   void SayWhatDidNotFit() const;
 
+  ReportLanguage words_;
+  std::string printHeader_;
+  std::string printFooter_;
   std::unique_ptr<XlsxWorkbook> workbook_;
   std::map<int, Sheet> sheets_;
   const FieldSource& fields_;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/i18n/messages.h"
+#include "app/layout/utf8.h"
 #include "app/output/sheet_name.h"
 #include "host/exception.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kAmountFormat = "#,##0.00";
 constexpr const char* kDateFormat = "dd/mm/yyyy";
 constexpr const char* kDateTimeFormat = "dd/mm/yyyy hh:mm";
+constexpr int kPaperA4 = 9;
 
 bool IsWriteFailure(int error) {
   return error == EFBIG || error == ENOSPC || error == EDQUOT || error == EIO;
@@ -49,6 +51,19 @@ lxw_datetime DateTimeOf(const XlsxCell& cell) {
 
 }  // namespace
 
+std::string HeaderFooterText(std::string_view text, std::size_t limit) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(ValidSequenceLength(text.substr(at)), 1);
+    const std::string_view character = text.substr(at, length);
+    const std::size_t adds = character == "&" ? 2 : length;
+    if (shown.size() + adds > limit) break;
+    shown += character == "&" ? "&&" : std::string(character);
+    at += length;
+  }
+  return shown;
+}
+
 XlsxWorkbook::XlsxWorkbook(std::filesystem::path shownAs)
     : shownAs_(std::move(shownAs)), scratch_(std::tmpfile()) {
   if (!scratch_) Fail(std::strerror(errno));
@@ -66,6 +81,10 @@ XlsxWorkbook::XlsxWorkbook(std::filesystem::path shownAs)
   };
   bold_ = format(nullptr);
   format_set_bold(bold_);
+  wrappedBold_ = format(nullptr);
+  format_set_bold(wrappedBold_);
+  format_set_text_wrap(wrappedBold_);
+  format_set_align(wrappedBold_, LXW_ALIGN_VERTICAL_TOP);
   amount_ = format(kAmountFormat);
   date_ = format(kDateFormat);
   dateTime_ = format(kDateTimeFormat);
@@ -117,18 +136,37 @@ void XlsxWorkbook::Write(SheetIndex sheet, lxw_row_t row, lxw_col_t column, cons
   CountRow(sheet, row);
 }
 
-void XlsxWorkbook::Heading(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const std::string& text) {
+void XlsxWorkbook::Heading(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const std::string& text,
+                           bool wrapped) {
   XlsxCell cell = TextCell(text);
   CutToFit(cell);
   if (cell.kind == XlsxCell::Kind::Blank) return;
   errno = 0;
-  Check(worksheet_write_string(worksheets_.at(sheet), row, column, cell.text.c_str(), bold_));
+  Check(worksheet_write_string(worksheets_.at(sheet), row, column, cell.text.c_str(), wrapped ? wrappedBold_ : bold_));
   CountRow(sheet, row);
 }
 
 void XlsxWorkbook::SetColumnWidth(SheetIndex sheet, lxw_col_t column, double width) {
   errno = 0;
   Check(worksheet_set_column(worksheets_.at(sheet), column, column, width, nullptr));
+}
+
+void XlsxWorkbook::SetRowHeight(SheetIndex sheet, lxw_row_t row, double height) {
+  errno = 0;
+  Check(worksheet_set_row(worksheets_.at(sheet), row, height, nullptr));
+}
+
+void XlsxWorkbook::SetUpPrinting(SheetIndex sheet, const std::string& header, const std::string& footer,
+                                 bool repeatFirstRow) {
+  lxw_worksheet* worksheet = worksheets_.at(sheet);
+  worksheet_set_landscape(worksheet);
+  worksheet_set_paper(worksheet, kPaperA4);
+  // No page high: as many pages down as the rows need.
+  worksheet_fit_to_pages(worksheet, 1, 0);
+  errno = 0;
+  Check(worksheet_set_header(worksheet, header.c_str()));
+  Check(worksheet_set_footer(worksheet, footer.c_str()));
+  if (repeatFirstRow) Check(worksheet_repeat_rows(worksheet, 0, 0));
 }
 
 void XlsxWorkbook::FreezeRows(SheetIndex sheet, lxw_row_t rows) {

@@ -15,12 +15,16 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/output/workbook_archive.h"
 #include "app/output/xlsx_cell.h"
 
 namespace zrw::app {
+
+// `text` as a print header or footer shows it: its '&' doubled, cut at a character's end to `limit` bytes.
+std::string HeaderFooterText(std::string_view text, std::size_t limit);
 
 class XlsxWorkbook {
  public:
@@ -40,9 +44,15 @@ class XlsxWorkbook {
 
   // Writes `cell` (its text fits: CutToFit) at `row`, which is no row before the sheet's last.
   void Write(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const XlsxCell& cell);
-  // A heading: a bold text.
-  void Heading(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const std::string& text);
+  // A heading: a bold text; `wrapped`, on as many lines as its column's width needs.
+  void Heading(SheetIndex sheet, lxw_row_t row, lxw_col_t column, const std::string& text, bool wrapped = false);
   void SetColumnWidth(SheetIndex sheet, lxw_col_t column, double width);
+  // Sets the height of `row` (in points), which is no row before the sheet's last.
+  void SetRowHeight(SheetIndex sheet, lxw_row_t row, double height);
+  // Prints the sheet landscape on A4, one page wide, `header` and `footer` (header and footer codes
+  // such as &P, with any '&' of the report's own words doubled: HeaderFooterText) atop and below each
+  // page, and its first row, when `repeatFirstRow`, atop each.
+  void SetUpPrinting(SheetIndex sheet, const std::string& header, const std::string& footer, bool repeatFirstRow);
   // Keeps the first `rows` rows in sight as the sheet scrolls.
   void FreezeRows(SheetIndex sheet, lxw_row_t rows);
   void AutoFilter(SheetIndex sheet, lxw_row_t lastRow, lxw_col_t lastColumn);
@@ -71,6 +81,7 @@ class XlsxWorkbook {
   std::vector<WrittenSheet> written_;
   std::vector<lxw_row_t> lastRows_;  // per sheet: the last row that has a cell
   lxw_format* bold_ = nullptr;
+  lxw_format* wrappedBold_ = nullptr;
   lxw_format* amount_ = nullptr;
   lxw_format* date_ = nullptr;
   lxw_format* dateTime_ = nullptr;

@@ -3,7 +3,7 @@
 usage: test_provisao_ferias_xlsx.py ZRW REPORT_TOML [SOFFICE]
 
 The company sheet's figures must equal what SQLite sums per company for the same columns, to the cent;
-every detail line is a row; cells are typed; runs at the same SOURCE_DATE_EPOCH write the same file;
+every detail line is a row; every transfer a row of its company, code and name; cells are typed; runs at the same SOURCE_DATE_EPOCH write the same file;
 LibreOffice converts the workbook without complaint.
 """
 
@@ -113,12 +113,12 @@ class ExampleWorkbook(unittest.TestCase):
         }
         self.assertEqual(counted, expected)
 
-    def test_every_transfer_names_the_company_it_left(self):
+    def test_every_transfer_is_a_row_of_company_code_name_and_month(self):
         rows = rows_of(self.workbook["Transferidos"])
-        self.assertTrue(all(row["Transferência"] for row in rows), "the notice's blank line is no row")
-        transfers = [(row["Empresa"], row["Transferência"]) for row in rows if row["Transferência"].startswith("   ")]
+        self.assertEqual(list(rows[0]), ["Empresa", "Competência", "Código", "Funcionário"])
+        transfers = [(row["Empresa"], row["Competência"], row["Código"], row["Funcionário"]) for row in rows]
         expected = [
-            (company, f"   {code} - {name}")
+            (company, "11/2026", code, name)
             for company, code, name in self.sql.execute(
                 "select e.NomeEmpresa, t.CodigoFuncContr, f.NomeFunc from TransfFuncSaida t"
                 " join Funcionario f on f.CodigoEmpresa = t.CodigoEmpresa and f.CodigoFuncContr = t.CodigoFuncContr"
@@ -149,15 +149,15 @@ class ExampleWorkbook(unittest.TestCase):
     def test_a_sheet_named_as_the_summary_keeps_its_name(self):
         folder = pathlib.Path(self.folder.name)
         definition = folder / "report-sheet.toml"
-        definition.write_text(pathlib.Path(REPORT).read_text(encoding="utf-8").replace('13 = "Empresa"', '13 = "report"'),
+        definition.write_text(pathlib.Path(REPORT).read_text(encoding="utf-8").replace('13 = "Empresa"', '13 = "relatório"'),
                               encoding="utf-8")
         workbook_file = folder / "report-sheet.xlsx"
         subprocess.run([ZRW, "print", str(definition), "--db", str(self.database), "--quiet", "--format", "xlsx",
                         "-o", str(workbook_file)], check=True, capture_output=True,
                        env={**os.environ, "LANG": "C", "LC_ALL": "", "LANGUAGE": ""})
         workbook = openpyxl.load_workbook(workbook_file)
-        self.assertEqual(workbook.sheetnames[0], "Report (zrw)")
-        self.assertEqual(len(rows_of(workbook["report"])), 2)
+        self.assertEqual(workbook.sheetnames[0], "Relatório (zrw)")
+        self.assertEqual(len(rows_of(workbook["relatório"])), 2)
 
     def test_the_first_sheet_gives_the_title_and_the_parameters(self):
         sheet = self.workbook.worksheets[0]
@@ -167,7 +167,8 @@ class ExampleWorkbook(unittest.TestCase):
         self.assertIn("Tipo do relatório", values)
 
     def test_runs_at_the_same_source_date_epoch_write_the_same_workbook(self):
-        environment = {**os.environ, "SOURCE_DATE_EPOCH": "1700000000", "TZ": "UTC", "LANGUAGE": "C"}
+        environment = {**os.environ, "SOURCE_DATE_EPOCH": "1700000000", "TZ": "UTC", "LANG": "C", "LC_ALL": "",
+                       "LANGUAGE": ""}
         folder = pathlib.Path(self.folder.name)
         files = [folder / f"repeated-{run}.xlsx" for run in (1, 2)]
         for file in files:
@@ -175,7 +176,7 @@ class ExampleWorkbook(unittest.TestCase):
                             str(file)], check=True, capture_output=True, env=environment)
         summary = openpyxl.load_workbook(files[0]).worksheets[0]
         ran = {row[0]: row[1] for row in summary.iter_rows(min_row=4, values_only=True) if row[0]}
-        self.assertEqual(ran.get("Run on"), datetime.datetime(2023, 11, 14, 22, 13))
+        self.assertEqual(ran.get("Emitido em"), datetime.datetime(2023, 11, 14, 22, 13))
         self.assertEqual(files[0].read_bytes(), files[1].read_bytes())
 
     @unittest.skipIf(SOFFICE is None, "LibreOffice is not installed")
