@@ -25,7 +25,18 @@ the installed report modules: a definition's bare module name (module = "velmaro
 beside zrw, then here
 .TP
 .I <prefix>/share/zrw/examples
-the example reports' definitions (provisao\-ferias, lista\-funcionarios)
+the example reports' definitions (provisao\-ferias, lista\-funcionarios), found by name after the
+configured report folders
+.TP
+.I /etc/zrw/zrw.toml
+the system's configuration (<prefix>/etc/zrw/zrw.toml for a zrw installed elsewhere than /usr): the
+default database (database), the folders searched for reports by name (report_folders) and zrw
+serve's address (listen under [serve]); never a password, which ~/.pgpass or a service of
+~/.pg_service.conf keeps
+.TP
+.I $XDG_CONFIG_HOME/zrw/zrw.toml
+the user's configuration (~/.config/zrw/zrw.toml without XDG_CONFIG_HOME), whose values win over the
+system's; an option on the command line wins over both, and zrw config shows what is in force
 .TP
 .I <prefix>/share/locale/<language>/LC_MESSAGES/zrw.mo
 zrw's messages in the language of LANG

@@ -109,6 +109,10 @@ std::filesystem::path Example(std::string_view relative) {
   return std::filesystem::path(ZRW_EXAMPLES) / relative;
 }
 
+std::filesystem::path ExamplesBesideZrw() {
+  return (std::filesystem::path(ZRW_BINARY).parent_path() / "../share/zrw/examples").lexically_normal();
+}
+
 ZrwRun ZrwFolder::Zrw(const std::vector<std::string>& arguments, const std::string& language,
                       const ZrwRunHooks& hooks) const {
   const std::filesystem::path& folder = Path();

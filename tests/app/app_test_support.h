@@ -57,6 +57,8 @@ std::vector<std::string> WithoutLocates(std::vector<std::string> trace);
 std::filesystem::path TestData(std::string_view relative);
 std::filesystem::path SharedTestData(std::string_view relative);
 std::filesystem::path Example(std::string_view relative);
+// The examples that the built zrw finds by name, as an installed one finds its own (bin/../share/zrw/examples).
+std::filesystem::path ExamplesBesideZrw();
 
 struct ZrwRun {
   int status = -1;  // the exit status; -1 when zrw did not exit normally

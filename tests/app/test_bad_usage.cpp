@@ -163,6 +163,15 @@ const std::vector<BadUsage>& Cases() {
        "list, inspect, demo-db, serve, config.",
        {},
        true},
+      {"UnknownReportName",
+       {"print", "provisao-feria"},
+       "No report is named 'provisao-feria'; did you mean 'provisao-ferias'? zrw looked in " +
+           ExamplesBesideZrw().string() + " ('zrw list' lists the reports found; a definition's path ends in .toml).",
+       "Nenhum relatório se chama 'provisao-feria'; você quis dizer 'provisao-ferias'? O zrw procurou em " +
+           ExamplesBesideZrw().string() +
+           " ('zrw list' lista os relatórios encontrados; o caminho de uma definição termina em .toml).",
+       {},
+       true},
       {"OutputInAMissingFolder",
        {"--format", "pdf", "-o", "nodir/r.pdf"},
        "Cannot write the output file 'nodir/r.pdf': the folder 'nodir' does not exist. Give -o a file in a "

@@ -12,13 +12,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The examples the built zrw finds as its installed ones (bin/../share/zrw/examples).
-std::string ExamplesBesideZrw() {
-  return (std::filesystem::path(ZRW_BINARY).parent_path() / "../share/zrw/examples")
-      .lexically_normal()
-      .string();
-}
-
 class ReportsByNameTest : public TypicalRoadTest {
  protected:
   // The user's configuration file (the tests' runs read it from the folder's .config).
@@ -56,7 +49,7 @@ TEST_F(ReportsByNameTest, ListShowsEachReportFoundWithItsTitleAndFileTheConfigur
   AddReportFolder();
   const ZrwRun run = Zrw({"list"});
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::string examples = ExamplesBesideZrw();
+  const std::string examples = ExamplesBesideZrw().string();
   EXPECT_THAT(Lines(run.out),
               ::testing::ElementsAre("tipico              Provisão de Férias em Dias com Rateio            " +
                                          (folder_ / "reports/tipico/report.toml").string(),
@@ -86,7 +79,7 @@ TEST_F(ReportsByNameTest, ListNamesTwinsApartAndSaysWhatCannotBeRead) {
 
 TEST_F(ReportsByNameTest, AnUnknownNameSaysTheNameMeantAndWhereZrwLooked) {
   AddReportFolder();
-  const std::string searched = (folder_ / "reports").string() + ", " + ExamplesBesideZrw();
+  const std::string searched = (folder_ / "reports").string() + ", " + ExamplesBesideZrw().string();
   const struct {
     std::string name;
     std::string error;
@@ -147,7 +140,7 @@ TEST_F(ReportsByNameTest, ConfigShowsEachValueWithWhereItCameFrom) {
                 (std::filesystem::path(home) / "relatorios").string() + "', '/srv/r' ]  # from " + user +
                 "\n"
                 "# and after them the examples installed with zrw: " +
-                ExamplesBesideZrw() +
+                ExamplesBesideZrw().string() +
                 "\n"
                 "\n[serve]\n"
                 "listen = '127.0.0.1:8321'  # zrw's default\n");
