@@ -6,6 +6,7 @@
 
 #include "app/definition/parameter_reader.h"
 #include "app/i18n/messages.h"
+#include "app/layout/page_model.h"
 
 namespace zrw::app {
 
@@ -42,6 +43,12 @@ int DefinitionReader::WholeNumber(const toml::node& node, std::string_view key, 
   return static_cast<int>(*number);
 }
 
+bool DefinitionReader::Boolean(const toml::node& node, std::string_view key) const {
+  const auto* value = node.as_boolean();
+  if (value == nullptr) Fail(node.source(), Say("'{}' must be true or false", key));
+  return value->get();
+}
+
 int DefinitionReader::SectionNumber(const toml::key& key) const {
   int number = 0;
   const std::string_view text = key.str();
@@ -65,6 +72,23 @@ std::set<int> DefinitionReader::SectionList(const toml::node& node, std::string_
     if (!number) Fail(item.source(), Say("'{}' must list section numbers from 1 to {}", key, kMaxSection));
     sections.insert(static_cast<int>(*number));
   }
+  return sections;
+}
+
+int DefinitionReader::SectionOrBand(const toml::node& node, std::string_view key) const {
+  if (const auto number = NumberWithin(node, 1, kMaxSection)) return static_cast<int>(*number);
+  const std::optional<std::string_view> name = node.value<std::string_view>();
+  if (name == "report_header") return kReportHeaderSection;
+  if (name == "report_footer") return kReportFooterSection;
+  Fail(node.source(), Say("'{}' must name a section number from 1 to {}, report_header or report_footer", key,
+                          kMaxSection));
+}
+
+std::set<int> DefinitionReader::SectionOrBandList(const toml::node& node, std::string_view key) const {
+  const auto* array = node.as_array();
+  if (array == nullptr) Fail(node.source(), Say("'{}' must be a list of section numbers", key));
+  std::set<int> sections;
+  for (const toml::node& item : *array) sections.insert(SectionOrBand(item, key));
   return sections;
 }
 

@@ -36,9 +36,15 @@ class DefinitionReader {
   // The node's whole number when it lies from `least` to `most`.
   static std::optional<std::int64_t> NumberWithin(const toml::node& node, std::int64_t least, std::int64_t most);
   int WholeNumber(const toml::node& node, std::string_view key, int least, int most) const;
+  bool Boolean(const toml::node& node, std::string_view key) const;
   // A key that names a section ("8"): a number from 1 to kMaxSection, written without leading zeros.
   int SectionNumber(const toml::key& key) const;
   std::set<int> SectionList(const toml::node& node, std::string_view key) const;
+  // A section number, or "report_header" or "report_footer" for the report's own bands (their section
+  // numbers of the page model).
+  int SectionOrBand(const toml::node& node, std::string_view key) const;
+  // A list of such.
+  std::set<int> SectionOrBandList(const toml::node& node, std::string_view key) const;
 
   Template ParsedTemplate(const toml::node& node, std::string_view key) const;
   // A template printed in the body, where no page is known yet: `page.` fields belong to the page band.

@@ -31,6 +31,17 @@ void OutlineBuilder::Close(int level, std::string title) {
   std::fill(start_.begin() + static_cast<std::ptrdiff_t>(index), start_.end(), 0);
 }
 
+void OutlineBuilder::Mark(int level, std::string title, int page, bool trailing) {
+  if (level < 1 || static_cast<std::size_t>(level) > start_.size()) return;
+  const std::size_t index = static_cast<std::size_t>(level - 1);
+  OutlineEntry entry{std::move(title), std::max(page, 1), {}};
+  if (trailing && index > 0 && !closed_[index - 1].empty()) {
+    closed_[index - 1].back().children.push_back(std::move(entry));
+  } else {
+    closed_[index].push_back(std::move(entry));
+  }
+}
+
 std::vector<OutlineEntry> OutlineBuilder::Finish() {
   std::vector<OutlineEntry> roots;
   for (std::vector<OutlineEntry>& level : closed_) std::move(level.begin(), level.end(), std::back_inserter(roots));

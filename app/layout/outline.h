@@ -11,11 +11,14 @@
 
 namespace zrw::app {
 
-// A level of the outline: the section that closes each of its groups, and the group's title.
+// A level of the outline: the section that closes each of its groups, and the group's title; or, for
+// a mark, the section whose prints (each run of them one entry) stand at that level, such as a notice
+// or a grand total, which close no group.
 struct OutlineLevel {
   int section = 0;
   int level = 1;  // 1: the outermost
   Template title;
+  bool mark = false;
 };
 
 // The outline a definition declares: its levels, and the sections printed after a group's close that
@@ -41,6 +44,9 @@ class OutlineBuilder {
   void Line(int page);
   // The group of `level` (from 1) closes, named `title`.
   void Close(int level, std::string title);
+  // An entry of `level` named `title` opens `page`; one that `trailing` (printed after a group's close,
+  // belonging to it) stands under the group just closed around it.
+  void Mark(int level, std::string title, int page, bool trailing);
   // The tree: the outermost groups in order, each with the groups closed within it.
   std::vector<OutlineEntry> Finish();
 

@@ -22,6 +22,10 @@
 
 namespace zrw::app {
 
+// The report's own bands stand in the body as sections of numbers no module prints.
+inline constexpr int kReportHeaderSection = -1;
+inline constexpr int kReportFooterSection = -2;
+
 struct BodyLine {
   int section = 0;
   std::string text;

@@ -28,10 +28,13 @@ void ReadOutline(const DefinitionReader& reader, std::string_view name, const to
     bool hasTitle = false;
     for (const auto& [key, value] : table) {
       const std::string full = fmt::format("{}.{}", name, key.str());
-      if (key.str() == "section" || key.str() == "level") {
-        const int most = key.str() == "section" ? kMaxSection : kMaxOutlineLevel;
-        (key.str() == "section" ? level.section : level.level) = reader.WholeNumber(value, full, 1, most);
-        hasSection = hasSection || key.str() == "section";
+      if (key.str() == "section") {
+        level.section = reader.SectionOrBand(value, full);
+        hasSection = true;
+      } else if (key.str() == "level") {
+        level.level = reader.WholeNumber(value, full, 1, kMaxOutlineLevel);
+      } else if (key.str() == "mark") {
+        level.mark = reader.Boolean(value, full);
       } else if (key.str() == "title") {
         level.title = reader.ParameterTemplate(value, full);
         hasTitle = true;
@@ -46,9 +49,9 @@ void ReadOutline(const DefinitionReader& reader, std::string_view name, const to
 
 constexpr SettingsKey<PdfSettings> kKeys[] = {
     {"bold", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
-                PdfSettings& settings) { settings.boldSections = reader.SectionList(node, name); }},
+                PdfSettings& settings) { settings.boldSections = reader.SectionOrBandList(node, name); }},
     {"shaded", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
-                  PdfSettings& settings) { settings.shadedSections = reader.SectionList(node, name); }},
+                  PdfSettings& settings) { settings.shadedSections = reader.SectionOrBandList(node, name); }},
     {"subject", [](const DefinitionReader& reader, std::string_view name, const toml::node& node,
                    PdfSettings& settings) { settings.subject = reader.ParameterTemplate(node, name); }},
     {"outline", &ReadOutline},
@@ -58,7 +61,9 @@ constexpr SettingsKey<PdfSettings> kKeys[] = {
 
 class PdfSink : public PagedSink {
  public:
-  explicit PdfSink(const SinkInputs& inputs) : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline) {}
+  explicit PdfSink(const SinkInputs& inputs) : PagedSink(inputs, PdfSettingsOf(inputs.definition).outline) {
+    LoadPdfFonts();
+  }
 
  private:
   void Render(const std::vector<Page>& pages, const std::vector<OutlineEntry>& outline) override {

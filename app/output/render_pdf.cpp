@@ -14,9 +14,13 @@
 #include <unordered_map>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "app/i18n/messages.h"
 #include "app/layout/template.h"
+#include "app/output/pdf_open_outline.h"
 #include "host/exception.h"
 
 namespace zrw::app {
@@ -264,13 +268,15 @@ class PageDrawer {
     runFont_ = nullptr;
   }
 
+  // The band spans the columns of the widest line (the band's rules), not the page.
   void Shade(double y) {
     cairo_set_source_rgb(cairo_, kShade, kShade, kShade);
-    cairo_rectangle(cairo_, kMargin - 2, y, sheet_.width - 2 * kMargin + 4, lineHeight_);
+    cairo_rectangle(cairo_, kMargin - kBandOverhang, y, columns_ * advance_ + 2 * kBandOverhang, lineHeight_);
     cairo_fill(cairo_);
   }
 
   static constexpr gunichar kEllipsis = 0x2026;
+  static constexpr double kBandOverhang = 2.0;  // points past the first and last column
 
   cairo_t* cairo_;
   Sheet sheet_;
@@ -295,6 +301,16 @@ void Check(cairo_status_t status, const std::filesystem::path& file) {
   }
 }
 
+void OpenWithOutline(std::string_view drawn, std::ostream& out, const std::filesystem::path& file) {
+  try {
+    WriteOpeningWithOutline(drawn, out);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::runtime_error& error) {
+    throw Exception(Say("Cannot write the PDF file '{}': {}.", file.string(), error.what()));
+  }
+}
+
 // The entries under `parent`, the outermost open so a reader shows the level below them.
 void AddOutline(cairo_surface_t* surface, const std::vector<OutlineEntry>& entries, int parent, int pages) {
   for (const OutlineEntry& entry : entries) {
@@ -312,13 +328,28 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
   return out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
+cairo_status_t WriteToText(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
+
+void LoadPdfFonts() {
+  std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+  CharacterAdvance(cairo.get());
+}
 
 void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
                    const std::filesystem::path& file, const PageProgress& progress) {
   const Sheet sheet = SheetOf(style.orientation);
+  // A document with an outline opens showing it, which only a second pass can tell the viewer.
+  const bool showOutline = !style.outline.empty();
+  std::string drawn;
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(WriteToStream, &out, sheet.width, sheet.height));
+      showOutline ? cairo_pdf_surface_create_for_stream(WriteToText, &drawn, sheet.width, sheet.height)
+                  : cairo_pdf_surface_create_for_stream(WriteToStream, &out, sheet.width, sheet.height));
   Check(cairo_surface_status(surface.get()), file);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, style.title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "zrw");
@@ -341,6 +372,7 @@ void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::o
   cairo_surface_finish(surface.get());
   Check(cairo_status(cairo.get()), file);
   Check(cairo_surface_status(surface.get()), file);
+  if (showOutline) OpenWithOutline(drawn, out, file);
 }
 
 }  // namespace zrw::app

@@ -24,6 +24,11 @@ struct PdfStyle {
   PageOrientation orientation = PageOrientation::Landscape;
 };
 
+// Loads the fonts (fontconfig's configuration and the faces the pages use), as early as a run can, so
+// that a run short of memory fails in its own work, which says so, rather than inside fontconfig,
+// which cannot.
+void LoadPdfFonts();
+
 // Told after each page drawn: `drawn` pages of `count`.
 using PageProgress = std::function<void(int drawn, int count)>;
 

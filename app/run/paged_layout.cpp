@@ -72,8 +72,14 @@ void PagedLayout::Add(int section, const Template& layout) {
   if (page == 0) return;
   if (!keepWithNext_.contains(section) && !outlineTrailing_.contains(section)) outline_.Line(page);
   for (const OutlineLevel& level : outlineLevels_) {
-    if (level.section == section) outline_.Close(level.level, level.title.RenderLine(0, fields_));
+    if (level.section != section) continue;
+    if (!level.mark) {
+      outline_.Close(level.level, level.title.RenderLine(0, fields_));
+    } else if (section != lastSection_) {
+      outline_.Mark(level.level, level.title.RenderLine(0, fields_), page, outlineTrailing_.contains(section));
+    }
   }
+  lastSection_ = section;
 }
 
 }  // namespace zrw::app

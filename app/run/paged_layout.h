@@ -13,10 +13,6 @@
 
 namespace zrw::app {
 
-// The report's own bands stand in the body as sections of numbers no module prints.
-inline constexpr int kReportHeaderSection = -1;
-inline constexpr int kReportFooterSection = -2;
-
 class PagedLayout : public SectionSink {
  public:
   // `definition` (with its columns bound), `fields` and `outline` (the groups the outline keeps) must
@@ -52,6 +48,7 @@ class PagedLayout : public SectionSink {
   const std::optional<Template>& reportHeader_;
   const std::optional<Template>& reportFooter_;
   bool started_ = false;
+  int lastSection_ = 0;  // the section printed last, whose next print continues a mark's entry
 };
 
 }  // namespace zrw::app

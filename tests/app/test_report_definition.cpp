@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ParameterNotText", "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = [1]\n",
                   "4: parameter 'pQuebra' must be a text or a whole number."},
         FaultCase{"BoldNotSections", "module = \"velmaro\"\nquery = \"q\"\n[pdf]\nbold = [\"x\"]\n",
-                  "4: 'pdf.bold' must list section numbers from 1 to 999."},
+                  "4: 'pdf.bold' must name a section number from 1 to 999, report_header or report_footer."},
         FaultCase{"KeepWithNextNotSections", "module = \"velmaro\"\nquery = \"q\"\n[page]\nkeep_with_next = 14\n",
                   "4: 'page.keep_with_next' must be a list of section numbers."},
         FaultCase{"AmountFormatUnknown", "module = \"velmaro\"\nquery = \"q\"\n[format]\namount = \"XX(1)\"\n",

@@ -231,7 +231,8 @@ TEST_F(ZrwPrintTest, ThePageOrientationTurnsThePdfAndTheHtmlPrintSheets) {
   }
 }
 
-// One bookmark per company, and under it one per establishment, each opening the page it starts on.
+// One bookmark per company, and under it one per establishment and its transfer notice, each opening
+// the page it starts on; the grand total after them; and the viewer opens the document showing them.
 TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
   ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
   const std::string outline = PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=outlines");
@@ -246,7 +247,10 @@ TEST_F(ZrwPrintTest, ThePdfOutlineHasTheCompaniesAndTheirEstablishments) {
   };
   visit(visit, nlohmann::json::parse(outline)["outlines"], "");
   EXPECT_THAT(entries, ElementsAre("Alfa Indústria Ltda 1", "  Filial 1 Matriz 1", "  Filial 2 Filial Campinas 1",
-                                   "Beta Comércio S.A. 3", "  Filial 1 Matriz 3"));
+                                   "  Funcionários transferidos 2", "Beta Comércio S.A. 3", "  Filial 1 Matriz 3",
+                                   "  Funcionários transferidos 3", "Total Geral de Todas as Empresas 3"));
+  EXPECT_THAT(PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=qpdf"),
+              HasSubstr("\"/PageMode\": \"/UseOutlines\""));
   EXPECT_THAT(PdfInfo(folder_ / "report.pdf"), ::testing::ContainsRegex("Subject: +Provisão de férias da competência 11/2026\n"));
 }
 
@@ -260,8 +264,10 @@ TEST_F(ZrwPrintTest, AccountingLocationsOfTwoEstablishmentsHaveBookmarksOfTheirO
             0);
   const std::string outline = PdfTool("qpdf", folder_ / "report.pdf", "--json --json-key=outlines");
   if (outline.empty()) GTEST_SKIP() << "qpdf is not installed";
-  const nlohmann::json companies = nlohmann::json::parse(outline)["outlines"];
-  ASSERT_EQ(companies.size(), 2U) << outline;
+  nlohmann::json companies = nlohmann::json::parse(outline)["outlines"];
+  ASSERT_EQ(companies.size(), 3U) << outline;
+  EXPECT_EQ(companies.back()["title"], "Total Geral de Todas as Empresas");
+  companies.erase(companies.size() - 1);
   for (const auto& company : companies) {
     std::vector<std::string> titles;
     for (const auto& location : company["kids"]) titles.push_back(location["title"].get<std::string>());
