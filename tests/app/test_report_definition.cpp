@@ -161,7 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "6: 'csv.section' is 9, which no template of [sections] lays out."},
         FaultCase{"SheetNamedTwice", "module = \"velmaro\"\nquery = \"q\"\n[xlsx.sheets]\n9 = \"Filial\"\n11 = \"FILIAL\"\n",
                   "5: 'xlsx.sheets.11': the sheet 'FILIAL' is already the sheet of section 9; sheet names must "
-                  "differ in more than letter case."}),
+                  "differ in more than letter case."},
+        FaultCase{"SplitLacksLabels",
+                  "module = \"velmaro\"\nquery = \"q\"\n[xlsx.split.15]\nfield = \"pTransfFunc\"\nseparator = \"-\"\n",
+                  "3: 'xlsx.split.15' lacks the key 'labels'."},
+        FaultCase{"SplitIntoOneColumn",
+                  "module = \"velmaro\"\nquery = \"q\"\n[xlsx.split.15]\nfield = \"f\"\nseparator = \"-\"\nlabels = [\"a\"]\n",
+                  "6: 'xlsx.split.15.labels' must be a list of at least two column headings."},
+        FaultCase{"SplitAtNothing",
+                  "module = \"velmaro\"\nquery = \"q\"\n[xlsx.split.15]\nseparator = \"\"\n",
+                  "4: 'xlsx.split.15.separator' must not be empty."},
+        FaultCase{"SplitByAPattern",
+                  "module = \"velmaro\"\nquery = \"q\"\n[xlsx.split.15]\npattern = \"(.*)\"\n",
+                  "4: unknown key 'xlsx.split.15.pattern'."},
+        FaultCase{"SplitOfAFieldTheSheetLacks",
+                  "module = \"velmaro\"\nquery = \"q\"\n[sections]\n15 = \"{pTransfFunc}\"\n[xlsx.split.15]\n"
+                  "field = \"pTransf\"\nseparator = \"-\"\nlabels = [\"a\", \"b\"]\n",
+                  "5: 'xlsx.split.15.field': the sheet of section 15 shows no field 'pTransf'."},
+        FaultCase{"ReportFooterSheetWithoutAReportFooter",
+                  "module = \"velmaro\"\nquery = \"q\"\n[xlsx.sheets]\nreport_footer = \"Total\"\n",
+                  " 'xlsx.sheets.report_footer' names a sheet for the report footer, which the definition lacks "
+                  "(page.report_footer)."}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ReportDefinitionTest, ASyntaxErrorNamesItsLine) {

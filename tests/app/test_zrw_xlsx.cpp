@@ -24,12 +24,14 @@ database = "db.sqlite"
 query = "select * from ProvisaoFerias"
 [sections]
 8 = "{row.CodigoFuncContr:>4} {row.NomeFunc:<30} {row.SEQ:>20} {T1:>10}"
+12 = "Local {C1}"
 13 = "Total {C1}"
+15 = "{pTransfFunc}"
 [parameters]
 pCompet = "11/2026"
 pTipo = "1"
 [page]
-left_out = [9, 10, 11, 14, 15]
+left_out = [9, 10, 11, 14]
 [xlsx.labels]
 "row.CodigoFuncContr" = "Código"
 "row.NomeFunc" = "Nome"
@@ -254,6 +256,48 @@ TEST(XlsxOutputs, AWorkbookGoesIntoAPipe) {
   WriteFile(output.Folder() / "piped.xlsx", run.out);
   EXPECT_THAT(SheetNames(ReadWorkbook(output.Folder() / "piped.xlsx")),
               ElementsAreArray({"Report", "Funcionários"}));
+}
+
+// The accounting locations' footer prints only under pQuebra 2.
+TEST(XlsxOutputs, ASheetNoPrintFillsIsLeftOut) {
+  const XlsxOutput output("", std::string(kDetailSheet) + "12 = \"Local Contábil\"\n13 = \"Empresa\"\n");
+  const WorkbookRun printed = output.Print();
+
+  ASSERT_EQ(printed.run.status, 0) << printed.run.err;
+  EXPECT_THAT(SheetNames(printed.sheets), ElementsAreArray({"Report", "Funcionários", "Empresa"}));
+}
+
+// A long name widens its column past what its template's width (30) would give; a short code's column
+// is as wide as its heading needs.
+TEST(XlsxOutputs, AColumnIsAsWideAsItsWidestValue) {
+  const std::string name = "Bartolomeu Lourenço de Gusmão Albuquerque";
+  const XlsxOutput output("update ProvisaoFerias set NomeFunc = '" + name + "' where CodigoFuncContr = 20;");
+  const WorkbookRun printed = output.Print();
+
+  ASSERT_EQ(printed.run.status, 0) << printed.run.err;
+  const WorkbookSheet& detail = SheetNamed(printed.sheets, "Funcionários");
+  ASSERT_GT(detail.widths.size(), kSequence);
+  const double longest = 41;  // the name's characters
+  EXPECT_GE(detail.widths[kName], longest);
+  EXPECT_LE(detail.widths[kName], longest * 1.2);
+  EXPECT_GE(detail.widths[kCode], 8);
+  EXPECT_LE(detail.widths[kCode], 12);
+}
+
+// The notice's employee lines as code and name (a name holding the separator keeps it); its sentence
+// and its blank line are no rows.
+TEST(XlsxOutputs, ASplitFieldIsAColumnPerPart) {
+  const XlsxOutput output("update Funcionario set NomeFunc = 'Bruno - Lima' where CodigoFuncContr = 20;",
+                          std::string(kDetailSheet) +
+                              "15 = \"Transferidos\"\n[xlsx.split.15]\nfield = \"pTransfFunc\"\n"
+                              "separator = \" - \"\nlabels = [\"Código\", \"Funcionário\"]\n");
+  const WorkbookRun printed = output.Print();
+
+  ASSERT_EQ(printed.run.status, 0) << printed.run.err;
+  const WorkbookSheet& transfers = SheetNamed(printed.sheets, "Transferidos");
+  EXPECT_THAT(transfers.Column(0), ElementsAreArray({"Código", "20", "5"}));
+  EXPECT_THAT(transfers.Column(1), ElementsAreArray({"Funcionário", "Bruno - Lima", "Davi Rocha"}));
+  EXPECT_FALSE(transfers.rows.at(1).at(0).isText);
 }
 
 }  // namespace

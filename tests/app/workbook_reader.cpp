@@ -67,13 +67,19 @@ std::size_t ColumnOf(std::string_view reference) {
 }
 
 WorkbookSheet ReadSheet(const std::string& name, const std::string& xml, const std::string& part) {
-  WorkbookSheet sheet{name, {}, {}};
+  WorkbookSheet sheet{name, {}, {}, {}};
   WorkbookCell* cell = nullptr;
   bool inValue = false;
   XmlHandlers handlers;
   handlers.start = [&](std::string_view element, const Attributes& attributes) {
     if (element == "row") sheet.rows.emplace_back();
     if (element == "autoFilter") sheet.autoFilter = attributes.at("ref");
+    if (element == "col") {
+      const std::size_t last = std::stoul(attributes.at("max"));
+      if (sheet.widths.size() < last) sheet.widths.resize(last);
+      for (std::size_t column = std::stoul(attributes.at("min")); column <= last; ++column)
+        sheet.widths[column - 1] = std::stod(attributes.at("width"));
+    }
     if (element == "c") {
       auto& row = sheet.rows.back();
       const std::size_t column = ColumnOf(attributes.at("r"));

@@ -1,5 +1,5 @@
 // An XLSX workbook as the tests read it: its sheets in order, each with its rows of cells (the text of
-// an inline string, the value of a number as written) and its autofilter's range.
+// an inline string, the value of a number as written), its autofilter's range and its columns' widths.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@ struct WorkbookSheet {
   std::string name;
   std::vector<std::vector<WorkbookCell>> rows;  // each row's cells by column from A, rows in order
   std::string autoFilter;                       // "A1:C3", empty without one
+  std::vector<double> widths;                   // each column's width by column from A, 0 where unset
 
   // The values of column `column` (from 0), heading included.
   std::vector<std::string> Column(std::size_t column) const;
