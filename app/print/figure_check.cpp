@@ -13,12 +13,21 @@ namespace zrw::app {
 FigureCheck::FigureCheck(std::span<const Reconciliation> reconciliations, const std::string& query,
                          const TParams& bound, const std::string& database, runtime::ConnectionOptions connection)
     : reconciliations_(reconciliations) {
+  if (reconciliations.empty()) return;
+  runtime::SharedReading& reading = reading_.emplace(reconciliations.size());
   for (const Reconciliation& reconciliation : reconciliations) {
-    database_.push_back(std::async(std::launch::async, [&reconciliation, &query, &bound, database, connection] {
-      runtime::HostConnection own(database, connection);
-      return QueryDatabaseFigures(reconciliation, query, bound, own);
-    }));
+    database_.push_back(
+        std::async(std::launch::async, [&reconciliation, &query, &bound, &reading, database, connection] {
+          runtime::SharedReading::Sharer sharer(reading);
+          runtime::HostConnection own(database, connection);
+          own.Join(sharer);
+          return QueryDatabaseFigures(reconciliation, query, bound, own);
+        }));
   }
+}
+
+void FigureCheck::ReportRowsRead() {
+  if (reading_) reading_->End();
 }
 
 void FigureCheck::Compare(const ReportDefinition& definition, const FigureRecorder& printed, bool checkOnly,

@@ -45,6 +45,7 @@ void RunPrint(PrintOptions options) {
   FigureCheck figures(inputs.reconciliations, inputs.definition.query, bound, inputs.database.string(),
                       runtime::ConnectionOptions{.statementTimeout = inputs.statementTimeout});
   const std::unique_ptr<TzClientDataSet> rows = session.ReportRows(inputs.definition.query, bound);
+  figures.ReportRowsRead();
   BindColumns(inputs.definition, *rows);
   const bool noRows = rows->RecordCount() == 0;
   if (noRows) SayNoRows(inputs.definition, inputs.parameters);

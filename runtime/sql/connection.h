@@ -12,6 +12,7 @@
 #include "runtime/dataset/dataset_impl.h"
 #include "runtime/dataset/table.h"
 #include "runtime/default_database.h"
+#include "runtime/shared_reading.h"
 
 namespace zrw::runtime {
 
@@ -40,6 +41,14 @@ class TzSQLConnection {
   // and the reason when the statement fails, would write under `readOnly`, or returns a column whose
   // type the runtime cannot hold.
   virtual zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) = 0;
+
+  // A reading other connections share (runtime/shared_reading.h). Begin starts a reading transaction
+  // here that others can join, and returns what they need to; Join starts one here that reads what
+  // the beginner's reads; End ends the one begun or joined. Run reads in it meanwhile. Each raises
+  // Exception naming the database when it fails.
+  virtual zrw::runtime::ReadingView BeginSharedReading() = 0;
+  virtual void JoinSharedReading(const std::string& snapshot) = 0;
+  virtual void EndSharedReading() = 0;
 };
 
 namespace zrw::runtime {

@@ -28,4 +28,9 @@ std::unique_ptr<TzClientDataSet> HostConnection::RunQuery(std::string_view sql, 
   return Load(sql, connection_.get(), params);
 }
 
+void HostConnection::Join(SharedReading::Sharer& sharer) {
+  connection_->JoinSharedReading(sharer.Snapshot());
+  sharer.Leave();
+}
+
 }  // namespace zrw::runtime

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -82,6 +84,38 @@ void RunSql(const std::filesystem::path& database, std::string_view sql) { Execu
 
 void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database) {
   Execute(database, ReadFile(script), script.string());
+}
+
+CommittingLoop::CommittingLoop(std::function<void()> commit)
+    : thread_([this, commit = std::move(commit)](const std::stop_token& stop) {
+        try {
+          while (!stop.stop_requested()) {
+            commit();
+            ++commits_;
+            // A program that writes now and then leaves the others a moment; one that never pauses
+            // would starve any reader of a rollback journal.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        } catch (const std::exception& error) {
+          ADD_FAILURE() << "the committing loop failed: " << error.what();
+        }
+      }) {}
+
+std::function<void()> SqliteCommit(const std::filesystem::path& database, std::string sql) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open(database.c_str(), &raw) != SQLITE_OK) {
+    sqlite3_close(raw);
+    throw std::runtime_error(database.string() + ": cannot be opened");
+  }
+  const std::shared_ptr<sqlite3> handle(raw, sqlite3_close);
+  sqlite3_busy_timeout(raw, 60'000);
+  return [handle, sql = std::move(sql), database] {
+    char* message = nullptr;
+    if (sqlite3_exec(handle.get(), sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return;
+    const std::string reason = message != nullptr ? message : "unknown error";
+    sqlite3_free(message);
+    throw std::runtime_error(database.string() + ": " + reason);
+  };
 }
 
 std::string Edited(std::string text, std::string_view from, std::string_view to) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace zrw::app::testing {
@@ -44,6 +46,26 @@ std::string Repeated(std::string_view text, std::size_t times);
 void RunSql(const std::filesystem::path& database, std::string_view sql);
 // Creates the SQLite database `database` by running the SQL script `script` on it.
 void BuildDatabase(const std::filesystem::path& script, const std::filesystem::path& database);
+
+// Another program writing while zrw runs: `commit` runs again and again (a few hundred times a second)
+// on a thread of its own until the object goes (an exception it raises fails the test and ends the loop).
+class CommittingLoop {
+ public:
+  explicit CommittingLoop(std::function<void()> commit);
+  CommittingLoop(const CommittingLoop&) = delete;
+  CommittingLoop& operator=(const CommittingLoop&) = delete;
+
+  // How many commits have been made so far.
+  long Commits() const noexcept { return commits_.load(); }
+
+ private:
+  std::atomic<long> commits_{0};
+  std::jthread thread_;
+};
+
+// One commit of `sql` on the SQLite database `database`, on a connection of its own that waits for
+// the locks of others, for a CommittingLoop.
+std::function<void()> SqliteCommit(const std::filesystem::path& database, std::string sql);
 
 // `text` with its first `from` replaced by `to` (unchanged when `from` is empty); the test fails when
 // `text` has no `from`.

@@ -198,6 +198,29 @@ TEST_F(ZrwCheckTest, FiguresPastTheExactRangeAreEqualWhenTheirTextsAre) {
   EXPECT_THAT(run.out, MatchesRegex("[1-9][0-9,]* values in [1-9][0-9,]* prints checked: all equal.\n"));
 }
 
+// Another program committing changes to every amount while the figures are read: the report's rows
+// and every aggregate read one state of the database, so what the page shows reconciles, under either
+// journal.
+class ChecksUnderCommits : public ZrwCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChecksUnderCommits, NeverShowAConcurrentCommitAsDifferingFigures) {
+  RunSql(folder_ / "demo.sqlite", std::string("PRAGMA journal_mode = ") + GetParam());
+  const CommittingLoop writer(SqliteCommit(
+      folder_ / "demo.sqlite", "UPDATE ProvisaoFerias SET AJUSTEREMUNERACAO = AJUSTEREMUNERACAO + 1, VALORSAL = VALORSAL + 1"));
+  for (int round = 0; round < 6; ++round) {
+    const ZrwRun check = Run("check", kExample, {});
+    EXPECT_EQ(check.status, 0) << check.out.substr(0, 300) << check.err;
+    EXPECT_THAT(check.out.substr(0, 300), MatchesRegex("[1-9][0-9,]* values in [1-9][0-9,]* prints checked: all equal.\n"));
+    const ZrwRun print = Run("print", kExample, {"--check", "--format", "none", "--param", "pQuebra=2"});
+    EXPECT_EQ(print.status, 0) << print.err.substr(0, 300);
+    EXPECT_THAT(print.err.substr(0, 300), MatchesRegex("[1-9][0-9,]* values in [1-9][0-9,]* prints checked: all equal.\n"));
+  }
+  EXPECT_GT(writer.Commits(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, ChecksUnderCommits, ::testing::Values("delete", "wal"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 TEST_F(ZrwCheckTest, ADefinitionWithoutReconciliationsCannotBeChecked) {
   std::string text = ReadFile(Example("provisao-ferias/report.toml"));
   text.erase(text.find("\n# Reconciliations"));

@@ -113,6 +113,25 @@ TEST_F(ZrwPostgresTest, TheDeclaredFiguresReconcileOnTheServerAsOnTheFile) {
   }
 }
 
+// Another session committing changes to every amount while the figures are read: the report's rows
+// and every aggregate read one snapshot of the server, so what the page shows reconciles.
+TEST_F(ZrwPostgresTest, AConcurrentCommitNeverShowsAsDifferingFigures) {
+  UseDemoDatabase(600);
+  const CommittingLoop writer([this] {
+    schema_.Exec("UPDATE ProvisaoFerias SET AJUSTEREMUNERACAO = AJUSTEREMUNERACAO + 1, VALORSAL = VALORSAL + 1");
+  });
+  for (int round = 0; round < 6; ++round) {
+    const ZrwRun check = Zrw({"check", definition_.string(), "--db", schema_.Uri(), "-q"});
+    EXPECT_EQ(check.status, 0) << check.out.substr(0, 300) << check.err;
+    EXPECT_THAT(check.out.substr(0, 300), HasSubstr("prints checked: all equal."));
+    const ZrwRun print = Zrw({"print", definition_.string(), "--db", schema_.Uri(), "-q", "--check", "--format",
+                              "none", "--param", "pQuebra=2"});
+    EXPECT_EQ(print.status, 0) << print.err.substr(0, 300);
+    EXPECT_THAT(print.err.substr(0, 300), HasSubstr("prints checked: all equal."));
+  }
+  EXPECT_GT(writer.Commits(), 8);
+}
+
 TEST_F(ZrwPostgresTest, AMonthWithoutRowsRunsTheSame) {
   UseDemoDatabase(60);
   ExpectTheSameOnBoth({"--param", "pCompet=10/2026"});

@@ -66,10 +66,11 @@ void Execute(const PostgresConnection& connection, const char* sql);
 // UTF-8 on both sides, TimeZone UTC, DateStyle ISO with day first, and the statement timeout.
 void SetUpSession(const PostgresConnection& connection);
 
-// BEGIN (READ ONLY unless writing is allowed) now; ROLLBACK when it goes without Commit.
+// BEGIN (READ ONLY unless writing is allowed) now; ROLLBACK when it goes without Commit. Within a
+// transaction under way (`nested`), a savepoint instead, rolled back to when it goes without Commit.
 class ServerTransaction {
  public:
-  ServerTransaction(const PostgresConnection& connection, bool readOnly);
+  ServerTransaction(const PostgresConnection& connection, bool readOnly, bool nested = false);
   ~ServerTransaction();
   ServerTransaction(const ServerTransaction&) = delete;
   ServerTransaction& operator=(const ServerTransaction&) = delete;
@@ -78,6 +79,7 @@ class ServerTransaction {
 
  private:
   const PostgresConnection& connection_;
+  bool nested_;
   bool open_ = true;
 };
 

@@ -10,6 +10,7 @@
 #include "host/client_dataset.h"
 #include "host/params.h"
 #include "runtime/default_database.h"
+#include "runtime/shared_reading.h"
 
 namespace zrw::runtime {
 
@@ -30,6 +31,10 @@ class ZRW_API HostConnection {
   HostConnection& operator=(const HostConnection&) = delete;
 
   std::unique_ptr<TzClientDataSet> RunQuery(std::string_view sql, const TParams& params);
+
+  // Joins `sharer`'s reading, so that the queries after it read what the default connection reads,
+  // and lets the sharer leave. The reading lasts as long as the connection.
+  void Join(SharedReading::Sharer& sharer);
 
  private:
   std::unique_ptr<TzSQLConnection> connection_;

@@ -56,6 +56,46 @@ void PostgresConnection::GiveUp() const noexcept {
   connection_ = nullptr;
 }
 
+namespace {
+
+constexpr const char* kBeginSnapshotReading = "BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY";
+
+}  // namespace
+
+ReadingView PostgresConnection::BeginSharedReading() {
+  Execute(*this, kBeginSnapshotReading);
+  sharedReading_ = true;
+  try {
+    const PostgresResult exported =
+        Exchange(*this, [](pg_conn* handle) { return PQsendQuery(handle, "SELECT pg_export_snapshot()"); });
+    if (PQresultStatus(exported.get()) != PGRES_TUPLES_OK) RaiseServerError(*this, exported.get());
+    return ReadingView{.snapshot = PQgetvalue(exported.get(), 0, 0), .changesHeldOff = nullptr};
+  } catch (const Exception&) {
+    sharedReading_ = false;
+    try {
+      Execute(*this, "ROLLBACK");
+    } catch (const Exception&) {
+      // The export's error is the one to tell.
+    }
+    throw;
+  }
+}
+
+void PostgresConnection::JoinSharedReading(const std::string& snapshot) {
+  Execute(*this, kBeginSnapshotReading);
+  sharedReading_ = true;
+  const std::unique_ptr<char, decltype(&PQfreemem)> literal(
+      PQescapeLiteral(connection_, snapshot.data(), snapshot.size()), &PQfreemem);
+  if (literal == nullptr) RaiseServerError(*this, nullptr);
+  Execute(*this, ("SET TRANSACTION SNAPSHOT " + std::string(literal.get())).c_str());
+}
+
+void PostgresConnection::EndSharedReading() {
+  if (!sharedReading_) return;
+  sharedReading_ = false;
+  Execute(*this, "COMMIT");
+}
+
 std::unique_ptr<TzSQLConnection> zrw::runtime::OpenPostgresConnection(const std::string& uri,
                                                                       const ConnectionOptions& options) {
   return std::make_unique<PostgresConnection>(uri, options);

@@ -6,9 +6,10 @@
 // month, and the statement timeout.
 //
 // A query runs in a transaction of its own, READ ONLY unless the caller allows writing, so the server
-// itself refuses a statement that would write. `:name` placeholders become `$n` parameters (a `:` in a
-// quoted literal, a quoted name, a comment or a `::` cast is left alone); rows stream one at a time in
-// binary into the typed columns, so the server's result is never held whole beside the table.
+// itself refuses a statement that would write (in a shared reading's transaction, a savepoint of it).
+// `:name` placeholders become `$n` parameters (a `:` in a quoted literal, a quoted name, a comment or a
+// `::` cast is left alone); rows stream one at a time in binary into the typed columns, so the server's
+// result is never held whole beside the table.
 // docs/postgresql.md has the table of types.
 #pragma once
 
@@ -29,6 +30,12 @@ class PostgresConnection final : public TzSQLConnection {
 
   zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) override;
 
+  // A REPEATABLE READ READ ONLY transaction: begun, its snapshot exported; joined, the snapshot
+  // imported. Run's statements go in savepoints of it meanwhile.
+  zrw::runtime::ReadingView BeginSharedReading() override;
+  void JoinSharedReading(const std::string& snapshot) override;
+  void EndSharedReading() override;
+
   // "servidor PostgreSQL <host:port>, banco de dados <name>", for messages.
   const std::string& Where() const noexcept { return where_; }
   // Null once the connection is given up.
@@ -45,4 +52,5 @@ class PostgresConnection final : public TzSQLConnection {
   std::string where_;
   zrw::runtime::LocationSecrets secrets_;
   std::chrono::seconds statementTimeout_;
+  bool sharedReading_ = false;
 };

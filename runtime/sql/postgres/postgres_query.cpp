@@ -85,7 +85,7 @@ using namespace zrw::runtime;
 Table PostgresConnection::Run(const QueryRequest& request) {
   RefuseCommandsOutsideQueries(*this, request);
   const ServerStatement statement = MakeServerStatement(request.sql, request.params, request.unbound);
-  ServerTransaction transaction(*this, request.readOnly);
+  ServerTransaction transaction(*this, request.readOnly, sharedReading_);
   SendStatement(*this, statement);
   Table table = ReceiveRows(*this);
   transaction.Commit();

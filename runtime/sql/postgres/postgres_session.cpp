@@ -132,9 +132,9 @@ void SetUpSession(const PostgresConnection& connection) {
   Execute(connection, timeout.c_str());
 }
 
-ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool readOnly)
-    : connection_(connection) {
-  Execute(connection, readOnly ? "BEGIN TRANSACTION READ ONLY" : "BEGIN");
+ServerTransaction::ServerTransaction(const PostgresConnection& connection, bool readOnly, bool nested)
+    : connection_(connection), nested_(nested) {
+  Execute(connection, nested ? "SAVEPOINT zrw_query" : readOnly ? "BEGIN TRANSACTION READ ONLY" : "BEGIN");
 }
 
 ServerTransaction::~ServerTransaction() {
@@ -144,7 +144,7 @@ ServerTransaction::~ServerTransaction() {
     const Clock::time_point deadline = AnswerDeadline(connection_);
     while (AwaitNextResult(connection_, deadline) != nullptr) {
     }
-    Execute(connection_, "ROLLBACK");
+    Execute(connection_, nested_ ? "ROLLBACK TO SAVEPOINT zrw_query" : "ROLLBACK");
   } catch (const Exception&) {
     // The error that ended the transaction is the one to tell; the server rolls back on its own.
   }
@@ -152,7 +152,7 @@ ServerTransaction::~ServerTransaction() {
 
 void ServerTransaction::Commit() {
   open_ = false;
-  Execute(connection_, "COMMIT");
+  Execute(connection_, nested_ ? "RELEASE SAVEPOINT zrw_query" : "COMMIT");
 }
 
 }  // namespace zrw::runtime

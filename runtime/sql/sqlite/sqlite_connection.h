@@ -22,16 +22,26 @@ class SqliteConnection final : public TzSQLConnection {
   // A query that runs past `options.statementTimeout` is interrupted with
   // "A consulta passou do tempo limite de <N> s e foi interrompida."; one whose temporary space passes
   // `options.temporarySpace` with "A consulta precisou de mais de <N> MiB de espaço temporário e foi
-  // interrompida.".
+  // interrompida.". A lock another connection holds is waited for up to the statement timeout.
   SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options);
   ~SqliteConnection() override;
 
   zrw::runtime::Table Run(const zrw::runtime::QueryRequest& request) override;
 
+  // A write lock taken on a connection of its own holds off every commit: in a rollback journal a
+  // reader alone would, but in a write-ahead log readers never stop writers.
+  zrw::runtime::ReadingView BeginSharedReading() override;
+  void JoinSharedReading(const std::string& snapshot) override;
+  void EndSharedReading() override;
+
  private:
   // SQLite's progress handler: a non-zero answer interrupts the running statement.
   static int WhileRunning(void* connection);
 
+  // Starts a read transaction that holds its view of the database until EndSharedReading.
+  void BeginReading();
+
+  std::string path_;
   zrw::runtime::ConnectionOptions options_;
   zrw::runtime::TemporarySpaceVfs temporarySpace_;
   sqlite3* db_ = nullptr;
