@@ -15,6 +15,7 @@
 #include "app/run/report_printer.h"
 #include "host/dataset.h"
 #include "host/power_param.h"
+#include "host/variant.h"
 
 namespace zrw::app {
 
@@ -36,15 +37,22 @@ class FigureRecorder : public SectionSink {
   const std::vector<PrintedFigures>& Prints(std::size_t i) const { return prints_[i]; }
 
  private:
-  std::vector<std::string> CurrentKeys() const;
+  // The key values of a row and their texts.
+  struct RowKeys {
+    std::vector<Variant> values;
+    std::vector<std::string> texts;
+  };
+  // Brings `keys` to those of the current row, writing again only the texts of values that changed
+  // (the keys of consecutive rows are mostly the same group's).
+  void ReadCurrentKeys(RowKeys& keys) const;
 
   std::span<const Reconciliation> reconciliations_;
   const TzpqPowerParam& params_;
   TDataSet& rows_;
   std::vector<int> keyColumns_;                   // every key column, once
   std::vector<std::vector<std::size_t>> keyPlaces_;  // per reconciliation: its keys among keyColumns_
-  std::vector<std::string> processedKeys_;        // of the row the last prints close on
-  std::vector<std::string> currentKeys_;          // of the row current at the last progress call
+  RowKeys processedKeys_;  // of the row the last prints close on
+  RowKeys currentKeys_;    // of the row current at the last progress call
   bool progressed_ = false;
   std::vector<std::vector<PrintedFigures>> prints_;
 };
