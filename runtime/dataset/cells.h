@@ -72,6 +72,11 @@ class Cells {
   void reserve(std::size_t count) {
     if (count > capacity_) Resize(count);
   }
+  // `count` cells whose values the caller writes before reading any.
+  void resize_for_overwrite(std::size_t count) {
+    reserve(count);
+    size_ = count;
+  }
   // Keeps the memory, as std::vector does.
   void clear() noexcept { size_ = 0; }
   // Gives back the memory past the cells (a block of its own shrinks in place).

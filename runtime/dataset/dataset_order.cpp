@@ -26,9 +26,9 @@ constexpr int kPackBits = 64;
 // The rows being ordered and the key of each, moved together by every pass.
 struct SortState {
   std::vector<std::int32_t> rows;
-  std::vector<std::uint64_t> keys;
+  Cells<std::uint64_t> keys;
   std::vector<std::int32_t> scratchRows;
-  std::vector<std::uint64_t> scratchKeys;
+  Cells<std::uint64_t> scratchKeys;
 };
 
 // One stable counting pass over the digit of the keys at `shift`; skipped when every key has the
@@ -45,7 +45,7 @@ void SortByDigit(SortState& state, int shift) {
     start += bucketSize;
   }
   state.scratchRows.resize(rowCount);
-  state.scratchKeys.resize(rowCount);
+  state.scratchKeys.resize_for_overwrite(rowCount);
   for (std::size_t i = 0; i < rowCount; ++i) {
     const std::size_t target = counts[(state.keys[i] >> shift) & (kBuckets - 1)]++;
     state.scratchRows[target] = state.rows[i];
@@ -56,18 +56,13 @@ void SortByDigit(SortState& state, int shift) {
 }
 
 // Orders the rows by `keyOfRow` (indexed by stored row), of which only the lowest `width` bits differ.
-void SortByKeys(SortState& state, const std::vector<std::uint64_t>& keyOfRow, int width) {
+void SortByKeys(SortState& state, const Cells<std::uint64_t>& keyOfRow, int width) {
   if (width == 0) return;
+  state.keys.resize_for_overwrite(state.rows.size());
   for (std::size_t i = 0; i < state.rows.size(); ++i)
     state.keys[i] = keyOfRow[static_cast<std::size_t>(state.rows[i])];
   for (int shift = 0; shift < width; shift += kDigitBits) SortByDigit(state, shift);
 }
-
-// Codes of one key column: a code per stored row taking `width` bits.
-struct KeyCodes {
-  std::vector<std::uint64_t> codes;
-  int width = 0;
-};
 
 int BitWidth(std::uint64_t value) noexcept { return static_cast<int>(std::bit_width(value)); }
 
@@ -83,10 +78,41 @@ std::uint64_t DoubleKey(double value) noexcept {
   return (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
 }
 
-// The codes of a column of numbers, less significant first: the value's key above the smallest, null
-// coded 0 below every value; when values span all 64 bits, the nulls get codes of their own.
+// Packs the codes of the key columns, less significant first, into 64-bit keys, each column's code
+// of a row taking the bits above those of the columns before; sorts by the pack whenever the next codes
+// would not fit in it. A column's codes go straight into the pack, without a vector of their own.
+class KeyPacker {
+ public:
+  KeyPacker(SortState& state, std::size_t rowCount) : state_(state) { packed_.resize_for_overwrite(rowCount); }
+
+  // Adds the code `codeOf(row)` of every row, all below 2^width.
+  template <class CodeOf>
+  void Add(int width, CodeOf codeOf) {
+    if (width == 0) return;
+    if (width_ + width > kPackBits) Flush();
+    if (width_ == 0) {
+      for (std::size_t row = 0; row < packed_.size(); ++row) packed_[row] = codeOf(row);
+    } else {
+      for (std::size_t row = 0; row < packed_.size(); ++row) packed_[row] |= codeOf(row) << width_;
+    }
+    width_ += width;
+  }
+
+  void Flush() {
+    SortByKeys(state_, packed_, width_);
+    width_ = 0;
+  }
+
+ private:
+  SortState& state_;
+  Cells<std::uint64_t> packed_;
+  int width_ = 0;
+};
+
+// The codes of a column of numbers: the value's key above the smallest, null coded 0 below every
+// value; when values span all 64 bits, the nulls get codes of their own, more significant.
 template <class KeyOf>
-std::vector<KeyCodes> NumberCodes(const Column& column, KeyOf keyOf) {
+void AddNumberCodes(KeyPacker& packer, const Column& column, KeyOf keyOf) {
   const std::size_t rowCount = column.Size();
   std::uint64_t lowest = ~0ull;
   std::uint64_t highest = 0;
@@ -100,37 +126,32 @@ std::vector<KeyCodes> NumberCodes(const Column& column, KeyOf keyOf) {
     lowest = std::min(lowest, key);
     highest = std::max(highest, key);
   }
-  if (lowest > highest) return {};  // nulls only: one value
+  if (lowest > highest) return;  // nulls only: one value
   const std::uint64_t range = highest - lowest;
   const bool separateNulls = anyNull && range == ~0ull;
   const std::uint64_t nullBelow = anyNull && !separateNulls ? 1 : 0;
-  KeyCodes values{std::vector<std::uint64_t>(rowCount, 0), BitWidth(range + nullBelow)};
-  for (std::size_t row = 0; row < rowCount; ++row) {
-    if (!column.IsNull(row)) values.codes[row] = keyOf(row) - lowest + nullBelow;
-  }
-  std::vector<KeyCodes> codes;
-  codes.push_back(std::move(values));
+  packer.Add(BitWidth(range + nullBelow), [&](std::size_t row) -> std::uint64_t {
+    return column.IsNull(row) ? 0 : keyOf(row) - lowest + nullBelow;
+  });
   if (separateNulls) {
-    KeyCodes nulls{std::vector<std::uint64_t>(rowCount, 0), 1};
-    for (std::size_t row = 0; row < rowCount; ++row) nulls.codes[row] = column.IsNull(row) ? 0 : 1;
-    codes.push_back(std::move(nulls));
+    packer.Add(1, [&](std::size_t row) -> std::uint64_t { return column.IsNull(row) ? 0 : 1; });
   }
-  return codes;
 }
 
 // The codes of a column of texts, byte-wise: each distinct text's rank among them (key columns hold
 // few distinct texts, so ranking them is cheap), null ranking 0.
-std::vector<KeyCodes> TextCodes(const Column& column) {
+void AddTextCodes(KeyPacker& packer, const Column& column) {
   const std::size_t rowCount = column.Size();
   std::unordered_map<std::string_view, std::uint32_t> idOfText;
   std::vector<std::string_view> texts;
-  KeyCodes ranks{std::vector<std::uint64_t>(rowCount, 0), 0};
+  Cells<std::uint32_t> ids;
+  ids.resize_for_overwrite(rowCount);
   for (std::size_t row = 0; row < rowCount; ++row) {
     if (column.IsNull(row)) continue;
     const auto [entry, added] =
         idOfText.try_emplace(column.TextAt(row), static_cast<std::uint32_t>(texts.size()));
     if (added) texts.push_back(entry->first);
-    ranks.codes[row] = entry->second;
+    ids[row] = entry->second;
   }
   std::vector<std::uint32_t> byText(texts.size());
   std::iota(byText.begin(), byText.end(), 0);
@@ -139,50 +160,21 @@ std::vector<KeyCodes> TextCodes(const Column& column) {
   });
   std::vector<std::uint64_t> rankOfId(texts.size());
   for (std::size_t rank = 0; rank < byText.size(); ++rank) rankOfId[byText[rank]] = rank + 1;
-  for (std::size_t row = 0; row < rowCount; ++row) {
-    if (!column.IsNull(row)) ranks.codes[row] = rankOfId[ranks.codes[row]];
-  }
-  ranks.width = BitWidth(texts.size());
-  std::vector<KeyCodes> codes;
-  codes.push_back(std::move(ranks));
-  return codes;
+  packer.Add(BitWidth(texts.size()), [&](std::size_t row) -> std::uint64_t {
+    return column.IsNull(row) ? 0 : rankOfId[ids[row]];
+  });
 }
 
-std::vector<KeyCodes> CodesOf(const Column& column) {
+void AddCodes(KeyPacker& packer, const Column& column) {
   switch (column.Kind()) {
     case CellKind::Double:
-      return NumberCodes(column, [&column](std::size_t row) { return DoubleKey(column.DoubleAt(row)); });
+      return AddNumberCodes(packer, column, [&column](std::size_t row) { return DoubleKey(column.DoubleAt(row)); });
     case CellKind::Text:
-      return TextCodes(column);
+      return AddTextCodes(packer, column);
     default:
-      return NumberCodes(column, [&column](std::size_t row) { return IntegerKey(column.IntegerAt(row)); });
+      return AddNumberCodes(packer, column, [&column](std::size_t row) { return IntegerKey(column.IntegerAt(row)); });
   }
 }
-
-// Packs codes, less significant first, into 64-bit keys, sorting by the pack whenever the next codes
-// would not fit in it.
-class KeyPacker {
- public:
-  KeyPacker(SortState& state, std::size_t rowCount) : state_(state), packed_(rowCount, 0) {}
-
-  void Add(const KeyCodes& codes) {
-    if (codes.width == 0) return;
-    if (width_ + codes.width > kPackBits) Flush();
-    for (std::size_t row = 0; row < packed_.size(); ++row) packed_[row] |= codes.codes[row] << width_;
-    width_ += codes.width;
-  }
-
-  void Flush() {
-    SortByKeys(state_, packed_, width_);
-    std::fill(packed_.begin(), packed_.end(), 0);
-    width_ = 0;
-  }
-
- private:
-  SortState& state_;
-  std::vector<std::uint64_t> packed_;
-  int width_ = 0;
-};
 
 constexpr std::uint64_t kNullHash = 0x6a09e667f3bcc909ull;
 
@@ -263,11 +255,9 @@ std::vector<std::int32_t> SortedOrder(const Table& table, std::span<const int> k
                                       std::vector<std::int32_t> appended) {
   SortState state;
   state.rows = std::move(appended);
-  state.keys.resize(state.rows.size());
   KeyPacker packer(state, table.RowCount());
-  for (auto key = keyColumns.rbegin(); key != keyColumns.rend(); ++key) {
-    for (const KeyCodes& codes : CodesOf(table.columns[static_cast<std::size_t>(*key)])) packer.Add(codes);
-  }
+  for (auto key = keyColumns.rbegin(); key != keyColumns.rend(); ++key)
+    AddCodes(packer, table.columns[static_cast<std::size_t>(*key)]);
   packer.Flush();
   return std::move(state.rows);
 }

@@ -158,12 +158,17 @@ constexpr std::size_t kAhead = 16;
 // Gathers `cells` in `order` into `scratch`, then swaps the two.
 template <class T>
 void Gather(Cells<T>& cells, std::span<const std::int32_t> order, Cells<T>& scratch) {
-  scratch.clear();
-  scratch.reserve(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + kAhead < order.size()) zrw::port::Prefetch(&cells[static_cast<std::size_t>(order[i + kAhead])]);
-    scratch.push_back(cells[static_cast<std::size_t>(order[i])]);
+  const std::size_t count = order.size();
+  scratch.resize_for_overwrite(count);
+  const T* const from = cells.data();
+  T* const to = scratch.data();
+  const std::size_t prefetched = count > kAhead ? count - kAhead : 0;
+  std::size_t i = 0;
+  for (; i < prefetched; ++i) {
+    zrw::port::Prefetch(from + order[i + kAhead]);
+    to[i] = from[order[i]];
   }
+  for (; i < count; ++i) to[i] = from[order[i]];
   cells.swap(scratch);
 }
 
@@ -173,23 +178,34 @@ void Gather(Cells<T>& cells, std::span<const std::int32_t> order, Cells<T>& scra
 // walks the bytes forwards; in that order runs of rows share a text more still. The span of a row is
 // asked for twice as far ahead as its bytes.
 void Column::ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& scratch) {
+  const std::size_t count = order.size();
   Cells<char>& bytes = scratch.textBytes;
   bytes.clear();
   bytes.reserve(textBytes_.size());
   Cells<TextSpan>& spans = scratch.textSpans;
-  spans.clear();
-  spans.reserve(order.size());
-  const auto spanOf = [&](std::size_t i) -> const TextSpan& { return textSpans_[static_cast<std::size_t>(order[i])]; };
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (i + 2 * kAhead < order.size()) zrw::port::Prefetch(&spanOf(i + 2 * kAhead));
-    if (i + kAhead < order.size()) zrw::port::Prefetch(textBytes_.data() + spanOf(i + kAhead).start);
-    const TextSpan span = spanOf(i);
-    // A row sharing the bytes of the row placed before it shares the new ones too, without comparing.
-    if (i != 0 && span == spanOf(i - 1)) {
-      spans.push_back(spans.back());
-      continue;
+  spans.resize_for_overwrite(count);
+  const TextSpan* const from = textSpans_.data();
+  const char* const text = textBytes_.data();
+  TextSpan* const to = spans.data();
+  // No span starts past the bytes, so the first row matches no row before it.
+  constexpr TextSpan kNoRow{~std::uint64_t{0}, 0};
+  TextSpan placedOld = kNoRow;
+  TextSpan placedNew = kNoRow;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) zrw::port::Prefetch(from + order[i + 2 * kAhead]);
+    if (i + kAhead < count) zrw::port::Prefetch(text + from[order[i + kAhead]].start);
+    const TextSpan span = from[order[i]];
+    // A row sharing the bytes of the row placed before it shares the new ones too, without comparing;
+    // one holding the same text in other bytes shares them after the comparison.
+    if (span != placedOld) {
+      const std::string_view value(text + span.start, span.size);
+      if (placedNew == kNoRow || std::string_view(bytes.data() + placedNew.start, placedNew.size) != value) {
+        placedNew = TextSpan{bytes.size(), span.size};
+        bytes.append(value.data(), value.size());
+      }
+      placedOld = span;
     }
-    spans.push_back(AppendedSpan(bytes, spans, std::string_view(textBytes_.data() + span.start, span.size)));
+    to[i] = placedNew;
   }
   textBytes_.swap(bytes);
   textSpans_.swap(spans);
