@@ -181,10 +181,30 @@ char* WriteDigits(char* end, Wide value) {
   return end;
 }
 
-// |value| scaled by 10^decimals, cut or rounded half away from zero, split into integer digits and the
-// decimal digits. Works on the double's exact value: magnitude = mantissa * 2^exponent.
+// Decimal digits of `value` ending at `end`, a '.' between groups of three when `group`; returns where
+// they start. Three digits a division.
+char* WriteGroupedDigits(char* end, std::uint64_t value, bool group) {
+  if (group) {
+    while (value >= 1000) {
+      const auto three = static_cast<unsigned>(value % 1000);
+      value /= 1000;
+      end -= 3;
+      end[0] = static_cast<char>('0' + three / 100);
+      end[1] = static_cast<char>('0' + three / 10 % 10);
+      end[2] = static_cast<char>('0' + three % 10);
+      *--end = '.';
+    }
+  }
+  return WriteDigits(end, value);
+}
+
+// |value| scaled by 10^decimals, cut or rounded half away from zero, split into the integer part and the
+// decimal digits. Works on the double's exact value: magnitude = mantissa * 2^exponent. An integer part
+// that fits 64 bits, as every amount's does, is kept as a number; a larger one as its digits.
 struct ScaledDigits {
   char buffer[400];
+  bool narrow = false;
+  std::uint64_t integer = 0;
   std::string_view integerDigits;
   std::uint64_t fraction = 0;
   bool zero = true;
@@ -219,8 +239,34 @@ void ScaleExactly(double magnitude, const AmountLayout& layout, ScaledDigits& ou
     if (layout.round && remainder >= (Wide(1) << (shift - 1))) ++scaled;
   }
   out.zero = scaled == 0;
-  char* const start = WriteDigits(end, zrw::port::DivideWithRemainder(scaled, scale, out.fraction));
+  const Wide integer = zrw::port::DivideWithRemainder(scaled, scale, out.fraction);
+  if (integer <= kNarrowLimit) {
+    out.narrow = true;
+    out.integer = static_cast<std::uint64_t>(integer);
+    return;
+  }
+  char* const start = WriteDigits(end, integer);
   out.integerDigits = std::string_view(start, static_cast<std::size_t>(end - start));
+}
+
+// The amount's text, written from its end: the sign after, the decimals, the grouped integer part, the
+// sign before.
+std::string NarrowAmountText(const ScaledDigits& digits, const AmountLayout& layout, bool negative) {
+  char text[64];  // 20 digits, 6 points, the comma, 18 decimals and a sign
+  char* const end = text + sizeof text;
+  char* out = end;
+  if (negative && !layout.leadingMinus) *--out = '-';
+  if (layout.decimals > 0) {
+    std::uint64_t fraction = digits.fraction;
+    for (int place = 0; place < layout.decimals; ++place) {
+      *--out = static_cast<char>('0' + static_cast<int>(fraction % 10));
+      fraction /= 10;
+    }
+    *--out = ',';
+  }
+  out = WriteGroupedDigits(out, digits.integer, layout.edit && layout.pictureGroups);
+  if (negative && layout.leadingMinus) *--out = '-';
+  return std::string(out, end);
 }
 
 }  // namespace
@@ -231,6 +277,7 @@ std::string zFormatStr(std::string_view format, double value) {
   ScaledDigits digits;
   ScaleExactly(std::fabs(value), layout, digits);
   const bool negative = value < 0 && !digits.zero;
+  if (digits.narrow) return NarrowAmountText(digits, layout, negative);
 
   char text[600];
   char* out = text;
