@@ -3,6 +3,7 @@
 // list, and a print style that puts each page on a sheet of A4, landscape or portrait as the definition
 // says. It reads the emphasis and the outline of [pdf], which describe the pages whatever draws them.
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -54,6 +55,10 @@ double PrintFontSize(const std::vector<Page>& pages, PageOrientation orientation
   const double byHeight = height / (kLineHeight * static_cast<double>(fullest));
   return std::min(byWidth, byHeight) * kPointsPerMillimetre;
 }
+
+// The size as the style sheet writes it, never above `size`: a page that fills its sheet exactly would
+// spill its last lines onto a sheet of their own in a size rounded up.
+std::string FontSizeText(double size) { return fmt::format("{:.2f}", std::floor(size * 100) / 100); }
 
 void WriteOutline(const std::vector<OutlineEntry>& entries, std::ostream& out) {
   out << "<ul>\n";
@@ -107,10 +112,10 @@ class HtmlSink : public PagedSink {
         << ".shaded { display: inline-block; min-width: 100%; background: #e6e6e6; }\n"
         << "@page { size: A4 " << (orientation == PageOrientation::Portrait ? "portrait" : "landscape")
         << "; margin: 10mm; }\n"
-        << fmt::format("@media print {{ body {{ background: none; font-size: {:.2f}pt; }} nav {{ display: none; }}"
+        << fmt::format("@media print {{ body {{ background: none; font-size: {}pt; }} nav {{ display: none; }}"
                        " .page {{ margin: 0; padding: 0; box-shadow: none; break-after: page; }}"
                        " .page:last-child {{ break-after: auto; }} }}\n",
-                       PrintFontSize(pages, orientation))
+                       FontSizeText(PrintFontSize(pages, orientation)))
         << "</style>\n</head>\n<body>\n";
   }
 
