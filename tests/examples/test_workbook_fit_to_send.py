@@ -131,7 +131,9 @@ class WorkbookFitToSend(unittest.TestCase):
         for options, files, workbook, text in self.runs:
             with self.subTest(options=options):
                 lines = text.splitlines()
-                start = max(at for at, line in enumerate(lines) if line.strip() == template[title].strip())
+                # The title line's words before its first field, if any, find it in the text.
+                words = template[title].split("{")[0].strip()
+                start = max(at for at, line in enumerate(lines) if line.strip().startswith(words))
                 printed = [figure for at in range(title, len(template)) if "{total." in template[at]
                            for figure in AMOUNT.findall(lines[start + at - title])]
                 (row,) = workbook[FOOTER_SHEET].iter_rows(min_row=2)

@@ -1,6 +1,6 @@
 """An example's HTML and CSV on the demo database, as a browser and an accounting import see them.
 
-usage: test_example_html_csv.py ZRW REPORT_TOML [--soffice SOFFICE] [--chromium CHROMIUM]
+usage: test_html_csv.py ZRW REPORT_TOML [--soffice SOFFICE] [--chromium CHROMIUM]
 
 The CSV parses as RFC 4180 with a row per detail line, and its amounts add up to what SQLite sums to
 the cent; LibreOffice imports it with the numbers as numbers. The HTML printed by headless Chromium has
