@@ -19,6 +19,7 @@ class ExportsFailure {
   enum class Kind {
     TooLarge,           // over kMaxLibraryBytes
     CannotOpen,
+    CannotRead,         // opened, but a read fails (/proc/self/mem)
     NotSharedLibrary,   // not a 64-bit ELF shared object / not a PE DLL of this build's kind
     BrokenSymbolTable,  // an offset or size of the table that leads nowhere
     Truncated,          // a structure that runs past the end of the file

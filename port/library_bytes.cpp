@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace zrw::port {
 
@@ -12,7 +11,14 @@ LibraryBytes::LibraryBytes(const std::filesystem::path& path) {
   if (!error && size > kMaxLibraryBytes) throw ExportsFailure(ExportsFailure::Kind::TooLarge);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ExportsFailure(ExportsFailure::Kind::CannotOpen);
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read by the stream, which turns a failing read (a file of /proc that no read may take) into its
+  // state, where the buffer's iterator would raise the library's own error.
+  std::vector<char> chunk(1 << 16);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    bytes_.insert(bytes_.end(), chunk.begin(), chunk.begin() + in.gcount());
+    if (bytes_.size() > kMaxLibraryBytes) throw ExportsFailure(ExportsFailure::Kind::TooLarge);
+  }
+  if (in.bad()) throw ExportsFailure(ExportsFailure::Kind::CannotRead);
 }
 
 std::string LibraryBytes::Text(std::size_t start, std::size_t limit) const {

@@ -28,6 +28,8 @@ std::string ExportsMessage(port::ExportsFailure::Kind kind, const std::filesyste
   switch (kind) {
     case Kind::TooLarge: return Say("The module '{}' is larger than any report module (1 GiB).", path.string());
     case Kind::CannotOpen: return Say("The module '{}' cannot be opened.", path.string());
+    case Kind::CannotRead:
+      return Say("The module '{}' cannot be read as a file: give the path of a report module's library.", path.string());
     case Kind::NotSharedLibrary: return Say("The module '{}' is not a 64-bit ELF shared object.", path.string());
     case Kind::BrokenSymbolTable: return Say("The module '{}' has a broken symbol table.", path.string());
     case Kind::Truncated: return Say("The module '{}' is truncated.", path.string());
@@ -46,6 +48,14 @@ std::vector<std::string> ModuleNamesIn(std::initializer_list<std::filesystem::pa
     }
   }
   return names;
+}
+
+// What ended the process that loaded the module apart: "signal 11 (Segmentation fault)", "status 127
+// (Inconsistency detected by ld.so: …)".
+std::string CrashText(const port::LoadCrash& crash) {
+  if (crash.signal != 0) return Say("signal {} ({})", crash.signal, crash.signalName);
+  if (crash.said.empty()) return Say("status {}", crash.exitStatus);
+  return Say("status {} ({})", crash.exitStatus, crash.said);
 }
 
 }  // namespace
@@ -68,6 +78,10 @@ ReportModule::ReportModule(const std::filesystem::path& path) : path_(path) {
   } catch (const port::Failure& failure) {
     const std::string reason = failure.what();
     throw Exception(Say("Cannot load the module '{}': {}.", path.string(), reason.empty() ? Tr("unknown error") : reason));
+  } catch (const port::LoadCrash& crash) {
+    throw Exception(Say("Cannot load the module '{}': a process that only loaded it ended with {}, so the file is "
+                        "broken or its initialisation fails; zrw did not load it.",
+                        path.string(), CrashText(crash)));
   }
   imprimir_ = reinterpret_cast<ImprimirProc>(Symbol(*library_, "Imprimir", path_));
   classDll_ = reinterpret_cast<ClassDllProc>(Symbol(*library_, "ClassDll", path_));

@@ -2,11 +2,14 @@
 // database of its own (data/bad-inputs/db.sql): the message on standard error, the exit status, and that
 // nothing was lost or left half-made: the report written before by an earlier run is still there as it was,
 // and the folder holds no new file (no partial output, no temporary file, no database created by the run).
+#include <elf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,61 @@ std::string DistinctParameters(int count) {
   return fields;
 }
 
+// How the copy of the built module "broken.so" is broken, past what the check of its exports reads.
+enum class ModuleBreak {
+  None,
+  RelocationsOutside,  // its relocations far outside it: the system's loader faults
+  VersionOfNoLibrary,  // a version it needs from a library it does not need: the loader's assertion
+};
+
+template <class T>
+T Read(const std::string& bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof value);
+  return value;
+}
+
+template <class T>
+void Write(std::string& bytes, std::size_t offset, const T& value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+void WriteBrokenModule(const std::filesystem::path& to, ModuleBreak how) {
+  std::string bytes = ReadFile(ZRW_MODULE);
+  const auto header = Read<Elf64_Ehdr>(bytes, 0);
+  std::size_t dynamic = 0;
+  std::size_t entries = 0;
+  std::vector<Elf64_Phdr> loads;
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const auto segment = Read<Elf64_Phdr>(bytes, header.e_phoff + i * header.e_phentsize);
+    if (segment.p_type == PT_LOAD) loads.push_back(segment);
+    if (segment.p_type != PT_DYNAMIC) continue;
+    dynamic = segment.p_offset;
+    entries = segment.p_filesz / sizeof(Elf64_Dyn);
+  }
+  const auto fileOffset = [&loads](Elf64_Addr address) {
+    for (const Elf64_Phdr& load : loads) {
+      if (address >= load.p_vaddr && address < load.p_vaddr + load.p_filesz) return address - load.p_vaddr + load.p_offset;
+    }
+    throw std::runtime_error("an address outside the module's file");
+  };
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::size_t at = dynamic + i * sizeof(Elf64_Dyn);
+    auto entry = Read<Elf64_Dyn>(bytes, at);
+    if (how == ModuleBreak::RelocationsOutside && entry.d_tag == DT_RELA) {
+      entry.d_un.d_ptr = 0x7ffffff00000;
+      Write(bytes, at, entry);
+    }
+    if (how == ModuleBreak::VersionOfNoLibrary && entry.d_tag == DT_VERNEED) {
+      const std::size_t needed = fileOffset(entry.d_un.d_ptr);
+      auto record = Read<Elf64_Verneed>(bytes, needed);
+      record.vn_file = 1;  // a name inside another string of the table, of no library
+      Write(bytes, needed, record);
+    }
+  }
+  WriteFile(to, bytes);
+}
+
 struct BadInput {
   const char* name;
   std::string databaseChange = {};                // SQL run on the database after it is built
@@ -68,6 +126,7 @@ struct BadInput {
   std::string output = "report.txt";
   std::vector<std::string> options = {};     // after "print <definition> -q -o <output>"
   std::vector<std::string> extraFiles = {};  // made in the folder before the run ("name/": a folder)
+  ModuleBreak brokenModule = ModuleBreak::None;  // "broken.so" made so in the folder
   int status = 1;
   std::string message;           // what follows "zrw: " on standard error
   bool messageIsPrefix = false;  // the rest is the system's own reason (dlopen, TOML)
@@ -135,6 +194,21 @@ const std::vector<BadInput>& Cases() {
        .edit = {"module = \"{module}\"", "module = \"texto.so\""},
        .extraFiles = {"texto.so"},
        .message = "The module '{folder}/texto.so' is not a 64-bit ELF shared object."},
+      // A module is trusted code, but one that ends the process as it loads ends one that tried it first.
+      {.name = "ModuleOnWhichTheLoaderFaults",
+       .edit = {"module = \"{module}\"", "module = \"broken.so\""},
+       .brokenModule = ModuleBreak::RelocationsOutside,
+       .message = "Cannot load the module '{folder}/broken.so': a process that only loaded it ended with signal 11 "
+                  "(Segmentation fault), so the file is broken or its initialisation fails; zrw did not load it."},
+      {.name = "ModuleOnWhichTheLoaderAsserts",
+       .edit = {"module = \"{module}\"", "module = \"broken.so\""},
+       .brokenModule = ModuleBreak::VersionOfNoLibrary,
+       .message = "Cannot load the module '{folder}/broken.so': a process that only loaded it ended with status 127 "
+                  "(Inconsistency detected by ld.so: ",
+       .messageIsPrefix = true},
+      {.name = "ModuleThatIsNoFileToRead",
+       .edit = {"module = \"{module}\"", "module = \"/proc/self/mem\""},
+       .message = "The module '/proc/self/mem' cannot be read as a file: give the path of a report module's library."},
       {.name = "InvalidDefinition",
        .edit = {"title = \"Provisão\"", "title = \"Provisão"},
        .status = 2,
@@ -253,6 +327,7 @@ class BadInputs : public ZrwTest, public ::testing::WithParamInterface<BadInput>
     WriteFile(folder_ / "report.toml",
               Expand(Edited(std::string(kDefinition), bad.edit.first, bad.edit.second), folder_.Path()));
     WriteFile(folder_ / "report.txt", kEarlierReport);
+    if (bad.brokenModule != ModuleBreak::None) WriteBrokenModule(folder_ / "broken.so", bad.brokenModule);
     for (const std::string& file : bad.extraFiles) {
       if (file.ends_with('/')) {
         std::filesystem::create_directory(folder_ / file);
