@@ -39,7 +39,7 @@ std::optional<Variant> NumericValueOfText(std::string_view text);
 std::string IntegerText(std::int64_t value);
 std::string DoubleText(double value);
 
-// "Valor '<text>' não é numérico."
+// "Value '<text>' is not numeric."
 [[noreturn]] void RaiseNotNumeric(std::string_view text);
 
 }  // namespace zrw::runtime
