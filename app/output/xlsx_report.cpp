@@ -184,7 +184,7 @@ std::optional<std::vector<std::string>> SplitText(std::string_view text, std::st
     return std::string(part.substr(first, part.find_last_not_of(' ') - first + 1));
   };
   std::vector<std::string> split;
-  for (std::size_t at = 0; split.size() + 1 < parts; ) {
+  for (std::size_t at = 0; split.size() < parts;) {
     const std::size_t found = text.find(separator, at);
     if (found == std::string_view::npos) return std::nullopt;
     split.push_back(trimmed(text.substr(at, found - at)));
@@ -351,7 +351,12 @@ std::optional<std::vector<XlsxCell>> XlsxReport::RowCells(const Sheet& sheet) co
   return cells;
 }
 
+// The report footer's number is no module's to print: its row is written once, when the run is over.
 void XlsxReport::Print(int section) {
+  if (section != kReportFooterSection) AddRow(section);
+}
+
+void XlsxReport::AddRow(int section) {
   const auto found = sheets_.find(section);
   if (found == sheets_.end()) return;
   Sheet& sheet = found->second;
@@ -373,7 +378,7 @@ void XlsxReport::Print(int section) {
 }
 
 void XlsxReport::Finish(std::ostream& out) {
-  Print(kReportFooterSection);
+  AddRow(kReportFooterSection);
   for (const auto& [section, sheet] : sheets_) {
     if (sheet.parts.empty()) continue;
     EndPart(sheet);

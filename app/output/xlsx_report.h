@@ -68,7 +68,7 @@ class XlsxReport : public SectionSink {
   XlsxReport(const XlsxReport&) = delete;
   XlsxReport& operator=(const XlsxReport&) = delete;
 
-  // A section without a sheet is left out.
+  // A section without a sheet is left out; a print that shows nothing of its own is no row.
   void Print(int section) override;
   void PageEnd() override {}
   void Progress(int, int) override {}
@@ -80,6 +80,8 @@ class XlsxReport : public SectionSink {
  private:
   struct Sheet;
 
+  // Writes the row of a print of `section` on its sheet, begun with its first row.
+  void AddRow(int section);
   std::optional<std::vector<XlsxCell>> RowCells(const Sheet& sheet) const;
   void BeginPart(Sheet& sheet);
   void EndPart(const Sheet& sheet);

@@ -300,5 +300,40 @@ TEST(XlsxOutputs, ASplitFieldIsAColumnPerPart) {
   EXPECT_FALSE(transfers.rows.at(1).at(0).isText);
 }
 
+struct WorkbookWords {
+  const char* name;
+  const char* language;  // the definition's key, or nothing
+  const char* locale;    // the user's
+  const char* summary;   // the first sheet's name
+  const char* heading;   // its first heading
+};
+
+class WorkbookLanguages : public ::testing::TestWithParam<WorkbookWords> {};
+
+// The definition's language holds whatever the user's; without one, the user's.
+TEST_P(WorkbookLanguages, GiveTheWorkbooksOwnWords) {
+  const XlsxOutput output;
+  WriteFile(output.Folder() / "report.toml",
+            std::string(GetParam().language) + "\n" + std::string(kDefinition) + std::string(kDetailSheet));
+  const ZrwRun run = output.Folder().Zrw({"print", "report.toml", "-q", "-o", "report.xlsx"}, GetParam().locale);
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<WorkbookSheet> sheets = ReadWorkbook(output.Folder() / "report.xlsx");
+  EXPECT_EQ(sheets.front().name, GetParam().summary);
+  EXPECT_EQ(sheets.front().rows.at(1).at(0).value, GetParam().heading);  // the title, then the headings
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkbookLanguages,
+    ::testing::Values(WorkbookWords{"UsersWithoutALanguage", "", "pt_BR.UTF-8", "Relatório", "Parâmetro"},
+                      WorkbookWords{"EnglishUsersWithoutALanguage", "", "C", "Report", "Parameter"},
+                      WorkbookWords{"PortugueseForAnEnglishUser", "language = \"pt-BR\"", "C", "Relatório", "Parâmetro"},
+                      WorkbookWords{"EnglishForAPortugueseUser", "language = \"en-GB\"", "pt_BR.UTF-8", "Report",
+                                    "Parameter"},
+                      // No catalog (nor, here, a locale) of the language: English, whatever the user's.
+                      WorkbookWords{"EnglishForALanguageWithoutACatalog", "language = \"sv\"", "pt_BR.UTF-8",
+                                    "Report", "Parameter"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zrw::app::testing
