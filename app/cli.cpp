@@ -24,6 +24,7 @@
 #include "app/layout/utf8.h"
 #include "app/list_command.h"
 #include "app/modules/module_loader.h"
+#include "app/new_command.h"
 #include "app/output/output_file.h"
 #include "app/output/output_formats.h"
 #include "app/params_command.h"
@@ -259,6 +260,20 @@ void AddList(CLI::App& app, ListArguments& arguments) {
   });
 }
 
+void AddNew(CLI::App& app, std::filesystem::path& folder) {
+  CLI::App* command = app.add_subcommand(
+      "new", Tr("Write a new report's folder: its definition, its module's source and the CMake file that builds "
+                "the module against the installed SDK, ready to build and run on the example's demo data."));
+  command->add_option("folder", folder, Tr("The new folder, whose name names the report (for example, folha-mensal)."))
+      ->required();
+  command->callback([&folder] {
+    const std::filesystem::path zrwFolder = port::ExecutableFolder();
+    // "/usr/bin/.." is "/usr/", the trailing '/' dropped.
+    const std::filesystem::path prefix = (zrwFolder / ZRW_BIN_TO_PREFIX).lexically_normal().parent_path();
+    RunNew(folder, zrwFolder.empty() ? zrwFolder : prefix, std::cout);
+  });
+}
+
 void AddConfig(CLI::App& app) {
   CLI::App* config = app.add_subcommand(
       "config", Tr("Show zrw's configuration in force (/etc/zrw/zrw.toml, then ~/.config/zrw/zrw.toml) and "
@@ -433,6 +448,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   DemoArguments demo;
   ServeArguments serve;
   ListArguments list;
+  std::filesystem::path newFolder;
   AddPrint(app, print);
   AddCheck(app, check);
   AddParams(app, definition);
@@ -440,6 +456,7 @@ int RunCommandLine(int argc, char** argv, std::span<const DemoDataSet> demoData)
   AddInspect(app, module);
   AddDemoDatabase(app, demoData, demo);
   AddServe(app, serve);
+  AddNew(app, newFolder);
   AddConfig(app);
   for (CLI::App* command : app.get_subcommands({})) {
     command->group(Tr("Commands"));

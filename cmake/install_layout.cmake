@@ -19,6 +19,7 @@ endfunction()
 zrw_install_path_from(ZRW_BIN_TO_RUNTIME ${CMAKE_INSTALL_BINDIR} ${ZRW_INSTALL_PRIVATE_LIBDIR})
 zrw_install_path_from(ZRW_BIN_TO_MODULES ${CMAKE_INSTALL_BINDIR} ${ZRW_INSTALL_MODULEDIR})
 zrw_install_path_from(ZRW_BIN_TO_LOCALE ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LOCALEDIR})
+zrw_install_path_from(ZRW_BIN_TO_PREFIX ${CMAKE_INSTALL_BINDIR} .)
 zrw_install_path_from(ZRW_BIN_TO_EXAMPLES ${CMAKE_INSTALL_BINDIR} ${ZRW_INSTALL_EXAMPLEDIR})
 # The system's configuration beside the tree (<prefix>/etc; /etc when the prefix is /usr, as zrw sees it).
 zrw_install_path_from(ZRW_BIN_TO_SYSCONFDIR ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_SYSCONFDIR})

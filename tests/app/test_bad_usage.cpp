@@ -158,9 +158,9 @@ const std::vector<BadUsage>& Cases() {
        true},
       {"MisspeltCommand",
        {"prnt", "report.toml"},
-       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, list, inspect, demo-db, serve, config.",
+       "'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, list, inspect, demo-db, serve, new, config.",
        "'prnt' não é um comando do zrw; você quis dizer 'print'? Os comandos são print, check, params, "
-       "list, inspect, demo-db, serve, config.",
+       "list, inspect, demo-db, serve, new, config.",
        {},
        true},
       {"UnknownReportName",

@@ -79,7 +79,7 @@ TEST_F(ZrwCommandsTest, HelpAndVersionCommandsAreTheirOptions) {
   EXPECT_THAT(Zrw({"help", "print"}).out, StartsWith("Run a report definition"));
   EXPECT_EQ(Zrw({"help", "prnt"}).err,
             "zrw: 'prnt' is not a zrw command; did you mean 'print'? The commands are print, check, params, list, "
-            "inspect, demo-db, serve, config.\n");
+            "inspect, demo-db, serve, new, config.\n");
 }
 
 TEST_F(ZrwCommandsTest, ParamsListsTheExamplesParametersWithTypesLabelsAndValues) {
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoCommand",
                     {},
                     2,
-                    "zrw: give a command: print, check, params, list, inspect, demo-db, serve, config ('zrw --help' "
+                    "zrw: give a command: print, check, params, list, inspect, demo-db, serve, new, config ('zrw --help' "
                     "tells what each does).\n"},
         FailureCase{"UnknownOption",
                     {"print", "report.toml", "--bogus"},

@@ -1,11 +1,13 @@
 # Sourced by the install tests, each run as TEST.sh INSTALLED_PREFIX BUILD_TREE_ZRW SOURCE_TREE BUILD_TREE:
 # sets installed, built_zrw, source_tree and build_tree from those, and work, a scratch folder removed
-# at the end that holds a copy of the installed tree as $work/zrw.
+# at the end that holds a copy of the installed tree as $work/zrw; and SOURCE_DATE_EPOCH.
 set -euo pipefail
 installed=$1 built_zrw=$2 source_tree=$3 build_tree=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -a "$installed" "$work/zrw"
+# The pages show when they were printed: every run of a test prints at one moment, so they compare.
+export SOURCE_DATE_EPOCH=1700000000
 
 # run_with_trees_hidden FUNCTION TREE...: runs the shell function FUNCTION
 # (with every function and exported variable of the caller) in a mount namespace of its own where each

@@ -11,8 +11,6 @@ cp -a "$source_tree/examples/lista-funcionarios/module" "$work/src/examples/list
 cp "$(dirname "$0")/module_outside.cmake" "$work/src/CMakeLists.txt"
 definition=$source_tree/examples/lista-funcionarios/report.toml
 cd "$work"
-# The pages show when they were printed: every run here prints at one moment, so they compare.
-export SOURCE_DATE_EPOCH=1700000000
 "$built_zrw" demo-db provisao-ferias -o demo.sqlite -q
 "$built_zrw" print "$definition" --db demo.sqlite -q -o expected.txt
 cp "$definition" report.toml

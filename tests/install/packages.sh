@@ -17,3 +17,4 @@ lintian --fail-on error,warning --suppress-tags "$explained" "${debs[@]}"
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$work/root"; done
 "$here/installed_example.sh" "$work/root/usr" "$built_zrw" "$source_tree" "$build_tree"
 "$here/module_outside.sh" "$work/root/usr" "$built_zrw" "$source_tree" "$build_tree"
+"$here/new_report.sh" "$work/root/usr" "$built_zrw" "$source_tree" "$build_tree"
