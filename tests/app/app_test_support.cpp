@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,18 @@ void WriteFile(const std::filesystem::path& file, std::string_view text) {
   out << text;
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
+
+std::string PdfTool(const std::string& tool, const std::filesystem::path& file, const std::string& options) {
+  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return {};
+  const std::string command = tool + " " + options + " '" + file.string() + "' " + (tool == "pdftotext" ? "- " : "") + "2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string info;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) info += buffer;
+  return info;
+}
+
+std::string PdfInfo(const std::filesystem::path& file) { return PdfTool("pdfinfo", file); }
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;

@@ -37,6 +37,10 @@ class ScratchFolder {
 
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view text);
+// What a poppler or qpdf tool (pdfinfo, pdftotext, qpdf) writes of `file` with `options`, its errors
+// included; empty when the tool is not installed.
+std::string PdfTool(const std::string& tool, const std::filesystem::path& file, const std::string& options = "");
+std::string PdfInfo(const std::filesystem::path& file);
 // The lines of `text` (without their '\n').
 std::vector<std::string> Lines(std::string_view text);
 // `text` `times` times over.

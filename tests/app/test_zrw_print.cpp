@@ -5,8 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
@@ -68,19 +66,6 @@ TEST_F(ZrwPrintTest, APdfIsACompletePdfDocument) {
   EXPECT_THAT(pdf.substr(pdf.size() - 8), HasSubstr("%%EOF"));
   EXPECT_THAT(folder_.FileNames(), ElementsAre("report.pdf", "tiny.sqlite"));
 }
-
-// What a poppler tool (pdfinfo, pdftotext) writes of `file`; empty when it is not installed.
-std::string PdfTool(const std::string& tool, const std::filesystem::path& file, const std::string& options = "") {
-  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return {};
-  const std::string command = tool + " " + options + " '" + file.string() + "' " + (tool == "pdftotext" ? "- " : "") + "2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string info;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) info += buffer;
-  return info;
-}
-
-std::string PdfInfo(const std::filesystem::path& file) { return PdfTool("pdfinfo", file); }
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
