@@ -3,14 +3,13 @@
 
 #include "host/exception.h"
 #include "runtime/text/messages.h"
+#include "runtime/text/number_text.h"
 
 namespace zrw::runtime {
 namespace {
 
 using std::chrono::days;
 using std::chrono::milliseconds;
-
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // Reads the digits at `position`, at least `least` and at most `most` of them, advancing it.
 bool ReadDigits(std::string_view text, std::size_t& position, std::size_t least, std::size_t most,

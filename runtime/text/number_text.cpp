@@ -10,8 +10,6 @@
 namespace zrw::runtime {
 namespace {
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
 std::size_t CountDigits(std::string_view text, std::size_t from) noexcept {
   std::size_t end = from;
   while (end < text.size() && IsDigit(text[end])) ++end;

@@ -12,6 +12,9 @@
 
 namespace zrw::runtime {
 
+// '0' to '9', whatever the locale.
+inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
 // The largest magnitude of a Decimal, in units: 18 significant digits.
 inline constexpr std::int64_t kMaxDecimalUnits = 999'999'999'999'999'999;
 
