@@ -56,7 +56,7 @@ class ZRW_API TzClientDataSet : public TDataSet {
 };
 
 // The same dataset as a client dataset; a dataset of another class raises
-// "The dataset is not a TzClientDataSet.".
+// "O conjunto de dados não é um TzClientDataSet.".
 ZRW_API TzClientDataSet& CDS(TDataSet& dataset);
 // Takes ownership of a query result as a client dataset; another class raises as above, releasing it.
 ZRW_API std::unique_ptr<TzClientDataSet> CDS(std::unique_ptr<TDataSet> dataset);

@@ -35,7 +35,7 @@ class ZRW_API TDataSet {
   // The field at `index` (0 .. FieldCount()-1); another index raises an Exception.
   virtual TField& Fields(int index) = 0;
   // The field of that name, matched without regard to letter case; a missing name raises
-  // "Field '<NAME>' not found.".
+  // "Campo '<NAME>' não encontrado.".
   virtual TField& FieldByName(std::string_view name) = 0;
 
   // Finds the first row in the current order whose fields (names separated by ';') equal `values`

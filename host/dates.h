@@ -18,11 +18,11 @@ ZRW_API TDateTime StartOfTheNextMonth(TDateTime value);
 // A date-time variant as it is; a text variant parsed from one of
 //   yyyy-mm-dd, yyyy-mm-dd hh:nn[:ss] (also with 'T'), dd/mm/yyyy, dd/mm/yyyy hh:nn[:ss],
 //   mm/yyyy and yyyy-mm (the first of that month).
-// Anything else, the empty text and null included, raises "'<text>' is not a valid date.".
+// Anything else, the empty text and null included, raises "'<text>' não é uma data válida.".
 ZRW_API TDateTime VarToDateTime(const Variant& value);
 ZRW_API TDateTime StrToDateTime(std::string_view text);
 
-// Calendar construction; raises "'<yyyy-mm-dd>' is not a valid date." for an impossible date.
+// Calendar construction; raises "'<yyyy-mm-dd>' não é uma data válida." for an impossible date.
 ZRW_API TDateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                  int millisecond = 0);
 

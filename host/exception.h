@@ -1,10 +1,8 @@
 // The runtime's general error type.
 //
 // Every error the host runtime raises, and every error a module raises, is an `Exception` carrying a
-// complete sentence as its message, in the user's language (the runtime's through its catalog, a
-// module's through zMessage of host/messages.h; the messages these headers quote are the English
-// ones). Its type information lives in the runtime library alone, so the host catches by this type
-// whatever side of the module boundary raised it.
+// complete sentence as its message. Its type information lives in the runtime library alone, so the host
+// catches by this type whatever side of the module boundary raised it.
 #pragma once
 
 #include <exception>

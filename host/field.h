@@ -32,7 +32,7 @@ class ZRW_API TField {
   virtual std::string AsString() const = 0;
   // Appends AsString() to `text`; a field holding text copies it there without a text of its own.
   virtual void AppendString(std::string& text) const;
-  // As a double; a null raises "Null value in the column <NAME>.", text that is not a number raises
-  // "Value '<text>' is not numeric.".
+  // As a double; a null raises "Valor nulo na coluna <NAME>.", text that is not a number raises
+  // "Valor '<text>' não é numérico.".
   virtual double AsFloat() const = 0;
 };

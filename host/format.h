@@ -14,5 +14,5 @@
 // For "TR(11,2);AR;ED;FSM,JD;MP(99.999.999.99Z,ZZ)": 0 -> "0,00", 6.6 -> "6,60",
 // -1234567.891 -> "-1.234.567,89", 0.125 -> "0,13", 2.675 -> "2,67"; never "-0,00"; no blanks; an
 // integer part longer than the mask is written whole. NaN or infinity raises
-// "Invalid value for formatting."; an unknown directive raises "Invalid format: '<format>'.".
+// "Valor inválido para formatação."; an unknown directive raises "Formato inválido: '<format>'.".
 ZRW_API std::string zFormatStr(std::string_view format, double value);

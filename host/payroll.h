@@ -8,6 +8,6 @@
 #include "zrw_api.h"
 
 // The name of the company `code`, from the table Empresa (CodigoEmpresa, NomeEmpresa) of the default
-// connection. A code it lacks raises "Company <code> is not registered.". `fullName` is the host's
+// connection. A code it lacks raises "Empresa <code> não cadastrada.". `fullName` is the host's
 // choice of name form; this runtime has one.
 ZRW_API std::string NomeEmpresa(int code, bool fullName);

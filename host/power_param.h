@@ -20,7 +20,7 @@ class ZRW_API TzpqPowerParam {
   // Stores `value` under `name`, defining the name when it is new; every section printed afterwards
   // shows it until it is set again.
   void SetValues(std::string_view name, std::string_view value);
-  // Both raise "Parameter name longer than 128 characters: '<name>'." for a longer name.
+  // Both raise "Nome de parâmetro com mais de 128 caracteres: '<name>'." for a longer name.
 
   // Host side: reads a value without it counting as a call of the module (rendering, tests);
   // nullptr when the name was never set. Valid until the parameter is set again.

@@ -7,7 +7,7 @@
 //   decimal with integer or decimal     -> decimal (exact; overflow raises, never wraps)
 //   anything with a double              -> double
 //   text that is a plain decimal number ("12.5" or "12,5") takes part as that number
-//   any other text, or a date-time      -> Exception "Value '<text>' is not numeric."
+//   any other text, or a date-time      -> Exception "Valor '<text>' não é numérico."
 #pragma once
 
 #include <chrono>
@@ -26,8 +26,8 @@ struct Decimal {
   static constexpr std::int64_t kScale = 10'000;
   std::int64_t units = 0;
 
-  // Raises "Value '<text>' is not numeric." for text that is not a plain decimal number, and
-  // "Value '<text>' exceeds the decimal precision." for more than four decimal places or 18 digits.
+  // Raises "Valor '<text>' não é numérico." for text that is not a plain decimal number, and
+  // "Valor '<text>' excede a precisão decimal." for more than four decimal places or 18 digits.
   static ZRW_API Decimal Parse(std::string_view text);
   static ZRW_API Decimal FromInteger(std::int64_t value);  // raises on overflow
   ZRW_API double ToDouble() const noexcept;
@@ -60,7 +60,7 @@ class ZRW_API Variant {
   TDateTime AsDateTime() const;
 
   // The value as a double: integers, decimals and numeric text convert; null raises
-  // "Null value." (callers that know the column raise "Null value in the column <COLUMN>." first).
+  // "Valor nulo." (callers that know the column raise "Valor nulo na coluna <COLUMN>." first).
   double ToDouble() const;
 
   // The value as text: integers in decimal, doubles in shortest round-trip form with '.', decimals

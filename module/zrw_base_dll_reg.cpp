@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/exception.h"
-#include "host/messages.h"
 #include "host/zrw_report.h"
 
 TzrwBaseDllClassRef FClassDll = nullptr;
@@ -24,9 +23,9 @@ std::string HexAddress(const void* address) {
 
 void ZRW_STDCALL Imprimir(void* report) {
   if (!IsReportObject(report)) {
-    throw Exception(zMessage("zrwruntime", "Error: Address: {0} is not a report.", {HexAddress(report)}));
+    throw Exception("Erro: Endereço: " + HexAddress(report) + " nao é de relatório.");
   }
-  if (FClassDll == nullptr) throw Exception(zMessage("zrwruntime", "FClassDll is nil."));
+  if (FClassDll == nullptr) throw Exception("FClassDll está nil.");
 
   const std::unique_ptr<TzrwBaseDll> instance = FClassDll->create(*static_cast<TzrwReport*>(report));
   instance->ImprimirInterno();

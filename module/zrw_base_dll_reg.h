@@ -13,12 +13,10 @@ extern TzrwBaseDllClassRef FClassDll;
 extern "C" {
 // Prints one report. `report` must be a live host report object (TzrwReport or derived): it is checked
 // in the runtime's registry before it is used, and anything else raises
-// "Error: Address: <address> is not a report." (the address in at least eight upper-case hex
-// digits). With no class registered it raises "FClassDll is nil.". Otherwise an instance of the
+// "Erro: Endereço: <address> nao é de relatório." (the address in at least eight upper-case hex
+// digits). With no class registered it raises "FClassDll está nil.". Otherwise an instance of the
 // registered class is created around `report`, runs the report, and is freed also when the run
-// raised; the run's error then reaches the caller unchanged. Both messages are in the user's language
-// (host/messages.h): under pt_BR "Erro: Endereço: <address> nao é de relatório." and "FClassDll está
-// nil.".
+// raised; the run's error then reaches the caller unchanged.
 ZRW_MODULE_EXPORT void ZRW_STDCALL Imprimir(void* report);
 
 // The class held in FClassDll.

@@ -11,9 +11,6 @@
 
 namespace velmaro {
 
-// The gettext domain of the module's own messages (report/po/<language>.po, velmaro.mo).
-inline constexpr const char* kMessageDomain = "velmaro";
-
 // The sections the run prints.
 inline constexpr int kDetailSection = 8;
 inline constexpr int kOtherCompanyCostCentreFooter = 9;

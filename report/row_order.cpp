@@ -6,8 +6,6 @@
 #include "host/client_dataset.h"
 #include "host/exception.h"
 #include "host/field.h"
-#include "host/messages.h"
-#include "report/contract.h"
 
 namespace velmaro {
 
@@ -110,7 +108,7 @@ bool RowOrder::Advance() {
 void RowOrder::PositionOnKeyLine() {
   const KeyLine& line = keyTable_[keyLine_];
   if (!rows_->GotoBookmark(line.bookmark) || !CurrentRowHolds(*columns_, line, keyTexts_)) {
-    throw Exception(zMessage(kMessageDomain, "Line {0} of the printing order not found.", {std::to_string(keyLine_ + 1)}));
+    throw Exception("Linha " + std::to_string(keyLine_ + 1) + " da ordem de impressão não encontrada.");
   }
 }
 

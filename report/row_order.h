@@ -28,7 +28,7 @@ class RowOrder {
 
   // Makes the next row current; false when there is none, the rows standing then on the row just
   // processed. Keyed stepping that cannot reach the row of a line, or whose row no longer holds the
-  // line's key, is the error "Line <k> of the printing order not found.".
+  // line's key, is the error "Linha <k> da ordem de impressão não encontrada.".
   bool Advance();
 
   // The record count taken before the sort.

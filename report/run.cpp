@@ -16,7 +16,6 @@
 #include "host/exception.h"
 #include "host/field.h"
 #include "host/format.h"
-#include "host/messages.h"
 #include "host/payroll.h"
 #include "report/contract.h"
 #include "report/velmaro.h"
@@ -138,7 +137,7 @@ void VelmaroRun::PrepareRowOrder() {
   run_.order.Sort(*run_.dataset, run_.columns,
                   SortFields(run_.hierarchy.sortKeys, run_.options.poStepFuncionario));
   if (!run_.hierarchy.stepping) {
-    throw Exception(zMessage(kMessageDomain, "Invalid pQuebra value: {0}.", {std::to_string(run_.options.pQuebra)}));
+    throw Exception("Valor de pQuebra inválido: " + std::to_string(run_.options.pQuebra) + ".");
   }
   run_.order.Start(*run_.hierarchy.stepping);
 }
@@ -185,7 +184,7 @@ constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {
 // where the column is known.
 Variant AmountValue(const TField& field) {
   Variant value = field.Value();
-  if (value.IsNull()) throw Exception(zMessage(kMessageDomain, "Null value in the column {0}.", {field.FieldName()}));
+  if (value.IsNull()) throw Exception("Valor nulo na coluna " + std::string(field.FieldName()) + ".");
   return value;
 }
 

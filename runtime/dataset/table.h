@@ -63,7 +63,7 @@ class Column {
   void AppendText(std::string_view value);
   // `value` converted to the column's type, for appending with AppendValue: integers fit double and
   // decimal columns, anything fits a text column as its text. Raises
-  // "Value '<text>' does not fit the field <NAME> of type <type>." otherwise.
+  // "Valor '<text>' não cabe no campo <NAME> do tipo <type>." otherwise.
   Variant Converted(const Variant& value) const;
   // Appends a value that Converted returned.
   void AppendValue(const Variant& converted);
@@ -129,7 +129,7 @@ struct Table {
   std::size_t RowCount() const noexcept { return columns.empty() ? 0 : columns.front().Size(); }
   // The position of the column named `name` without regard to case, or -1.
   int Find(std::string_view name) const noexcept;
-  // As Find; a missing name raises "Field '<NAME>' not found.".
+  // As Find; a missing name raises "Campo '<NAME>' não encontrado.".
   int IndexOf(std::string_view name) const;
 };
 

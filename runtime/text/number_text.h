@@ -42,7 +42,7 @@ std::optional<Variant> NumericValueOfText(std::string_view text);
 std::string IntegerText(std::int64_t value);
 std::string DoubleText(double value);
 
-// "Value '<text>' is not numeric."
+// "Valor '<text>' não é numérico."
 [[noreturn]] void RaiseNotNumeric(std::string_view text);
 
 }  // namespace zrw::runtime

@@ -1,6 +1,6 @@
-// One language per run, through the built zrw: every message of a run, zrw's own, the runtime's and the
-// module's, is English under LANG=C and Portuguese under pt_BR, failing runs and succeeding ones alike;
-// only the database's own reason, which a message quotes, stays as the database gives it.
+// One language per run, through the built zrw: every message of a run, zrw's own and the runtime's, is
+// English under LANG=C and Portuguese under pt_BR, failing runs and succeeding ones alike; only the
+// database's own reason, which a message quotes, stays as the database gives it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@ struct Run {
   std::string english;     // standard error
   std::string portuguese;
   std::string reason;      // the database's words the message quotes, in every language
-  std::string change = {};  // SQL run on tiny.sqlite before the run
 };
 
 void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
@@ -60,22 +59,6 @@ const std::vector<Run>& Runs() {
        "zrw: There is no module 'velmaor' ('{bin}/libvelmaor.so' does not exist); did you mean 'velmaro'?\n",
        "zrw: Não há o módulo 'velmaor' ('{bin}/libvelmaor.so' não existe); você quis dizer 'velmaro'?\n",
        "{bin}/libvelmaor.so"},
-      {"NullAmountTheModuleRefuses",
-       {},
-       {},
-       1,
-       "zrw: Null value in the column AJUSTEINSS.\n",
-       "zrw: Valor nulo na coluna AJUSTEINSS.\n",
-       "",
-       "update ProvisaoFerias set AJUSTEINSS = null"},
-      {"CompanyTheRuntimeLacks",
-       {},
-       {},
-       1,
-       "zrw: Company 1 is not registered.\n",
-       "zrw: Empresa 1 não cadastrada.\n",
-       "",
-       "delete from Empresa"},
       {"RowBeforeTheFirst",
        {"--stop-at", "0"},
        {},
@@ -107,9 +90,6 @@ class OneLanguage : public ZrwTest, public ::testing::WithParamInterface<std::tu
  protected:
   void SetUp() override {
     folder_.AddTinyDatabase();
-    if (const std::string& change = std::get<0>(GetParam()).change; !change.empty()) {
-      RunSql(folder_ / "tiny.sqlite", change);
-    }
     const auto& [from, to] = std::get<0>(GetParam()).edit;
     WriteFile(folder_ / "report.toml", Edited(ReadFile(Example("provisao-ferias/report.toml")), from, to));
   }

@@ -101,7 +101,7 @@ TEST_F(ZrwTraceTest, ACallThatRaisesIsTracedWithItsErrorAndTheTraceIsKept) {
 
 TEST_F(ZrwTraceTest, ATraceOfARunThatFailsAfterTheSortEndsThere) {
   const std::vector<std::string> trace = Trace({"--param", "pQuebra=9"}, 1);
-  EXPECT_EQ(run_.err, "zrw: Invalid pQuebra value: 9.\n");
+  EXPECT_EQ(run_.err, "zrw: Valor de pQuebra inválido: 9.\n");
   EXPECT_THAT(trace, ElementsAre(R"({"op": "GetValues", "name": "pQuebra", "value": "9"})",
                                  R"({"op": "GetValues", "name": "pQuebraPagina", "value": "1"})",
                                  R"({"op": "GetValues", "name": "poStepFuncionario", "value": "0"})",

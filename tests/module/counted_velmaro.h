@@ -58,7 +58,7 @@ inline std::string ImprimirError(const void* address) {
 inline std::string Refusal(const void* address) {
   char digits[2 * sizeof(std::uintptr_t) + 1];
   std::snprintf(digits, sizeof digits, "%08" PRIXPTR, reinterpret_cast<std::uintptr_t>(address));
-  return std::string("Error: Address: ") + digits + " is not a report.";
+  return std::string("Erro: Endereço: ") + digits + " nao é de relatório.";
 }
 
 }  // namespace velmaro::testing

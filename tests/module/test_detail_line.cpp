@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DetailLine, ANullAmountInADecimalColumnIsRefusedInTheSameReadingOrder) {
   ReportSession session(
       Rows().decimalAmounts().set("PROVISAOMESINSS", Variant()).set("PROVISAOMESFGTS", Variant()));
-  EXPECT_EQ(ErrorOf(session), "Null value in the column PROVISAOMESFGTS.");
+  EXPECT_EQ(ErrorOf(session), "Valor nulo na coluna PROVISAOMESFGTS.");
   EXPECT_EQ(session.Host().Count("CSLShowProgress"), 0);
 }
 

@@ -61,7 +61,7 @@ TEST_F(LoadedModule, TheRunsErrorReachesTheHostAsTheRuntimesException) {
     session.Observe([&] { imprimir_(&session.Report()); });
     ADD_FAILURE() << "the run did not raise";
   } catch (const Exception& error) {
-    EXPECT_EQ(error.Message(), "Invalid pQuebra value: 7.");
+    EXPECT_EQ(error.Message(), "Valor de pQuebra inválido: 7.");
   }
 }
 
@@ -71,8 +71,8 @@ TEST_F(LoadedModule, RefusesWhatIsNotAReport) {
     imprimir_(&notAReport);
     ADD_FAILURE() << "Imprimir accepted an int";
   } catch (const Exception& error) {
-    EXPECT_THAT(error.Message(), ::testing::StartsWith("Error: Address: "));
-    EXPECT_THAT(error.Message(), ::testing::EndsWith(" is not a report."));
+    EXPECT_THAT(error.Message(), ::testing::StartsWith("Erro: Endereço: "));
+    EXPECT_THAT(error.Message(), ::testing::EndsWith(" nao é de relatório."));
   }
 }
 

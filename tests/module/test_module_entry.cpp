@@ -16,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(Imprimir, AnEmptyReferenceIsNotAReport) {
-  EXPECT_EQ(ImprimirError(nullptr), "Error: Address: 00000000 is not a report.");
+  EXPECT_EQ(ImprimirError(nullptr), "Erro: Endereço: 00000000 nao é de relatório.");
 }
 
 TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
@@ -27,12 +27,12 @@ TEST(Imprimir, AnObjectOfAnotherClassIsNamedByItsAddressAndNothingIsCreated) {
     EXPECT_EQ(ImprimirError(address), Refusal(address));
   }
   EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})),
-            "Error: Address: 00ABCDEF is not a report.");
+            "Erro: Endereço: 00ABCDEF nao é de relatório.");
   // An address of every digit the build's pointers have: sixteen on 64-bit systems, eight on 32-bit ones.
   const auto widest = static_cast<std::uintptr_t>(0x7FFF12345678ABCDull);
   EXPECT_EQ(ImprimirError(reinterpret_cast<void*>(widest)),
-            sizeof(void*) == 8 ? "Error: Address: 7FFF12345678ABCD is not a report."
-                               : "Error: Address: 5678ABCD is not a report.");
+            sizeof(void*) == 8 ? "Erro: Endereço: 7FFF12345678ABCD nao é de relatório."
+                               : "Erro: Endereço: 5678ABCD nao é de relatório.");
   EXPECT_EQ(CountedVelmaro::created, 0);
 }
 
@@ -47,7 +47,7 @@ TEST(Imprimir, WithoutARegisteredClassTheReportIsRefused) {
   ReportSession session{Rows()};
   std::string error;
   session.Observe([&] { error = ImprimirError(&session.Report()); });
-  EXPECT_EQ(error, "FClassDll is nil.");
+  EXPECT_EQ(error, "FClassDll está nil.");
   EXPECT_THAT(session.Host().Trace(), ::testing::IsEmpty());
 }
 
@@ -84,7 +84,7 @@ TEST(Imprimir, AnErrorOfTheRunReachesTheCallerAfterTheInstanceIsFreed) {
   session.Param("pQuebra", "3");
   std::string error;
   session.Observe([&] { error = ImprimirError(&session.Report()); });
-  EXPECT_EQ(error, "Invalid pQuebra value: 3.");
+  EXPECT_EQ(error, "Valor de pQuebra inválido: 3.");
   EXPECT_EQ(CountedVelmaro::created, 1);
   EXPECT_EQ(CountedVelmaro::alive, 0);
 }

@@ -174,7 +174,7 @@ TEST_P(FailedPositioning, EndsTheRunWithTheLine) {
   session.Param("pQuebra", "2");
 
   EXPECT_EQ(ErrorOf(session),
-            "Line " + std::to_string(GetParam().faultyLine) + " of the printing order not found.");
+            "Linha " + std::to_string(GetParam().faultyLine) + " da ordem de impressão não encontrada.");
   EXPECT_EQ(session.Host().Sections(), GetParam().sections);
   EXPECT_THAT(session.Host().Trace({"DestruirSQL"}), IsEmpty());
 }
@@ -205,14 +205,14 @@ TEST(Stepping, KeyedSteppingKeepsKeysOfEveryKind) {
     rows->fault = FaultyBookmarks::Fault::LandsElsewhere;
     ReportSession faulty(std::move(rows));
     faulty.Param("pQuebra", "2");
-    EXPECT_EQ(ErrorOf(faulty), "Line 3 of the printing order not found.") << static_cast<int>(kind);
+    EXPECT_EQ(ErrorOf(faulty), "Linha 3 da ordem de impressão não encontrada.") << static_cast<int>(kind);
   }
 }
 
 TEST(RowOrder, PQuebraThreeFailsAfterTheSortWithTheDatasetOnItsFirstRow) {
   ReportSession session(ShuffledRows());
   session.Param("pQuebra", "3");
-  EXPECT_EQ(ErrorOf(session), "Invalid pQuebra value: 3.");
+  EXPECT_EQ(ErrorOf(session), "Valor de pQuebra inválido: 3.");
   EXPECT_THAT(session.Host().Trace({"SetIndexFieldNames", "RepPrintSection", "NomeEmpresa"}),
               ElementsAre("SetIndexFieldNames(COMPET;CODIGOEMPRESA;CODIGOESTAB;CLASSIFORGAN;CODIGOOUTEMPEMP;"
                           "CODIGOCENTROCUSTO;CodigoFuncContr;DATAINICIAL)"));

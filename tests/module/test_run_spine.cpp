@@ -124,11 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, PQuebraText,
 
 TEST(RunSetUp, PQuebraOutOfRangeNamesTheValueEvenWhenNegativeOrLarge) {
   for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
-           {"3", "Invalid pQuebra value: 3."},
-           {"-1", "Invalid pQuebra value: -1."},
-           {" 0 ", "Invalid pQuebra value: 0."},
-           {"2147483647", "Invalid pQuebra value: 2147483647."},
-           {"-2147483648", "Invalid pQuebra value: -2147483648."},
+           {"3", "Valor de pQuebra inválido: 3."},
+           {"-1", "Valor de pQuebra inválido: -1."},
+           {" 0 ", "Valor de pQuebra inválido: 0."},
+           {"2147483647", "Valor de pQuebra inválido: 2147483647."},
+           {"-2147483648", "Valor de pQuebra inválido: -2147483648."},
        }) {
     ReportSession session{Rows()};
     session.Param("pQuebra", text);

@@ -41,7 +41,7 @@ std::string DateTimeText(TDateTime value);
 // "yyyy-mm-dd hh:nn:ss", with ".zzz" when there are milliseconds.
 std::string StorageDateText(TDateTime value);
 
-// "'<text>' is not a valid date."
+// "'<text>' não é uma data válida."
 [[noreturn]] void RaiseInvalidDate(std::string_view text);
 
 }  // namespace zrw::runtime

@@ -33,14 +33,14 @@ struct ConnectionOptions {
 // Opens the default connection, replacing any open one: a PostgreSQL server for a URI
 // ("postgresql://…" in any letter case, database_location.h; the password from libpq's usual
 // sources), otherwise the SQLite database at that path. A SQLite file that does not exist or is not a
-// database raises "Cannot open the database '<path>': <reason>." (a password the path
+// database raises "Não foi possível abrir o banco de dados '<path>': <reason>." (a password the path
 // may carry masked); it is opened read-write but never created. A server that cannot be reached raises a message naming the server, the database and the
 // reason, never the password. After a failed open there is no default connection.
 ZRW_API void OpenDefaultDatabase(const std::string& location, const ConnectionOptions& options = {});
 ZRW_API void CloseDefaultDatabase() noexcept;
 ZRW_API bool HasDefaultDatabase() noexcept;
 
-// The default connection; raises "No database is open." when none is open.
+// The default connection; raises "Nenhum banco de dados aberto." when none is open.
 TzSQLConnection& DefaultConnection();
 
 }  // namespace zrw::runtime

@@ -9,9 +9,9 @@
 
 namespace zrw::runtime {
 
-// Finds the runtime's catalogs under `localeFolder` (<folder>/<language>/LC_MESSAGES/zrwruntime.mo),
-// and there too the modules' own (zMessage, host/messages.h). Before this call, or without a catalog
-// for the calling thread's messages language, every message is the English one.
+// Finds the runtime's catalogs under `localeFolder` (<folder>/<language>/LC_MESSAGES/zrwruntime.mo).
+// Before this call, or without a catalog for the calling thread's messages language, every message is
+// the English one.
 ZRW_API void UseRuntimeMessageCatalog(const std::filesystem::path& localeFolder);
 
 }  // namespace zrw::runtime

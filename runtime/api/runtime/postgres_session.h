@@ -30,8 +30,8 @@ std::chrono::steady_clock::time_point AnswerDeadline(const PostgresConnection& c
 
 // The next result of the command under way, as NextResult gives it, waiting for the server no later
 // than `deadline`. Past it the command is cancelled; when the server answers not even the cancel, the
-// connection is given up and this raises "The query passed the time limit of N s on <server>, which did
-// not answer even the cancel: the connection was closed.", so a server that stops answering
+// connection is given up and this raises "A consulta passou do tempo limite de N s no <server>, que
+// não respondeu nem ao cancelamento: a conexão foi encerrada.", so a server that stops answering
 // never holds the run past its timeout for long.
 ZRW_API PostgresResult AwaitNextResult(const PostgresConnection& connection,
                                        std::chrono::steady_clock::time_point deadline);

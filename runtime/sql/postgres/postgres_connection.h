@@ -23,8 +23,8 @@ struct pg_conn;
 
 class PostgresConnection final : public TzSQLConnection {
  public:
-  // Connects; raises "Cannot connect to the PostgreSQL server <host:port>, database <name>: <reason>"
-  // (the reason as libpq gives it, without the password).
+  // Connects; raises "Não foi possível conectar ao servidor PostgreSQL <host:port>, banco de dados
+  // <name>: <reason>." (the reason as libpq gives it, without the password).
   PostgresConnection(const std::string& uri, const zrw::runtime::ConnectionOptions& options);
   ~PostgresConnection() override;
 

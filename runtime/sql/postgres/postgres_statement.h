@@ -27,7 +27,7 @@ struct ServerStatement {
 
 // `sql` with each `:name` outside quoted literals, quoted names, dollar-quoted text, comments and `::`
 // casts replaced by `$n` (a name used twice gets the same n), bound from `params` by name without
-// regard to case. A name without a parameter raises "The query's parameter '<name>' has no value."
+// regard to case. A name without a parameter raises "O parâmetro '<name>' da consulta não tem valor."
 // under UnboundPlaceholder::Raise and binds null otherwise.
 ServerStatement MakeServerStatement(std::string_view sql, const TParams* params, UnboundPlaceholder unbound);
 

@@ -18,11 +18,11 @@
 class SqliteConnection final : public TzSQLConnection {
  public:
   // Opens the existing database at `path` and checks that it is one.
-  // Raises "Cannot open the database '<path>': <reason>.".
+  // Raises "Não foi possível abrir o banco de dados '<path>': <reason>.".
   // A query that runs past `options.statementTimeout` is interrupted with
-  // "The query passed the time limit of <N> s and was interrupted."; one whose temporary space passes
-  // `options.temporarySpace` with "The query needed more than <N> MiB of temporary space and was
-  // interrupted.". A lock another connection holds is waited for up to the statement timeout.
+  // "A consulta passou do tempo limite de <N> s e foi interrompida."; one whose temporary space passes
+  // `options.temporarySpace` with "A consulta precisou de mais de <N> MiB de espaço temporário e foi
+  // interrompida.". A lock another connection holds is waited for up to the statement timeout.
   SqliteConnection(const std::string& path, const zrw::runtime::ConnectionOptions& options);
   ~SqliteConnection() override;
 
