@@ -115,19 +115,8 @@ void AppendLiteral(Template::Line& line, char c) {
   std::get<std::string>(line.back()).push_back(c);
 }
 
-// The first `count` characters of `text` (a character being a UTF-8 code point).
-void CutToCharacters(std::string& text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) {
-      text.resize(i);
-      return;
-    }
-  }
-}
-
 std::string Aligned(std::string value, const TemplateField& field) {
-  if (field.precision > 0) CutToCharacters(value, static_cast<std::size_t>(field.precision));
+  if (field.precision > 0) value.resize(FittingColumns(value, static_cast<std::size_t>(field.precision)).size());
   const std::size_t width = DisplayWidth(value);
   if (field.alignment == Alignment::None || width >= static_cast<std::size_t>(field.width)) return value;
   const std::size_t padding = field.width - width;
@@ -178,23 +167,18 @@ bool IsIdentifier(std::string_view name) {
   return true;
 }
 
-std::size_t DisplayWidth(std::string_view text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
 std::vector<std::string> WrappedLines(std::string line, std::size_t width) {
   std::vector<std::string> lines;
   const std::string indent(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '), ' ');
   const bool indentFits = indent.size() < width / 2;
   while (DisplayWidth(line) > width) {
-    // The byte where character `width` starts, and the last blank before it.
-    std::size_t end = 0;
-    for (std::size_t seen = 0; end < line.size(); ++end) {
-      if ((static_cast<unsigned char>(line[end]) & 0xC0) != 0x80 && seen++ == width) break;
+    // The byte where the first character past `width` columns starts, and the last blank before it.
+    std::size_t end = FittingColumns(line, width).size();
+    if (end == 0) {  // a wide character alone is wider than `width`: it stands alone on its line
+      ShownCharacter first;
+      ShownCharacters(line).Next(first);
+      end = first.text.size();
+      if (end == line.size()) break;
     }
     std::size_t cut = line.rfind(' ', end);
     const bool blankInside = cut != std::string::npos && cut > indent.size();
@@ -280,7 +264,7 @@ std::string Template::RenderLine(std::size_t line, const FieldSource& source) co
       text += *literal;
     } else {
       const auto& field = std::get<TemplateField>(piece);
-      text += Aligned(ShownText(source.Text(field)), field);
+      text += Aligned(ShownValue(source.Text(field)), field);
     }
   }
   text.erase(text.find_last_not_of(' ') + 1);

@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/layout/utf8.h"
+
 namespace zrw::app {
 
 // A template that cannot be parsed; the message names the fault and the column where it is.
@@ -88,9 +90,6 @@ std::vector<TemplateField> DistinctFields(std::initializer_list<const Template*>
 // A name as a field writes it, of a parameter or a column: letters, digits and '_', not starting with a
 // digit.
 bool IsIdentifier(std::string_view name);
-
-// The number of characters (UTF-8 code points) of `text`.
-std::size_t DisplayWidth(std::string_view text);
 
 // `line` broken into lines of at most `width` characters, at the last blank that fits (within a word
 // longer than the width, at the width); each following line keeps the first one's indentation.

@@ -1,8 +1,15 @@
 // Checking UTF-8 one sequence at a time, by the table of well-formed sequences of Unicode's chapter 3,
-// and writing out the control characters it holds.
+// and writing out the control characters it holds; normal forms, grapheme clusters and their widths by
+// utf8proc.
 #include "app/layout/utf8.h"
 
 #include <fmt/format.h>
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace zrw::app {
 
@@ -64,6 +71,88 @@ std::string ShownText(std::string_view text) {
     at += length;
   }
   return shown;
+}
+
+namespace {
+
+// Below U+0300 no character combines with another or decomposes, and each takes one column: most
+// texts of a Latin script are measured and kept as they are, byte by byte.
+bool BelowCombiningMarks(std::string_view text) noexcept {
+  return std::none_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0xcc; });
+}
+
+struct FreeDeleter {
+  void operator()(utf8proc_uint8_t* text) const noexcept { std::free(text); }
+};
+
+}  // namespace
+
+std::string Composed(std::string text) {
+  if (BelowCombiningMarks(text)) return text;
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                   &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const std::unique_ptr<utf8proc_uint8_t, FreeDeleter> owner(composed);
+  if (length == UTF8PROC_ERROR_NOMEM) throw std::bad_alloc();
+  if (length < 0) return text;  // not valid UTF-8: left as it is, for ShownText to mend
+  return std::string(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length));
+}
+
+bool ShownCharacters::Next(ShownCharacter& character) noexcept {
+  if (at_ >= text_.size()) return false;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text_.data());
+  const auto size = static_cast<utf8proc_ssize_t>(text_.size());
+  const std::size_t start = at_;
+  utf8proc_int32_t previous = 0;
+  utf8proc_ssize_t length = utf8proc_iterate(bytes + at_, size - static_cast<utf8proc_ssize_t>(at_), &previous);
+  if (length <= 0) {
+    character = {text_.substr(at_++, 1), 1};
+    return true;
+  }
+  at_ += static_cast<std::size_t>(length);
+  // Between two characters below U+0300 there is always a break (a carriage return before a line feed
+  // aside, which the outputs never hold raw).
+  if (previous < 0x300 && (at_ == text_.size() || static_cast<unsigned char>(text_[at_]) < 0xcc)) {
+    character = {text_.substr(start, at_ - start), 1};
+    return true;
+  }
+  int columns = utf8proc_charwidth(previous);
+  utf8proc_int32_t state = 0;
+  while (at_ < text_.size()) {
+    utf8proc_int32_t next = 0;
+    length = utf8proc_iterate(bytes + at_, size - static_cast<utf8proc_ssize_t>(at_), &next);
+    if (length <= 0 || utf8proc_grapheme_break_stateful(previous, next, &state)) break;
+    columns = std::max(columns, utf8proc_charwidth(next));
+    at_ += static_cast<std::size_t>(length);
+    previous = next;
+  }
+  character = {text_.substr(start, at_ - start), static_cast<std::size_t>(std::max(columns, 1))};
+  return true;
+}
+
+std::size_t CodePoints(std::string_view text) noexcept {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xc0) != 0x80; }));
+}
+
+std::size_t DisplayWidth(std::string_view text) {
+  if (BelowCombiningMarks(text)) return CodePoints(text);
+  std::size_t columns = 0;
+  ShownCharacters characters(text);
+  for (ShownCharacter character; characters.Next(character);) columns += character.columns;
+  return columns;
+}
+
+std::string_view FittingColumns(std::string_view text, std::size_t columns) {
+  std::size_t used = 0;
+  std::size_t end = 0;
+  ShownCharacters characters(text);
+  for (ShownCharacter character; characters.Next(character) && used + character.columns <= columns;) {
+    used += character.columns;
+    end = static_cast<std::size_t>(character.text.data() + character.text.size() - text.data());
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace zrw::app

@@ -135,7 +135,7 @@ std::string Value(const TemplateField& field, const std::optional<Variant>& colu
     if (const auto amount = ReadAmountText(text, amountFormat)) return AmountText(*amount);
   }
   if (const auto date = IsoDate(text)) return *date;
-  std::string shown = ShownText(text);
+  std::string shown = ShownValue(text);
   if (!shown.empty() && std::string_view("=+-@\t\r").find(shown.front()) != std::string_view::npos) {
     shown.insert(0, 1, '\'');
   }

@@ -2,6 +2,11 @@
 #include "app/output/pdf_format.h"
 
 #include <fmt/format.h>
+#include <glib.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string_view>
 
 #include "app/i18n/messages.h"
 #include "app/output/output_file.h"
@@ -71,6 +76,15 @@ class PdfSink : public PagedSink {
   }
 };
 
+void SayMissingCharacter(char32_t character) {
+  char text[6];
+  const int length = g_unichar_to_utf8(static_cast<gunichar>(character), text);
+  std::cerr << Say("zrw: no installed font has the character '{}' (U+{:04X}): the PDF shows it, and any other "
+                   "such character, as '\uFFFD'; install a font that has it to see it drawn.",
+                   std::string_view(text, static_cast<std::size_t>(length)), static_cast<std::uint32_t>(character))
+            << '\n';
+}
+
 }  // namespace
 
 const PdfSettings& PdfSettingsOf(const ReportDefinition& definition) {
@@ -86,12 +100,13 @@ void WritePdfFile(const SinkInputs& inputs, const std::vector<Page>& pages, cons
                        settings.boldSections, settings.shadedSections, outline,
                        inputs.definition.pageOrientation};
   ProgressBar drawing(stderr, inputs.showProgress, Tr("Drawing pages"), ProgressUnit::Pages);
-  WritePdfPages(pages, style, output.Stream(), file, [&](int drawn, int count) {
+  const char32_t missing = WritePdfPages(pages, style, output.Stream(), file, [&](int drawn, int count) {
     drawing.Update(drawn, count);
     if (heard) heard(drawn, count);
   });
   drawing.Finish();
   output.Commit();
+  if (missing != 0) SayMissingCharacter(missing);
 }
 
 OutputFormat PdfFormat() {

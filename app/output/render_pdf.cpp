@@ -106,101 +106,116 @@ Metrics Measure(const std::vector<Page>& pages) {
   return metrics;
 }
 
-// A character's glyph in the font that draws it (the monospaced face, or a fallback), found once.
+// Lookups by a view of the text, which allocate nothing.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+// A glyph of a character as shown, in the font that draws it (the monospaced face, or a fallback),
+// placed from the character's left edge on the baseline.
 struct Glyph {
-  cairo_scaled_font_t* font = nullptr;  // null: nothing to draw (a blank, a control character)
+  cairo_scaled_font_t* font = nullptr;
   unsigned long index = 0;
   double dx = 0;
   double dy = 0;
 };
 
-// The glyphs of one face: each distinct character is shaped by pango the first time it is drawn, so
-// a page is drawn from glyph ids placed on the grid of columns, with no text layout per line. Placing
-// every character in its own column also keeps a line left to right whatever its scripts.
+// A character as shown, drawn: its glyphs (a base and its marks, a cluster of a script, an emoji
+// sequence; none for a blank) and how far they advance.
+struct DrawnCharacter {
+  std::vector<Glyph> glyphs;
+  double advance = 0;
+};
+
+// The glyphs of one face: each distinct character as shown is shaped by pango (which falls back on
+// the installed fonts that have it) the first time it is drawn, so a page is drawn from glyph ids
+// placed on the grid of columns, with no text layout per line. Placing every character in its own
+// columns also keeps a line left to right whatever its scripts. A character no installed font has is
+// drawn as U+FFFD, and the first of them is kept in `missing` to be told.
 class GlyphCache {
  public:
-  GlyphCache(cairo_t* cairo, const PangoFontDescription& font) : layout_(Layout(cairo, font)) {}
+  GlyphCache(cairo_t* cairo, const PangoFontDescription& font, char32_t& missing)
+      : layout_(Layout(cairo, font)), missing_(missing) {}
   ~GlyphCache() {
     for (cairo_scaled_font_t* font : fonts_) cairo_scaled_font_destroy(font);
   }
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
 
-  const Glyph& Of(gunichar character) {
-    if (character < kDirect) {
-      Glyph& glyph = direct_[character];
-      if (!directKnown_[character]) {
-        glyph = Shape(character);
-        directKnown_[character] = true;
+  const DrawnCharacter& Of(std::string_view character) {
+    if (character.size() == 1 || (character.size() == 2 && ValidSequenceLength(character) == 2)) {
+      const auto code = character.size() == 1 ? static_cast<unsigned char>(character[0])
+                                              : ((character[0] & 0x1f) << 6) | (character[1] & 0x3f);
+      if (!directKnown_[code]) {
+        direct_[code] = Shape(character);
+        directKnown_[code] = true;
       }
-      return glyph;
+      return direct_[code];
     }
     const auto found = others_.find(character);
     if (found != others_.end()) return found->second;
-    return others_.emplace(character, Shape(character)).first->second;
+    return others_.emplace(std::string(character), Shape(character)).first->second;
   }
 
  private:
-  static constexpr gunichar kDirect = 0x800;  // Latin, Greek, Cyrillic and the like: looked up directly
-  static constexpr gunichar kReplacement = 0xFFFD;
+  static constexpr std::size_t kDirect = 0x800;  // Latin, Greek, Cyrillic and the like: looked up directly
+  static constexpr std::string_view kReplacement = "\uFFFD";
 
-  Glyph Shape(gunichar character) {
-    if (character == ' ' || g_unichar_iscntrl(character)) return {};
-    char text[6];
-    const int length = g_unichar_to_utf8(character, text);
-    pango_layout_set_text(layout_.get(), text, length);
+  DrawnCharacter Shape(std::string_view character) {
+    if (character == " ") return {};
+    // A byte of no UTF-8 shows as the replacement character.
+    if (ValidSequenceLength(character) == 0) return character == kReplacement ? DrawnCharacter{} : Shape(kReplacement);
+    pango_layout_set_text(layout_.get(), character.data(), static_cast<int>(character.size()));
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout_.get(), 0);
-    if (line == nullptr || line->runs == nullptr) return {};
-    const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
-    if (run->glyphs->num_glyphs < 1) return {};
-    const PangoGlyphInfo& info = run->glyphs->glyphs[0];
-    // A character no font has shows as the replacement character, as a byte of no UTF-8 does.
-    if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return character == kReplacement ? Glyph{} : Shape(kReplacement);
-    if (info.glyph == PANGO_GLYPH_EMPTY) return {};
-    cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
-    if (font == nullptr) return {};
-    fonts_.push_back(cairo_scaled_font_reference(font));
-    return Glyph{font, info.glyph, info.geometry.x_offset / static_cast<double>(PANGO_SCALE),
-                 info.geometry.y_offset / static_cast<double>(PANGO_SCALE)};
+    DrawnCharacter drawn;
+    for (GSList* runs = line == nullptr ? nullptr : line->runs; runs != nullptr; runs = runs->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(runs->data);
+      cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+        if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return Missing(info.glyph & ~PANGO_GLYPH_UNKNOWN_FLAG, character);
+        if (info.glyph != PANGO_GLYPH_EMPTY && font != nullptr) {
+          drawn.glyphs.push_back(Glyph{font, info.glyph, drawn.advance + Points(info.geometry.x_offset),
+                                       Points(info.geometry.y_offset)});
+        }
+        drawn.advance += Points(info.geometry.width);
+      }
+    }
+    for (const Glyph& glyph : drawn.glyphs) fonts_.push_back(cairo_scaled_font_reference(glyph.font));
+    return drawn;
   }
 
+  // What no installed font has shows as the replacement character, as a byte of no UTF-8 does.
+  DrawnCharacter Missing(PangoGlyph character, std::string_view text) {
+    if (text == kReplacement) return {};
+    if (missing_ == 0) missing_ = static_cast<char32_t>(character);
+    return Shape(kReplacement);
+  }
+
+  static double Points(int units) { return units / static_cast<double>(PANGO_SCALE); }
+
   LayoutPtr layout_;
-  std::array<Glyph, kDirect> direct_{};
+  char32_t& missing_;
+  std::array<DrawnCharacter, kDirect> direct_{};
   std::array<bool, kDirect> directKnown_{};
-  std::unordered_map<gunichar, Glyph> others_;
+  std::unordered_map<std::string, DrawnCharacter, TextHash, std::equal_to<>> others_;
   std::vector<cairo_scaled_font_t*> fonts_;  // referenced while the cache lives
 };
 
-// The characters of `text`, a byte of no UTF-8 as U+FFFD.
-template <typename Visit>
-void ForEachCharacter(const std::string& text, Visit&& visit) {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at < end) {
-    const gunichar character = g_utf8_get_char_validated(at, end - at);
-    if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
-      visit(static_cast<gunichar>(0xFFFD));
-      ++at;
-    } else {
-      visit(character);
-      at = g_utf8_next_char(at);
-    }
-  }
-}
-
 class PageDrawer {
  public:
-  PageDrawer(cairo_t* cairo, double fontSize, std::size_t columns, const PdfStyle& style)
+  PageDrawer(cairo_t* cairo, double fontSize, std::size_t columns, const PdfStyle& style, char32_t& missing)
       : cairo_(cairo),
         sheet_(SheetOf(style.orientation)),
         lineHeight_(fontSize * kLineSpacing),
         columns_(columns),
         regularFont_(Font(fontSize, PANGO_WEIGHT_NORMAL)),
         boldFont_(Font(fontSize, PANGO_WEIGHT_BOLD)),
-        regular_(cairo, *regularFont_),
-        bold_(cairo, *boldFont_),
+        regular_(cairo, *regularFont_, missing),
+        bold_(cairo, *boldFont_, missing),
         baseline_(Baseline(cairo, *regularFont_)),
-        advance_(Advance(regular_.Of('0'))),
+        advance_(Advance(regular_.Of("0").glyphs.front())),
         style_(style) {}
 
   void Draw(const Page& page) {
@@ -237,26 +252,35 @@ class PageDrawer {
     return pango_layout_get_baseline(layout.get()) / static_cast<double>(PANGO_SCALE);
   }
 
-  // Each character in its column; a line wider than the page is cut, its last column showing '…'.
+  // Each character as shown in its columns, as the text counts them; a line wider than the page is
+  // cut, its last column showing '…'.
   void DrawLine(const std::string& text, double y, GlyphCache& glyphs) {
     if (text.empty()) return;
     const bool cut = DisplayWidth(text) > columns_;
     const double baseline = y + baseline_;
     std::size_t column = 0;
-    ForEachCharacter(text, [&](gunichar character) {
-      if (column >= columns_) return;
-      const bool last = cut && column + 1 == columns_;
-      Place(glyphs.Of(last ? kEllipsis : character), column++, baseline);
-    });
+    ShownCharacters characters(text);
+    for (ShownCharacter character; column < columns_ && characters.Next(character);) {
+      if (cut && column + character.columns >= columns_) {
+        Place(glyphs.Of(kEllipsis), column, 1, baseline);
+        break;
+      }
+      Place(glyphs.Of(character.text), column, character.columns, baseline);
+      column += character.columns;
+    }
     Flush();
   }
 
+  // A character narrower than its columns (a fallback face's, or a wide one's) stands in their middle.
   // Glyphs of one font in a row are drawn in one call.
-  void Place(const Glyph& glyph, std::size_t column, double baseline) {
-    if (glyph.font == nullptr) return;
-    if (glyph.font != runFont_) Flush();
-    runFont_ = glyph.font;
-    run_.push_back(cairo_glyph_t{glyph.index, kMargin + column * advance_ + glyph.dx, baseline + glyph.dy});
+  void Place(const DrawnCharacter& character, std::size_t column, std::size_t columns, double baseline) {
+    const double room = columns * advance_ - character.advance;
+    const double left = kMargin + column * advance_ + (room > kCentringSlack ? room / 2 : 0);
+    for (const Glyph& glyph : character.glyphs) {
+      if (glyph.font != runFont_) Flush();
+      runFont_ = glyph.font;
+      run_.push_back(cairo_glyph_t{glyph.index, left + glyph.dx, baseline + glyph.dy});
+    }
   }
 
   void Flush() {
@@ -275,7 +299,10 @@ class PageDrawer {
     cairo_fill(cairo_);
   }
 
-  static constexpr gunichar kEllipsis = 0x2026;
+  static constexpr std::string_view kEllipsis = "\u2026";
+  // Points by which a character may fall short of its column and still stand at its left edge: the
+  // monospaced face's own glyphs, whose advance pango rounds.
+  static constexpr double kCentringSlack = 0.05;
   static constexpr double kBandOverhang = 2.0;  // points past the first and last column
 
   cairo_t* cairo_;
@@ -341,14 +368,14 @@ void LoadPdfFonts() {
   CharacterAdvance(cairo.get());
 }
 
-void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
+char32_t WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
                    const std::filesystem::path& file, const PageProgress& progress) {
   const Sheet sheet = SheetOf(style.orientation);
   // A document with an outline opens showing it, which only a second pass can tell the viewer.
   const bool showOutline = !style.outline.empty();
-  std::string drawn;
+  std::string document;
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
-      showOutline ? cairo_pdf_surface_create_for_stream(WriteToText, &drawn, sheet.width, sheet.height)
+      showOutline ? cairo_pdf_surface_create_for_stream(WriteToText, &document, sheet.width, sheet.height)
                   : cairo_pdf_surface_create_for_stream(WriteToStream, &out, sheet.width, sheet.height));
   Check(cairo_surface_status(surface.get()), file);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, style.title.c_str());
@@ -360,7 +387,8 @@ void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::o
   const Metrics metrics = Measure(pages);
   const double byWidth = (sheet.width - 2 * kMargin) / (metrics.columns * CharacterAdvance(cairo.get()));
   const double byHeight = (sheet.height - 2 * kMargin) / (metrics.lines * kLineSpacing);
-  PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), metrics.columns, style);
+  char32_t missing = 0;
+  PageDrawer drawer(cairo.get(), std::min({kMaxFontSize, byWidth, byHeight}), metrics.columns, style, missing);
   const int count = static_cast<int>(pages.size());
   for (int drawn = 0; drawn < count;) {
     drawer.Draw(pages[drawn]);
@@ -372,7 +400,8 @@ void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::o
   cairo_surface_finish(surface.get());
   Check(cairo_status(cairo.get()), file);
   Check(cairo_surface_status(surface.get()), file);
-  if (showOutline) OpenWithOutline(drawn, out, file);
+  if (showOutline) OpenWithOutline(document, out, file);
+  return missing;
 }
 
 }  // namespace zrw::app

@@ -33,8 +33,9 @@ void LoadPdfFonts();
 using PageProgress = std::function<void(int drawn, int count)>;
 
 // Writes `pages` as a PDF document to `out`, one PDF page per page; raises Exception naming `file` (the
-// user's name for `out`) on failure.
-void WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
+// user's name for `out`) on failure. Answers the first character that no installed font has (drawn as
+// U+FFFD), 0 when there is none.
+char32_t WritePdfPages(const std::vector<Page>& pages, const PdfStyle& style, std::ostream& out,
                    const std::filesystem::path& file, const PageProgress& progress = {});
 
 }  // namespace zrw::app

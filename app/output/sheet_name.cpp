@@ -47,7 +47,7 @@ std::optional<std::string> SheetNameFault(std::string_view key, std::string_view
   if (ShownText(name) != name) {
     return Say("'{}': a sheet name may hold no control character ('{}')", key, ShownText(name));
   }
-  if (name.empty() || DisplayWidth(name) > kSheetNameUnits || name.find_first_of(kForbidden) != name.npos) {
+  if (name.empty() || CodePoints(name) > kSheetNameUnits || name.find_first_of(kForbidden) != name.npos) {
     return Say("'{}' must be a sheet name of 1 to {} characters without any of {}", key, kSheetNameUnits, kForbidden);
   }
   if (Utf16Units(name) > kSheetNameUnits) {

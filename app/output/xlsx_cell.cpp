@@ -78,7 +78,7 @@ XlsxCell TextCell(std::string_view text) {
   XlsxCell cell;
   if (text.empty()) return cell;
   cell.kind = XlsxCell::Kind::Text;
-  cell.text = ShownText(text);
+  cell.text = ShownValue(text);
   return cell;
 }
 

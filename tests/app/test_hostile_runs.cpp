@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
@@ -441,6 +443,136 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCharacter{"NextLine", "char(133)", "\\xc2\\x85"},
                       ControlCharacter{"ControlSequenceIntroducer", "char(155)", "\\xc2\\x9b"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ShownName {
+  const char* name;
+  const char* stored;  // as the database holds it
+  const char* shown;   // as every output shows it: composed (NFC)
+  std::size_t columns;  // the columns it takes: two for a wide character
+  const char* firstWord;  // how the first word that pdftotext reads back of it begins
+  const char* fallback;   // a character of it that the monospaced face lacks, in hexadecimal (or null)
+};
+
+class ShownNames : public ::testing::TestWithParam<ShownName> {};
+
+// The column where a detail line's date begins, counted as shown: the bytes before it less what the
+// characters of `name` (if the line holds it) take beyond their columns.
+std::size_t DateColumn(const std::string& line, const ShownName& name) {
+  static const std::regex date(R"(\d\d/\d\d/\d{4})");
+  std::smatch found;
+  if (!std::regex_search(line, found, date)) return 0;
+  const std::size_t bytes = static_cast<std::size_t>(found.position(0));
+  return line.find(name.shown) == std::string::npos ? bytes : bytes - (std::strlen(name.shown) - name.columns);
+}
+
+// The left edges of the words on the row of the first word that starts with `word` (pdftotext may split
+// a name in characters of its own), from pdftotext's boxes: those whose
+// height spans the middle of its (a fallback face's box stands higher or lower than the monospaced one's).
+std::vector<double> RowLeftEdges(const std::string& boxes, const std::string& word) {
+  static const std::regex box(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+  struct Box {
+    double left, top, bottom;
+  };
+  std::vector<Box> words;
+  double middle = -1;
+  for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), box); at != std::sregex_iterator(); ++at) {
+    const Box found{std::stod((*at)[1]), std::stod((*at)[2]), std::stod((*at)[3])};
+    if (middle < 0 && (*at)[4].str().starts_with(word)) middle = (found.top + found.bottom) / 2;
+    words.push_back(found);
+  }
+  std::vector<double> edges;
+  for (const Box& found : words) {
+    if (found.top < middle && middle < found.bottom) edges.push_back(found.left);
+  }
+  return edges;
+}
+
+// Whether an installed font has `character` (fc-list finds one).
+bool FontHas(const char* hex) {
+  const std::string command = std::string("fc-list ':charset=") + hex + "' family 2>/dev/null | grep -q .";
+  return std::system(command.c_str()) == 0;
+}
+
+// A name in decomposed form, in Chinese, Thai or with emoji takes the columns it shows in: the columns
+// after it stay where they are, in the text and in the PDF; the PDF draws it with an installed font
+// that has it, and every output shows it composed.
+TEST_P(ShownNames, KeepTheColumnsAfterThemInTheTextAndThePdf) {
+  const ShownName& name = GetParam();
+  const HostileRun run;
+  const ZrwRun plainPdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
+  ASSERT_EQ(plainPdf.status, 0) << plainPdf.err;
+  const std::vector<double> plainRow = RowLeftEdges(PdfText(run.Folder(), "-bbox"), "Isabel");
+  RunSql(run.Folder() / "demo.sqlite", std::string("UPDATE ProvisaoFerias SET NomeFunc = '") + name.stored +
+                                           "' WHERE NomeFunc LIKE 'Isabel%' AND Compet = '2026-11-01';");
+
+  const ZrwRun text = run.Print({});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.find(name.stored) == std::string::npos, std::string(name.stored) != name.shown);
+  std::size_t plainColumn = 0;
+  std::size_t nameColumn = 0;
+  for (const std::string& line : Lines(text.out)) {
+    if (line.find(name.shown) != std::string::npos) nameColumn = DateColumn(line, name);
+    else if (plainColumn == 0 && std::regex_search(line, std::regex(R"(^ +\d+  [A-Z][a-z]+ .*\d\d/\d\d/\d{4})")))
+      plainColumn = DateColumn(line, name);
+  }
+  EXPECT_GT(plainColumn, 0U);
+  EXPECT_EQ(nameColumn, plainColumn) << "the date after the name, in the text";
+
+  const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const std::vector<double> row = RowLeftEdges(PdfText(run.Folder(), "-bbox"), name.firstWord);
+  ASSERT_GE(row.size(), 3U) << "the name's row in the PDF";
+  ASSERT_GE(plainRow.size(), 3U);
+  // The code, then the name's words, then the date and the amounts: the last four words' columns.
+  for (std::size_t fromEnd = 1; fromEnd <= 4; ++fromEnd) {
+    EXPECT_NEAR(row[row.size() - fromEnd], plainRow[plainRow.size() - fromEnd], 0.5) << "word " << fromEnd << " from the end";
+  }
+  ASSERT_EQ(run.Print({"--format", "xlsx", "-o", "report.xlsx"}).status, 0);
+  bool inTheSheet = false;
+  for (const WorkbookSheet& sheet : ReadWorkbook(run.Folder() / "report.xlsx")) {
+    for (const auto& cells : sheet.rows) {
+      inTheSheet = inTheSheet || std::any_of(cells.begin(), cells.end(), [&](const WorkbookCell& cell) {
+                     return cell.value == name.shown;
+                   });
+    }
+  }
+  EXPECT_TRUE(inTheSheet) << "the name as shown in the workbook";
+  if (name.fallback == nullptr || FontHas(name.fallback)) {
+    EXPECT_EQ(pdf.err, "") << "every character has an installed font";
+  } else {
+    EXPECT_THAT(pdf.err, HasSubstr(std::string("(U+") + name.fallback + ")"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownNames,
+    ::testing::Values(ShownName{"Decomposed", "Conceic\u0327a\u0303o Jose\u0301", "Concei\u00e7\u00e3o Jos\u00e9", 14,
+                                "Concei\u00e7\u00e3o", nullptr},
+                      ShownName{"Chinese", "王小明 李华", "王小明 李华", 11, "王", "738B"},
+                      ShownName{"Thai", "สมชาย ใจดี", "สมชาย ใจดี", 9, "สมชาย", "0E2A"},
+                      ShownName{"Emoji", "Zuleika \U0001F600 Souza", "Zuleika \U0001F600 Souza", 16, "Zuleika", "1F600"},
+                      ShownName{"EmojiWithSkinTone", "Yara \U0001F44D\U0001F3FD Lima", "Yara \U0001F44D\U0001F3FD Lima",
+                                12, "Yara", "1F44D"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A character that no installed font has is drawn as U+FFFD, and zrw names the first of them; here
+// fontconfig knows of the monospaced face alone.
+TEST(HostileRuns, TheFirstCharacterNoFontHasIsNamed) {
+  const HostileRun run;
+  WriteFile(run.Folder() / "fonts.conf",
+            "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" +
+                (run.Folder() / "font-cache").string() + "</cachedir></fontconfig>\n");
+  RunSql(run.Folder() / "demo.sqlite", "UPDATE ProvisaoFerias SET NomeFunc = 'Ana 王小明' WHERE NomeFunc LIKE 'Isabel%';");
+  const std::string config = (run.Folder() / "fonts.conf").string();
+  const ZrwRun pdf = run.Print({"--format", "pdf", "-o", "report.pdf"},
+                               {.beforeExec = [config] { setenv("FONTCONFIG_FILE", config.c_str(), 1); }, .whileRunning = {}});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  EXPECT_EQ(pdf.err, "zrw: no installed font has the character '王' (U+738B): the PDF shows it, and any other such "
+                     "character, as '\uFFFD'; install a font that has it to see it drawn.\n");
+  const std::string pages = PdfText(run.Folder(), "-raw");
+  EXPECT_EQ(pages.find("王"), std::string::npos) << "drawn with no font";
+  EXPECT_NE(pages.find("Ana \uFFFD"), std::string::npos) << "drawn as U+FFFD";
+}
 
 // A library's constructors run as it is loaded: one that is no module is refused from its ELF file.
 TEST(HostileRuns, InspectReadsALibraryThatIsNoModuleWithoutLoadingIt) {

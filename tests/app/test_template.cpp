@@ -40,7 +40,10 @@ class TableSource : public FieldSource {
 const TableSource kValues({{"T1", "6,60"},
                            {"pNomeEmpresa", "Companhia Um"},
                            {"row.NomeFunc", "João Lima"},
-                           {"pLongo", "12345678901"}});
+                           {"pLongo", "12345678901"},
+                           {"pDecomposto", "Joa\u0303o"},
+                           {"pLargo", "王小明"},
+                           {"pTailandes", "สมชาย ใจดี"}});
 
 std::string Render(std::string_view text, std::size_t line = 0) {
   return Template::Parse(text).RenderLine(line, kValues);
@@ -73,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"CutCentred", "[{pLongo:^5.3}]", "[ 123 ]"},
                       RenderCase{"CutCountsCharactersNotBytes", "[{row.NomeFunc:<3.3}]", "[Joã]"},
                       RenderCase{"ShorterThanPrecisionStays", "[{T1:>6.10}]", "[  6,60]"},
+                      RenderCase{"DecomposedIsComposed", "[{pDecomposto:>5}]", "[ Jo\u00e3o]"},
+                      RenderCase{"WideCharactersTakeTwoColumns", "[{pLargo:<8}]", "[王小明  ]"},
+                      RenderCase{"MarksTakeNoColumnOfTheirOwn", "[{pTailandes:>11}]", "[  สมชาย ใจดี]"},
+                      RenderCase{"CutNeverSplitsAWideCharacter", "[{pLargo:<5.5}]", "[王小 ]"},
+                      RenderCase{"CutKeepsTheMarksOfTheLastCharacter", "[{pTailandes:<8.8}]", "[สมชาย ใจ]"},
                       RenderCase{"AParameterNobodySet", "[{pNinguem}]", "[]"},
                       RenderCase{"TrailingBlanksGo", "{T1:<10}", "6,60"},
                       RenderCase{"EscapedBraces", "{{T1}} {T1}", "{T1} 6,60"},
@@ -130,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"ExactlyTheWidth", "abc def", 7, {"abc def"}},
                       WrapCase{"AtABlank", "abc def ghi", 8, {"abc def", "ghi"}},
                       WrapCase{"CountsCharacters", "ção ção ção", 7, {"ção ção", "ção"}},
+                      WrapCase{"CountsColumns", "王小 明华 李", 9, {"王小 明华", "李"}},
+                      WrapCase{"AWideCharacterWiderThanTheWidthStandsAlone", "王小", 1, {"王", "小"}},
                       WrapCase{"KeepsTheIndentation", "  abc def ghi", 9, {"  abc def", "  ghi"}},
                       WrapCase{"AWordLongerThanTheWidthIsCut", "abcdefghij", 4, {"abcd", "efgh", "ij"}}),
     [](const auto& info) { return std::string(info.param.name); });
