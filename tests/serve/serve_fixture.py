@@ -27,9 +27,11 @@ def make_reports(folder, rows=300):
 class Served:
     """One server on its own reports; `with Served(...) as served:`."""
 
-    def __init__(self, rows=300, arguments=(), temporary=None, prepare=None):
+    def __init__(self, rows=300, arguments=(), temporary=None, prepare=None, configured=False):
         """`temporary`: the server's temporary folder, where it is not a fresh one of its own; `prepare`:
-        called with the reports' folder before the server starts, to add or change a report."""
+        called with the reports' folder before the server starts, to add or change a report;
+        `configured`: the reports' folder and the address come from the user's configuration, not the
+        command line."""
         self.scratch = tempfile.mkdtemp(prefix="zrw-serve-test-")
         self.reports = os.path.join(self.scratch, "reports")
         make_reports(self.reports, rows)
@@ -38,9 +40,17 @@ class Served:
         environment = {key: value for key, value in os.environ.items()
                        if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE")}
         environment["TMPDIR"] = temporary or self.scratch
+        # The user's configuration is the test's own.
+        environment["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        os.makedirs(os.path.join(environment["XDG_CONFIG_HOME"], "zrw"))
+        given = [self.reports, "--listen", "127.0.0.1:0"]
+        if configured:
+            with open(os.path.join(environment["XDG_CONFIG_HOME"], "zrw", "zrw.toml"), "w") as configuration:
+                configuration.write(f'report_folders = ["{self.reports}"]\n[serve]\nlisten = "127.0.0.1:0"\n')
+            given = []
         self.log_path = os.path.join(self.scratch, "serve.log")
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen([ZRW, "serve", self.reports, "--listen", "127.0.0.1:0", *arguments],
+        self.process = subprocess.Popen([ZRW, "serve", *given, *arguments],
                                         stdout=subprocess.PIPE, stderr=self.log, text=True, env=environment)
         self.address = self.process.stdout.readline().strip()
         if not self.address:

@@ -287,6 +287,17 @@ class Unreconciled(unittest.TestCase):
 
 
 class Options(unittest.TestCase):
+    def test_without_folders_the_configured_report_folders_and_the_examples_are_served(self):
+        with Served(configured=True) as served:
+            status, reports = served.json("GET", "/api/reports")
+            self.assertEqual(status, 200)
+            # The configured folder's first, then the examples beside zrw, whose names are taken.
+            self.assertEqual([report["id"] for report in reports],
+                             ["lista-funcionarios", "provisao-ferias", "lista-funcionarios-2", "provisao-ferias-2"])
+            listed = subprocess.run([ZRW, "list", "--names"], capture_output=True, text=True, check=True,
+                                    env={**os.environ, "XDG_CONFIG_HOME": os.path.join(served.scratch, "config")})
+            self.assertEqual(listed.stdout.split(), [report["id"] for report in reports])
+
     def test_off_loopback_needs_a_token_file_and_bad_options_are_bad_usage(self):
         scratch = tempfile.mkdtemp()
         cases = [
