@@ -1,8 +1,6 @@
 // Printed values read back into typed cells.
 #include "app/output/xlsx_cell.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -72,6 +70,13 @@ XlsxCell WholeCell(std::int64_t value, std::string_view text) {
 // How many UTF-16 units the character a valid sequence of `length` bytes begins with takes.
 std::size_t Utf16Units(std::size_t length) { return length == 4 ? 2 : 1; }
 
+// The digits of the whole part of `magnitude` (at least one).
+std::size_t WholeDigits(double magnitude) {
+  std::size_t digits = 1;
+  for (double next = 10; magnitude >= next; next *= 10) ++digits;
+  return digits;
+}
+
 }  // namespace
 
 XlsxCell TextCell(std::string_view text) {
@@ -120,11 +125,10 @@ std::size_t ShownWidth(const XlsxCell& cell) {
     case XlsxCell::Kind::Text:
       return DisplayWidth(cell.text);
     case XlsxCell::Kind::Integer:
-      return fmt::format("{:.0f}", cell.number).size();
+      return (cell.number < 0 ? 1 : 0) + WholeDigits(std::fabs(cell.number));
     case XlsxCell::Kind::Amount: {
-      const std::string digits = fmt::format("{:.2f}", std::fabs(cell.number));
-      const std::size_t whole = digits.size() - 3;
-      return (cell.number < 0 ? 1 : 0) + digits.size() + (whole - 1) / 3;
+      const std::size_t whole = WholeDigits(std::round(std::fabs(cell.number) * 100) / 100);
+      return (cell.number < 0 ? 1 : 0) + whole + (whole - 1) / 3 + 3;  // grouped, then ",00"
     }
     case XlsxCell::Kind::Date:
       return cell.hour != 0 || cell.minute != 0 ? 16 : 10;

@@ -58,5 +58,49 @@ TEST(ParameterCells, ReadDatesWithAndWithoutTime) {
   EXPECT_EQ(ParameterCell("31/02/2026", kAmountFormat).kind, XlsxCell::Kind::Text);
 }
 
+struct WidthCase {
+  const char* name;
+  XlsxCell cell;
+  std::size_t characters;  // as the sheet shows it: "-1,234,567.89"
+};
+
+void PrintTo(const WidthCase& width, std::ostream* out) { *out << width.name; }
+
+XlsxCell NumberCell(XlsxCell::Kind kind, double number) {
+  XlsxCell cell;
+  cell.kind = kind;
+  cell.number = number;
+  return cell;
+}
+
+XlsxCell DateCell(int hour, int minute) {
+  XlsxCell cell;
+  cell.kind = XlsxCell::Kind::Date;
+  cell.year = 2026;
+  cell.month = 11;
+  cell.day = 30;
+  cell.hour = hour;
+  cell.minute = minute;
+  return cell;
+}
+
+class ShownWidths : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(ShownWidths, CountTheCharactersTheSheetShows) { EXPECT_EQ(ShownWidth(GetParam().cell), GetParam().characters); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ShownWidths,
+    ::testing::Values(WidthCase{"Blank", {}, 0},
+                      WidthCase{"AccentedText", TextCell("Recursos Humanos à Ação"), 23},
+                      WidthCase{"Zero", NumberCell(XlsxCell::Kind::Integer, 0), 1},
+                      WidthCase{"NegativeWhole", NumberCell(XlsxCell::Kind::Integer, -148), 4},
+                      WidthCase{"SmallAmount", NumberCell(XlsxCell::Kind::Amount, 0.5), 4},
+                      WidthCase{"GroupedNegativeAmount", NumberCell(XlsxCell::Kind::Amount, -1234567.89), 13},
+                      // Shown rounded: 999.995 is "1,000.00".
+                      WidthCase{"AmountRoundedToAGroupMore", NumberCell(XlsxCell::Kind::Amount, 999.995), 8},
+                      WidthCase{"Date", DateCell(0, 0), 10},
+                      WidthCase{"DateAndTime", DateCell(14, 0), 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zrw::app::testing
