@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
   zrw::bench::PerRowCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   zrw::bench::PrintSummary(collector);
+  zrw::bench::DemoRows::ReleaseAll();
   benchmark::Shutdown();
   return 0;
 }

@@ -43,12 +43,22 @@ DemoRows::~DemoRows() {
   std::filesystem::remove(file_, ignored);
 }
 
-DemoRows& DemoRows::OfSize(long long rows) {
+namespace {
+
+std::map<long long, std::unique_ptr<DemoRows>>& Made() {
   static std::map<long long, std::unique_ptr<DemoRows>> made;
-  std::unique_ptr<DemoRows>& entry = made[rows];
+  return made;
+}
+
+}  // namespace
+
+DemoRows& DemoRows::OfSize(long long rows) {
+  std::unique_ptr<DemoRows>& entry = Made()[rows];
   if (!entry) entry = std::make_unique<DemoRows>(rows);
   return *entry;
 }
+
+void DemoRows::ReleaseAll() { Made().clear(); }
 
 void DemoRows::Activate() const { runtime::OpenDefaultDatabase(file_.string()); }
 

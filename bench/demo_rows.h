@@ -21,6 +21,9 @@ class DemoRows {
 
   // The rows of the same size, made once per process.
   static DemoRows& OfSize(long long rows);
+  // Releases every size's rows before the process ends: the default connection they close belongs to
+  // the thread, whose objects are gone by the time static ones are destroyed.
+  static void ReleaseAll();
 
   // Opens this database as the default connection, replacing the one open.
   void Activate() const;

@@ -5,7 +5,10 @@ scripts/setup
 # Release's own flags (-O3), also in a folder configured earlier with others.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DZRW_BUILD_TESTS=OFF \
   >/dev/null
-if ! build_log=$(cmake --build "$build" -j "$(nproc)" 2>&1); then
+# At most 8 jobs: the machine may be shared.
+jobs=$(nproc)
+((jobs <= 8)) || jobs=8
+if ! build_log=$(cmake --build "$build" -j "$jobs" 2>&1); then
   echo "$build_log" >&2
   exit 1
 fi
