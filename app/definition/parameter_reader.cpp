@@ -119,6 +119,19 @@ void FailAt(const std::filesystem::path& file, const toml::source_region& where,
   throw DefinitionError(fmt::format("{}:{}: {}.", file.string(), where.begin.line, reason));
 }
 
+std::vector<std::pair<std::string, std::string>> ReadConditions(const toml::node& node, std::string_view key,
+                                                                const std::filesystem::path& file) {
+  const auto* table = node.as_table();
+  if (table == nullptr) FailAt(file, node.source(), Say("'{}' must be a table of parameter = value", key));
+  std::vector<std::pair<std::string, std::string>> conditions;
+  for (const auto& [name, value] : *table) {
+    const auto* text = value.as_string();
+    if (text == nullptr) FailAt(file, value.source(), Say("'{}.{}' must be a text", key, name.str()));
+    conditions.emplace_back(std::string(name.str()), text->get());
+  }
+  return conditions;
+}
+
 int SectionNumberAt(const std::filesystem::path& file, const toml::node& node, std::string_view key) {
   const auto* number = node.as_integer();
   if (number == nullptr || number->get() < 1 || number->get() > kMaxSection) {

@@ -9,7 +9,9 @@
 #include <toml++/toml.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/definition/definition_reader.h"
@@ -23,6 +25,11 @@ namespace zrw::app {
 
 // `node` as a section number from 1 to kMaxSection; raises DefinitionError naming `key` otherwise.
 int SectionNumberAt(const std::filesystem::path& file, const toml::node& node, std::string_view key);
+
+// A table of NAME = "value" under `key` (a reconciliation's or a variant's `when`), in its order;
+// raises DefinitionError.
+std::vector<std::pair<std::string, std::string>> ReadConditions(const toml::node& node, std::string_view key,
+                                                                const std::filesystem::path& file);
 
 // The declarations of `table`, sorted by name; raises DefinitionError.
 std::vector<ParameterDeclaration> ReadParameters(const toml::table& table, const std::filesystem::path& file);

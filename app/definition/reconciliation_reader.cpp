@@ -24,7 +24,7 @@ class ReconciliationReader {
       if (key == "section") {
         reconciliation.section = SectionNumberAt(file_, value, "reconcile.section");
       } else if (key == "when") {
-        reconciliation.when = Conditions(value);
+        reconciliation.when = ReadConditions(value, "reconcile.when", file_);
       } else if (key == "keys") {
         reconciliation.keys = Keys(value);
       } else if (key == "amounts") {
@@ -45,18 +45,6 @@ class ReconciliationReader {
  private:
   [[noreturn]] void Fail(const toml::node& node, std::string_view reason) const {
     FailAt(file_, node.source(), reason);
-  }
-
-  std::vector<std::pair<std::string, std::string>> Conditions(const toml::node& node) const {
-    const auto* table = node.as_table();
-    if (table == nullptr) Fail(node, Tr("'reconcile.when' must be a table of parameter = value"));
-    std::vector<std::pair<std::string, std::string>> conditions;
-    for (const auto& [name, value] : *table) {
-      const auto* text = value.as_string();
-      if (text == nullptr) Fail(value, Say("'reconcile.when.{}' must be a text", name.str()));
-      conditions.emplace_back(std::string(name.str()), text->get());
-    }
-    return conditions;
   }
 
   std::vector<std::string> Keys(const toml::node& node) const {

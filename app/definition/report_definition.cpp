@@ -164,6 +164,33 @@ class Reader : public DefinitionReader {
     definition.reconciliations = ReadReconciliations(node, File());
   }
 
+  void ReadVariants(std::string_view name, const toml::node& node, ReportDefinition& definition) const {
+    const auto* list = node.as_array();
+    if (list == nullptr) Fail(node.source(), Say("'{}' must be a list of tables ([[{}]])", name, name));
+    for (const toml::node& item : *list) {
+      SectionVariant variant;
+      variant.line = static_cast<int>(item.source().begin.line);
+      for (const auto& [key, value] : Table(item, name)) {
+        const std::string full = fmt::format("{}.{}", name, key.str());
+        if (key.str() == "when") {
+          variant.when = ReadConditions(value, full, File());
+        } else if (key.str() == "sections") {
+          for (const auto& [number, text] : Table(value, full)) {
+            const int section = SectionNumber(number);
+            variant.sections.emplace(section, BodyTemplate(text, fmt::format("{}.{}", full, number.str())));
+            variant.sectionLines.emplace(section, static_cast<int>(text.source().begin.line));
+          }
+        } else {
+          FailUnknownKey(key, full);
+        }
+      }
+      if (variant.when.empty() || variant.sections.empty()) {
+        Fail(item.source(), Say("a '{}' entry must give 'when' and 'sections'", name));
+      }
+      definition.variants.push_back(std::move(variant));
+    }
+  }
+
   ReportDefinition Read(const toml::table& root) const;
 
  private:
@@ -191,17 +218,36 @@ class Reader : public DefinitionReader {
     }
   }
 
+  static bool Declared(const ReportDefinition& definition, const std::string& name) {
+    return std::any_of(definition.parameters.begin(), definition.parameters.end(),
+                       [&](const ParameterDeclaration& parameter) { return SameName(parameter.name, name); });
+  }
+
+  // A variant applies under declared parameters only, and lays out sections the definition has.
+  void CheckVariants(const ReportDefinition& definition) const {
+    for (const SectionVariant& variant : definition.variants) {
+      for (const auto& [name, value] : variant.when) {
+        if (!Declared(definition, name)) {
+          throw DefinitionError(Say("{}:{}: the variant applies when '{}' is '{}', but no parameter '{}' is declared.",
+                                    File().string(), variant.line, name, value, name));
+        }
+      }
+      for (const auto& [section, layout] : variant.sections) {
+        if (!definition.sections.contains(section)) {
+          throw DefinitionError(Say("{}:{}: the variant lays out section {}, which 'sections' lacks.", File().string(),
+                                    variant.sectionLines.at(section), section));
+        }
+      }
+    }
+  }
+
   // A reconciliation applies under declared parameters only, so a misspelt name cannot disable it.
   void CheckReconciliationConditions(const ReportDefinition& definition) const {
     for (const Reconciliation& reconciliation : definition.reconciliations) {
       for (const auto& condition : reconciliation.when) {
         const std::string& name = condition.first;
         const std::string& value = condition.second;
-        const bool declared = std::any_of(definition.parameters.begin(), definition.parameters.end(),
-                                          [&wanted = name](const ParameterDeclaration& parameter) {
-                                            return SameName(parameter.name, wanted);
-                                          });
-        if (!declared) {
+        if (!Declared(definition, name)) {
           throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', but no "
                                     "parameter '{}' is declared.",
                                     File().string(), reconciliation.line, reconciliation.section, name, value, name));
@@ -292,6 +338,7 @@ constexpr KeyEntry kKeys[] = {
     {"format.amount", &Reader::ReadAmountFormat},
     {"sections", &Reader::ReadSections},
     {"reconcile", &Reader::ReadReconcile},
+    {"variant", &Reader::ReadVariants},
 };
 
 void Reader::ReadKeys(const toml::table& table, std::string_view prefix, ReportDefinition& definition) const {
@@ -331,6 +378,7 @@ ReportDefinition Reader::Read(const toml::table& root) const {
   CheckPlaceholders(definition);
   CheckReconciliationConditions(definition);
   CheckReconciledFieldsShown(definition);
+  CheckVariants(definition);
   return definition;
 }
 

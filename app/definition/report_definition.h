@@ -24,6 +24,8 @@
 //   [sections]    N = "..."                     section number = template (several lines)
 //   [[reconcile]] section, when, keys, amounts, counts   printed figures the database must confirm
 //                                               (see reconciliation.h)
+//   [[variant]]   when = { NAME = "value" }  sections = { N = "..." }   sections laid out otherwise
+//                                               while parameters have those values
 //   [pdf], [xlsx] an output format's settings, read by the format (app/output/pdf_format.h, ...)
 //
 // Reading checks everything that can be checked without the data: the TOML syntax, the keys and their
@@ -51,6 +53,15 @@
 #include "app/layout/template.h"
 
 namespace zrw::app {
+
+// Sections laid out otherwise while the run's parameters have the values of `when` (after their normal
+// form): the report's own words under one option, say.
+struct SectionVariant {
+  int line = 0;  // where the entry is in the file
+  std::vector<std::pair<std::string, std::string>> when;
+  std::map<int, Template> sections;
+  std::map<int, int> sectionLines;
+};
 
 // A definition that cannot be read; the message is "<file>:<line>: <reason>." (without a line when the
 // fault has no place in the file, as a missing file or key).
@@ -96,6 +107,7 @@ struct ReportDefinition {
   PageOrientation pageOrientation = PageOrientation::Landscape;
   std::string amountFormat;            // empty: amounts as the runtime writes numbers
   std::vector<Reconciliation> reconciliations;
+  std::vector<SectionVariant> variants;
   // Every format's settings by the format's name, its defaults where the definition has no table of it.
   std::map<std::string, std::unique_ptr<FormatSettings>, std::less<>> formatSettings;
 

@@ -93,17 +93,32 @@ void CheckSectionRules(const ReportDefinition& definition, const PrintOptions& o
   }
 }
 
-// The reconciliations whose conditions the run's parameter values meet.
-std::vector<Reconciliation> ApplicableReconciliations(const ReportDefinition& definition,
-                                                      const ParameterValues& parameters) {
-  const auto holds = [&](const std::pair<std::string, std::string>& condition) {
+// Whether the run's parameter values meet every condition of `when`.
+bool Holds(const std::vector<std::pair<std::string, std::string>>& when, const ParameterValues& parameters) {
+  return std::all_of(when.begin(), when.end(), [&](const std::pair<std::string, std::string>& condition) {
     return std::any_of(parameters.begin(), parameters.end(), [&](const auto& parameter) {
       return SameName(parameter.first, condition.first) && parameter.second == condition.second;
     });
-  };
+  });
+}
+
+// The sections of the variants that apply take the place of the plain ones, a later variant's winning.
+void ApplyVariants(ReportDefinition& definition, const ParameterValues& parameters) {
+  for (const SectionVariant& variant : definition.variants) {
+    if (!Holds(variant.when, parameters)) continue;
+    for (const auto& [section, layout] : variant.sections) {
+      definition.sections.at(section) = layout;
+      definition.sectionLines.at(section) = variant.sectionLines.at(section);
+    }
+  }
+}
+
+// The reconciliations whose conditions the run's parameter values meet.
+std::vector<Reconciliation> ApplicableReconciliations(const ReportDefinition& definition,
+                                                      const ParameterValues& parameters) {
   std::vector<Reconciliation> applicable;
   for (const Reconciliation& reconciliation : definition.reconciliations) {
-    if (std::all_of(reconciliation.when.begin(), reconciliation.when.end(), holds)) applicable.push_back(reconciliation);
+    if (Holds(reconciliation.when, parameters)) applicable.push_back(reconciliation);
   }
   if (applicable.empty()) {
     throw UsageError(Say("{}: no reconciliation of the definition applies to these parameters: declare one with "
@@ -136,6 +151,7 @@ RunInputs CheckedInputs(const PrintOptions& options) {
   inputs.format = &ChosenFormat(options);
   CheckOutputOptions(*inputs.format, options);
   inputs.parameters = RunParameterValues(definition, options.parameters);
+  ApplyVariants(inputs.definition, inputs.parameters);
   CheckSectionRules(definition, options);
   if (options.check) inputs.reconciliations = ApplicableReconciliations(definition, inputs.parameters);
   inputs.database = DatabasePath(definition, options);

@@ -139,6 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "4: template 'page.header': unknown field 'page.total' at column 1."},
         FaultCase{"ParameterNotText", "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = [1]\n",
                   "4: parameter 'pQuebra' must be a text or a whole number."},
+        FaultCase{"VariantOfAnUndeclaredParameter",
+                  "module = \"velmaro\"\nquery = \"q\"\n[sections]\n14 = \"a\"\n[[variant]]\n"
+                  "when = { pQuebr = \"2\" }\nsections = { 14 = \"b\" }\n",
+                  "5: the variant applies when 'pQuebr' is '2', but no parameter 'pQuebr' is declared."},
+        FaultCase{"VariantOfASectionTheDefinitionLacks",
+                  "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = \"1\"\n[[variant]]\n"
+                  "when = { pQuebra = \"2\" }\nsections = { 14 = \"b\" }\n",
+                  "7: the variant lays out section 14, which 'sections' lacks."},
+        FaultCase{"VariantWithoutSections",
+                  "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = \"1\"\n[[variant]]\n"
+                  "when = { pQuebra = \"2\" }\n",
+                  "5: a 'variant' entry must give 'when' and 'sections'."},
+        FaultCase{"VariantWhenNotATable",
+                  "module = \"velmaro\"\nquery = \"q\"\n[[variant]]\nwhen = \"pQuebra\"\n",
+                  "4: 'variant.when' must be a table of parameter = value."},
         FaultCase{"BoldNotSections", "module = \"velmaro\"\nquery = \"q\"\n[pdf]\nbold = [\"x\"]\n",
                   "4: 'pdf.bold' must name a section number from 1 to 999, report_header or report_footer."},
         FaultCase{"KeepWithNextNotSections", "module = \"velmaro\"\nquery = \"q\"\n[page]\nkeep_with_next = 14\n",

@@ -264,6 +264,24 @@ TEST_F(ZrwPrintTest, AccountingLocationsOfTwoEstablishmentsHaveBookmarksOfTheirO
   }
 }
 
+// Under pQuebra 2 the example's variant of the group header names the establishment the accounting
+// location lies in, which the module's header text does not; under pQuebra 1 the headers stay as the
+// module writes them.
+TEST_F(ZrwPrintTest, AVariantLaysOutTheGroupHeaderUnderItsOption) {
+  folder_.AddDemoDatabase("demo.sqlite");
+  for (const auto& [breaks, header] :
+       {std::pair{"pQuebra=2", "Local Contábil: 10 Industrial — Filial 1 Matriz\n"},
+        std::pair{"pQuebra=1", "Filial: 1 Matriz\n"}}) {
+    const ZrwRun run = Zrw({"print", Example("provisao-ferias/report.toml").string(), "--db", "demo.sqlite", "--param",
+                            breaks});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(header)) << breaks;
+    EXPECT_EQ(run.out.find(breaks == std::string("pQuebra=1") ? " — Filial" : "\nLocal Contábil: 10 Industrial\n"),
+              std::string::npos)
+        << breaks;
+  }
+}
+
 // Every character is drawn, in its order: a reader takes the same words from the PDF as from the text.
 TEST_F(ZrwPrintTest, ThePdfReadsAsTheText) {
   ASSERT_EQ(Print({"--format", "pdf", "-o", "report.pdf"}).status, 0);
