@@ -24,6 +24,7 @@ struct Run {
   std::string english;     // standard error
   std::string portuguese;
   std::string reason;      // the database's words the message quotes, in every language
+  std::string change = {};  // SQL run on tiny.sqlite before the run
 };
 
 void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
@@ -59,6 +60,14 @@ const std::vector<Run>& Runs() {
        "zrw: There is no module 'velmaor' ('{bin}/libvelmaor.so' does not exist); did you mean 'velmaro'?\n",
        "zrw: Não há o módulo 'velmaor' ('{bin}/libvelmaor.so' não existe); você quis dizer 'velmaro'?\n",
        "{bin}/libvelmaor.so"},
+      {"CompanyTheRuntimeLacks",
+       {},
+       {},
+       1,
+       "zrw: Company 1 is not registered.\n",
+       "zrw: Empresa 1 não cadastrada.\n",
+       "",
+       "delete from Empresa"},
       {"RowBeforeTheFirst",
        {"--stop-at", "0"},
        {},
@@ -90,6 +99,9 @@ class OneLanguage : public ZrwTest, public ::testing::WithParamInterface<std::tu
  protected:
   void SetUp() override {
     folder_.AddTinyDatabase();
+    if (const std::string& change = std::get<0>(GetParam()).change; !change.empty()) {
+      RunSql(folder_ / "tiny.sqlite", change);
+    }
     const auto& [from, to] = std::get<0>(GetParam()).edit;
     WriteFile(folder_ / "report.toml", Edited(ReadFile(Example("provisao-ferias/report.toml")), from, to));
   }
