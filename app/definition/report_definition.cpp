@@ -264,26 +264,35 @@ class Reader : public DefinitionReader {
         throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks a section the definition lacks.",
                                   File().string(), reconciliation.line, reconciliation.section));
       }
-      for (const ReconciledField& field : reconciliation.fields) {
-        bool shown = false;
-        int cutTo = 0;
-        layout->second.ForEachField([&](const TemplateField& printed) {
-          if (printed.kind != FieldSourceKind::Parameter || !SameName(printed.name, field.name)) return;
-          shown = true;
-          if (printed.precision > 0) cutTo = printed.precision;
-        });
-        if (!shown) {
-          throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section does "
-                                    "not print; show it in sections.{} or leave it out of the reconciliation.",
-                                    File().string(), reconciliation.line, reconciliation.section, field.name,
-                                    reconciliation.section));
-        }
-        if (cutTo > 0) {
-          throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section prints "
-                                    "cut to {} characters; print it whole or leave it out of the reconciliation.",
-                                    File().string(), reconciliation.line, reconciliation.section, field.name,
-                                    cutTo));
-        }
+      CheckFieldsShown(reconciliation, layout->second, fmt::format("sections.{}", reconciliation.section));
+      for (const SectionVariant& variant : definition.variants) {
+        const auto laidOut = variant.sections.find(reconciliation.section);
+        if (laidOut == variant.sections.end()) continue;
+        CheckFieldsShown(reconciliation, laidOut->second, fmt::format("variant.sections.{}", reconciliation.section));
+      }
+    }
+  }
+
+  // `layout` (the template that `key` gives the reconciled section) shows each field, and whole.
+  void CheckFieldsShown(const Reconciliation& reconciliation, const Template& layout, std::string_view key) const {
+    for (const ReconciledField& field : reconciliation.fields) {
+      bool shown = false;
+      int cutTo = 0;
+      layout.ForEachField([&](const TemplateField& printed) {
+        if (printed.kind != FieldSourceKind::Parameter || !SameName(printed.name, field.name)) return;
+        shown = true;
+        if (printed.precision > 0) cutTo = printed.precision;
+      });
+      if (!shown) {
+        throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section does "
+                                  "not print; show it in {} or leave it out of the reconciliation.",
+                                  File().string(), reconciliation.line, reconciliation.section, field.name, key));
+      }
+      if (cutTo > 0) {
+        throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks '{}', which the section prints "
+                                  "cut to {} characters; print it whole or leave it out of the reconciliation.",
+                                  File().string(), reconciliation.line, reconciliation.section, field.name,
+                                  cutTo));
       }
     }
   }

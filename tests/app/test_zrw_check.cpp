@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "C1 = \"sum(AJUSTEREMUNERACAO)\"\npNada = \"sum(VALORSAL)\"", 2,
                   "the reconciliation of section 13 checks 'pNada', which the section does not print; show it in "
                   "sections.13 or leave it out of the reconciliation."},
+        FaultCase{"ReconciledFieldNotPrintedInAVariant", "sections = { 14 = ",
+                  "sections = { 13 = \"{pNomeEmpresa}\", 14 = ", 2,
+                  "which the section does not print; show it in variant.sections.13 or leave it out of the "
+                  "reconciliation."},
         FaultCase{"ReconciledFieldCut", "{F1:>8}", "{F1:>8.3}", 2,
                   "the reconciliation of section 9 checks 'F1', which the section prints cut to 3 characters; print "
                   "it whole or leave it out of the reconciliation."},
