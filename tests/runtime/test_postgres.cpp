@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +181,27 @@ TEST_F(PostgresTest, ParametersCarryTheirTypesAndTextTakesTheTypeOfItsPlace) {
       .SetAsDateTime(EncodeDateTime(2026, 11, 30, 14, 0, 0));
   auto upTo = Run("select count(*) as n from Transf where DataTransf <= :pAte", &instant);
   EXPECT_EQ(upTo->Fields(0).AsInteger(), 3);
+}
+
+// The rows of a query come by a COPY, which takes no parameters: each value is written into the
+// statement as a literal of its type, and reads back as it was bound, whatever its characters.
+TEST_F(PostgresTest, ParameterValuesReadBackExactlyWhateverTheirCharacters) {
+  const std::vector<std::string> texts = {"O'Brien \\ 'x'", "$1 :pTexto $$ $a$", "linha\nnova\t", "", "é ü 中"};
+  for (const std::string& text : texts) {
+    TParams params;
+    params.CreateParam(TFieldType::ftString, "pTexto", TParamType::ptInput).SetAsString(text);
+    params.CreateParam(TFieldType::ftInteger, "pColuna", TParamType::ptInput).SetAsInteger(2);
+    auto result = Run("select :pTexto as t, length(:pTexto) as n from (values (2), (1)) as v(x) order by :pColuna, x;", &params);
+    SCOPED_TRACE(text);
+    // An integer parameter in ORDER BY is a value, not the position of a column: the order is x's.
+    EXPECT_THAT(Column(*result, "t"), ElementsAre(text, text));
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_EQ(result->FieldByName("n").AsInteger(), characters);
+  }
+  TParams none;
+  none.CreateParam(TFieldType::ftInteger, "pNada", TParamType::ptInput);
+  auto result = Run("select :pNada::integer is null as nulo, 1 as um -- a comment to the end", &none);
+  EXPECT_EQ(result->FieldByName("nulo").AsInteger(), 1);
 }
 
 TEST_F(PostgresTest, ReadOnlyStatementsCannotWriteWhateverTheSqlSays) {

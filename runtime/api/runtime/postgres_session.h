@@ -52,6 +52,12 @@ class CommandCanceller {
   PGcancel* cancel_;
 };
 
+// Sends `copy`, a COPY ... TO STDOUT, and hands each message of its data to `row` as the server sent it,
+// waiting for each no later than the answer deadline as AwaitNextResult does; returns the command's
+// last result (its end, or its first error), as Exchange does.
+PostgresResult ReceiveCopy(const PostgresConnection& connection, const std::string& copy,
+                           const std::function<void(std::string_view)>& row);
+
 // Sends a command with `send` (PQsendQuery, PQsendQueryParams) and returns its last result, or its
 // first error, as PQexec would, waiting no later than the answer deadline. A failure to send raises.
 PostgresResult Exchange(const PostgresConnection& connection, const std::function<int(pg_conn*)>& send);

@@ -5,7 +5,10 @@
 #include "host/exception.h"
 #include "runtime/names.h"
 #include "runtime/postgres_session.h"
+#include <optional>
+
 #include "runtime/sql/postgres/postgres_connection.h"
+#include "runtime/sql/postgres/postgres_copy.h"
 #include "runtime/sql/postgres/postgres_rows.h"
 #include "runtime/sql/postgres/postgres_statement.h"
 #include "runtime/sql_placeholders.h"
@@ -86,8 +89,9 @@ Table PostgresConnection::Run(const QueryRequest& request) {
   RefuseCommandsOutsideQueries(*this, request);
   const ServerStatement statement = MakeServerStatement(request.sql, request.params, request.unbound);
   ServerTransaction transaction(*this, request.readOnly, sharedReading_);
-  SendStatement(*this, statement);
-  Table table = ReceiveRows(*this);
+  std::optional<Table> copied = ReadByCopy(*this, statement);
+  if (!copied) SendStatement(*this, statement);
+  Table table = copied ? std::move(*copied) : ReceiveRows(*this);
   transaction.Commit();
   return table;
 }

@@ -230,6 +230,13 @@ std::string TypeName(const PostgresConnection& connection, Oid type) {
   return PQgetvalue(result.get(), 0, 0);
 }
 
+// The header a binary COPY's data opens with, before its flags and the length of its extension.
+constexpr std::string_view kCopySignature{"PGCOPY\n\377\r\n\0", 11};
+
+[[noreturn]] void RaiseNotRows(std::size_t columns) {
+  throw Exception(Say("The PostgreSQL server sent data that are not rows of the query's {0} columns.", {std::to_string(columns)}));
+}
+
 }  // namespace
 
 bool PostgresRowLoader::HoldsEveryType(const PGresult* result) {
@@ -269,6 +276,38 @@ void PostgresRowLoader::Append(const PGresult* result) {
         cell.AppendNull();
       } else {
         cell.Append(PQgetvalue(result, row, field), PQgetlength(result, row, field));
+      }
+    }
+  }
+}
+
+void PostgresRowLoader::AppendCopyData(std::string_view message) {
+  const std::size_t fields = types_.size();
+  const char* at = message.data();
+  const char* const end = at + message.size();
+  const auto take = [&](std::size_t size) {
+    if (static_cast<std::size_t>(end - at) < size) RaiseNotRows(fields);
+    const char* const taken = at;
+    at += size;
+    return taken;
+  };
+  if (!copyHeaderRead_) {
+    if (std::string_view(take(kCopySignature.size()), kCopySignature.size()) != kCopySignature) RaiseNotRows(fields);
+    take(4);  // flags: none that matter to rows without OIDs
+    take(static_cast<std::size_t>(ReadBigEndian<std::uint32_t>(take(4))));
+    copyHeaderRead_ = true;
+  }
+  while (at < end) {
+    const auto count = ReadBigEndian<std::int16_t>(take(2));
+    if (count == -1) return;  // the trailer
+    if (count < 0 || static_cast<std::size_t>(count) != fields) RaiseNotRows(fields);
+    for (std::size_t field = 0; field < fields; ++field) {
+      CellDecoder cell(table_.columns[field], types_[field]);
+      const auto length = ReadBigEndian<std::int32_t>(take(4));
+      if (length < 0) {
+        cell.AppendNull();
+      } else {
+        cell.Append(take(static_cast<std::size_t>(length)), length);
       }
     }
   }

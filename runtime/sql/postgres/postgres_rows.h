@@ -14,6 +14,7 @@
 
 #include <libpq-fe.h>
 
+#include <string_view>
 #include <vector>
 
 #include "runtime/dataset/table.h"
@@ -34,6 +35,10 @@ class PostgresRowLoader {
   static bool HoldsEveryType(const PGresult* result);
   // Appends the rows of `result` (binary format).
   void Append(const PGresult* result);
+  // Appends the rows of one message of a binary COPY's data (the first opens with the COPY's header,
+  // the last may be its trailer); Start comes first. Data that is not rows of the columns started
+  // raises.
+  void AppendCopyData(std::string_view message);
   // The rows appended; an empty table when no result came.
   Table Finish() { return std::move(table_); }
 
@@ -42,6 +47,7 @@ class PostgresRowLoader {
   Table table_;
   std::vector<Oid> types_;
   bool started_ = false;
+  bool copyHeaderRead_ = false;
 };
 
 }  // namespace zrw::runtime

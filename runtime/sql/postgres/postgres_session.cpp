@@ -37,25 +37,37 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kAnswerGrace{2};
 constexpr std::chrono::seconds kCancelGrace{2};
 
+enum class Input { Taken, Failed, Late };
+
+// Waits for the server's next bytes no later than `deadline` and has libpq take them in.
+Input TakeInput(pg_conn* handle, Clock::time_point deadline) {
+  const int socket = PQsocket(handle);
+  if (socket < 0) return Input::Failed;
+  int wait = -1;
+  if (deadline != Clock::time_point::max()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return Input::Late;
+    wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
+  }
+  pollfd readable{socket, POLLIN, 0};
+  if (poll(&readable, 1, wait) < 0 && errno != EINTR) return Input::Failed;
+  return PQconsumeInput(handle) == 0 ? Input::Failed : Input::Taken;
+}
+
 // Waits until libpq holds the next result of the command under way, so that PQgetResult will not
 // block; false when `deadline` passes first. A failed connection counts as an answer (PQgetResult
 // then gives its error).
 bool WaitForAnswer(pg_conn* handle, Clock::time_point deadline) {
   while (PQisBusy(handle) != 0) {
-    const int socket = PQsocket(handle);
-    if (socket < 0) return true;
-    int wait = -1;
-    if (deadline != Clock::time_point::max()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return false;
-      wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
-    }
-    pollfd readable{socket, POLLIN, 0};
-    if (poll(&readable, 1, wait) < 0 && errno != EINTR) return true;
-    if (PQconsumeInput(handle) == 0) return true;
+    const Input input = TakeInput(handle, deadline);
+    if (input != Input::Taken) return input == Input::Failed;
   }
   return true;
 }
+
+// Waits until more of a COPY's data came in, so that PQgetCopyData has more to give; false when
+// `deadline` passes first. A failed connection counts (PQgetCopyData then tells the end).
+bool WaitForInput(pg_conn* handle, Clock::time_point deadline) { return TakeInput(handle, deadline) != Input::Late; }
 
 }  // namespace
 
@@ -70,18 +82,53 @@ Clock::time_point AnswerDeadline(const PostgresConnection& connection) {
   return Clock::now() + connection.StatementTimeout() + kAnswerGrace;
 }
 
-PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time_point deadline) {
+// Waits with `wait` (false when its deadline passed first) no later than `deadline`; past it cancels
+// the command, and gives the connection up when even the cancel goes unanswered.
+template <class Wait>
+void WaitOrCancel(const PostgresConnection& connection, Clock::time_point deadline, Wait wait) {
   pg_conn* const handle = connection.Handle();
-  if (!WaitForAnswer(handle, deadline)) {
+  if (!wait(handle, deadline)) {
     CommandCanceller(connection).Cancel();
-    if (!WaitForAnswer(handle, Clock::now() + kCancelGrace)) {
+    if (!wait(handle, Clock::now() + kCancelGrace)) {
       connection.GiveUp();
       throw Exception(Say("The query passed the time limit of {0} s on {1}, which did not answer even the "
                           "cancel: the connection was closed.",
                           {std::to_string(connection.StatementTimeout().count()), connection.Where()}));
     }
   }
-  return NextResult(handle);
+}
+
+PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time_point deadline) {
+  WaitOrCancel(connection, deadline, WaitForAnswer);
+  return NextResult(connection.Handle());
+}
+
+PostgresResult ReceiveCopy(const PostgresConnection& connection, const std::string& copy,
+                           const std::function<void(std::string_view)>& row) {
+  pg_conn* const handle = connection.Handle();
+  if (PQsendQuery(handle, copy.c_str()) != 1) RaiseServerError(connection, nullptr);
+  const Clock::time_point deadline = AnswerDeadline(connection);
+  WaitOrCancel(connection, deadline, WaitForAnswer);
+  PostgresResult started(PQgetResult(handle));
+  if (PQresultStatus(started.get()) == PGRES_COPY_OUT) {
+    while (true) {
+      char* data = nullptr;
+      const int length = PQgetCopyData(handle, &data, 1);
+      if (length == 0) {
+        WaitOrCancel(connection, deadline, WaitForInput);
+        continue;
+      }
+      if (length < 0) break;  // the end, or a failure that the last result tells
+      const std::unique_ptr<char, decltype(&PQfreemem)> owned(data, PQfreemem);
+      row(std::string_view(data, static_cast<std::size_t>(length)));
+    }
+  }
+  PostgresResult last;
+  if (PQresultStatus(started.get()) != PGRES_COPY_OUT) last = std::move(started);
+  while (PostgresResult next = AwaitNextResult(connection, deadline)) {
+    if (last == nullptr || PQresultStatus(last.get()) != PGRES_FATAL_ERROR) last = std::move(next);
+  }
+  return last;
 }
 
 CommandCanceller::CommandCanceller(const PostgresConnection& connection)

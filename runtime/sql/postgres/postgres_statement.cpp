@@ -59,6 +59,12 @@ std::vector<const char*> ServerStatement::ValuePointers() const {
   return pointers;
 }
 
+std::string ServerStatement::TextWith(const std::vector<std::string>& written) const {
+  std::string text = pieces.front();
+  for (std::size_t i = 0; i < numbers.size(); ++i) text.append(written[numbers[i] - 1]).append(pieces[i + 1]);
+  return text;
+}
+
 ServerStatement MakeServerStatement(std::string_view sql, const TParams* params, UnboundPlaceholder unbound) {
   ServerStatement statement;
   std::unordered_map<std::string, std::size_t, IgnoreCaseHash, IgnoreCaseEqual> numbers;
@@ -73,12 +79,13 @@ ServerStatement MakeServerStatement(std::string_view sql, const TParams* params,
       }
       AddValue(statement, param);
     }
-    statement.text.append(sql.substr(copied, placeholder.begin - copied))
-        .append("$")
-        .append(std::to_string(found->second));
+    statement.pieces.emplace_back(sql.substr(copied, placeholder.begin - copied));
+    statement.numbers.push_back(found->second);
+    statement.text.append(statement.pieces.back()).append("$").append(std::to_string(found->second));
     copied = placeholder.end;
   });
-  statement.text.append(sql.substr(copied));
+  statement.pieces.emplace_back(sql.substr(copied));
+  statement.text.append(statement.pieces.back());
   return statement;
 }
 

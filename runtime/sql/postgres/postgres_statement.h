@@ -21,8 +21,14 @@ struct ServerStatement {
   std::vector<bool> nulls;
   std::vector<Oid> types;
 
+  // The text between the parameters, and the number of each parameter after its piece.
+  std::vector<std::string> pieces;
+  std::vector<std::size_t> numbers;
+
   // The pointers libpq takes, valid while the statement lives.
   std::vector<const char*> ValuePointers() const;
+  // The text with each parameter n written as `written[n - 1]`.
+  std::string TextWith(const std::vector<std::string>& written) const;
 };
 
 // `sql` with each `:name` outside quoted literals, quoted names, dollar-quoted text, comments and `::`
