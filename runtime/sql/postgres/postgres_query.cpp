@@ -1,7 +1,7 @@
-// Running a statement on the PostgreSQL server: sent once with its parameters, its rows streaming one
-// at a time in binary (libpq's single-row mode) into the typed columns, so the server's result is never
-// held whole beside the table and no round trip waits between chunks. A statement that is not a query
-// (one that may write, EXPLAIN, SHOW...) goes the same way and gives its rows, or none.
+// Running a statement on the PostgreSQL server: a query's rows by a binary COPY of it (postgres_copy.h);
+// any other statement, or one the COPY leaves, sent once with its parameters, its rows streaming one at
+// a time in binary (libpq's single-row mode) into the typed columns. Either way the server's result is
+// never held whole beside the table and no round trip waits between chunks.
 #include "host/exception.h"
 #include "runtime/names.h"
 #include "runtime/postgres_session.h"
