@@ -50,6 +50,15 @@ std::optional<std::string> ChosenDatabase(const std::string& given, const Config
   return std::nullopt;
 }
 
+// The seconds of --statement-timeout; raises UsageError beyond its range.
+std::chrono::seconds StatementTimeout(int seconds) {
+  if (seconds < 0 || seconds > kMaxStatementTimeout) {
+    throw UsageError(Say("--statement-timeout {}: give a whole number of seconds from 0 (no limit) to {}.", seconds,
+                         kMaxStatementTimeout));
+  }
+  return std::chrono::seconds(seconds);
+}
+
 struct PrintArguments {
   std::string definition;
   std::string database;
@@ -68,13 +77,7 @@ struct PrintArguments {
     PrintOptions options;
     options.definition = DefinitionFile(definition, ReportFolders(configuration));
     if (const auto chosen = ChosenDatabase(database, configuration)) options.database = *chosen;
-    if (statementTimeout) {
-      if (*statementTimeout < 0 || *statementTimeout > kMaxStatementTimeout) {
-        throw UsageError(Say("--statement-timeout {}: give a whole number of seconds from 0 (no limit) to {}.",
-                             *statementTimeout, kMaxStatementTimeout));
-      }
-      options.statementTimeout = std::chrono::seconds(*statementTimeout);
-    }
+    if (statementTimeout) options.statementTimeout = StatementTimeout(*statementTimeout);
     for (const std::string& parameter : parameters)
       options.parameters.push_back(ParseParameterOverride(parameter));
     if (!format.empty()) options.format = format;
@@ -295,6 +298,7 @@ struct DemoArguments {
   DemoDataOptions options;
   // Read as a signed number, so that "-1" is refused rather than taken modulo 2^64.
   long long seed = static_cast<long long>(DemoDataOptions{}.seed);
+  int statementTimeout = static_cast<int>(runtime::kDefaultStatementTimeout.count());
   bool quiet = false;
 };
 
@@ -326,14 +330,20 @@ void AddDemoDatabase(CLI::App& app, std::span<const DemoDataSet> sets, DemoArgum
   demo->add_option("--seed", arguments.seed, Say("Seed of the generator, 0 to {} (default {}).", kMaxSeed, defaults.seed))
       ->type_name(Tr("SEED"))
       ->check(CLI::Range(0LL, kMaxSeed).description(""));
+  demo->add_option("--statement-timeout", arguments.statementTimeout,
+                   Say("Seconds a PostgreSQL server may go without answering while the data are copied to it "
+                       "(default {}; 0: no limit).",
+                       runtime::kDefaultStatementTimeout.count()))
+      ->type_name(Tr("SECONDS"));
   demo->add_flag("-q,--quiet", arguments.quiet, Tr("No progress bar."));
   demo->callback([sets, &arguments] {
+    const std::chrono::seconds answerTimeout = StatementTimeout(arguments.statementTimeout);
     arguments.options.seed = static_cast<std::uint64_t>(arguments.seed);
     const auto set = std::find_if(sets.begin(), sets.end(),
                                   [&](const DemoDataSet& candidate) { return candidate.name == arguments.example; });
     if (!runtime::IsPostgresUri(arguments.file.string())) CheckOutputWritable(arguments.file);
     ProgressBar progress(stderr, !arguments.quiet && ProgressBar::StandardErrorIsTerminal(), Tr("Writing"));
-    WriteDemoDatabase(*set, arguments.file, arguments.options, progress);
+    WriteDemoDatabase(*set, arguments.file, arguments.options, progress, answerTimeout);
     progress.Finish();
   });
 }

@@ -97,7 +97,7 @@ void RefuseAnyOtherFile(const DemoDataSet& data, const std::filesystem::path& fi
 }  // namespace
 
 void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
-                       ProgressBar& progress) {
+                       ProgressBar& progress, std::chrono::seconds answerTimeout) {
   if (options.rows < 1)
     throw Exception(Say("The number of rows must be at least 1, not {}.", options.rows));
   if (const std::optional<std::string> uri = runtime::PostgresUri(file.string())) {
@@ -105,8 +105,9 @@ void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& fil
     const ScratchDatabase scratch;
     // Its failures name it: its folder is what lacks room, not the server.
     WriteSqlite(data, scratch.Path(), scratch.Path(), options, progress);
-    CopySqliteToPostgres(scratch.Path(), *uri,
-                         {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }});
+    CopySqliteToPostgres(
+        scratch.Path(), *uri,
+        {false, [&progress](long long copied, long long total) { progress.Update(copied, total); }, answerTimeout});
     return;
   }
   RefuseAnyOtherFile(data, file);

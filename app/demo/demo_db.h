@@ -4,6 +4,7 @@
 // into a SQLite file in one transaction and puts the file in place only once complete.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "app/demo/sqlite_writer.h"
 #include "app/run/progress_bar.h"
+#include "runtime/default_database.h"
 
 namespace zrw::app {
 
@@ -31,8 +33,10 @@ struct DemoDataSet {
 
 // Writes `data` to `file` (replacing it only once complete), or, for a PostgreSQL URI, creates its
 // tables in that database and copies the rows there (all or nothing; tables of the same names already
-// there are an error), reporting rows written to `progress`; raises Exception on failure.
+// there are an error; the server may go `answerTimeout` without answering), reporting rows written to
+// `progress`; raises Exception on failure.
 void WriteDemoDatabase(const DemoDataSet& data, const std::filesystem::path& file, const DemoDataOptions& options,
-                       ProgressBar& progress);
+                       ProgressBar& progress,
+                       std::chrono::seconds answerTimeout = runtime::kDefaultStatementTimeout);
 
 }  // namespace zrw::app

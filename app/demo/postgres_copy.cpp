@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -158,13 +159,16 @@ void AppendCell(std::string& line, sqlite3_stmt* row, int index) {
 
 class PostgresTarget {
  public:
-  explicit PostgresTarget(const std::string& uri)
-      : where_(runtime::MaskedLocation(uri)), secrets_(uri) {
+  PostgresTarget(const std::string& uri, std::chrono::seconds answerTimeout)
+      : where_(runtime::MaskedLocation(uri)), secrets_(uri), answerTimeout_(answerTimeout) {
     runtime::RefuseMisreadPassword(uri);
-    const char* const keywords[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
-    const char* const values[] = {uri.c_str(), "UTF8", "zrw", nullptr};
+    // As the runtime connects: a server that does not answer ends the attempt after ten seconds.
+    const char* const keywords[] = {"connect_timeout", "dbname", "client_encoding", "fallback_application_name", nullptr};
+    const char* const values[] = {"10", uri.c_str(), "UTF8", "zrw", nullptr};
     connection_.reset(PQconnectdbParams(keywords, values, 1));
     if (PQstatus(connection_.get()) != CONNECTION_OK) Fail(Tr("Cannot connect to the PostgreSQL database '{}': {}"));
+    // Every wait for the server is then one of Await's, bounded by the timeout.
+    if (PQsetnonblocking(connection_.get(), 1) != 0) FailToWrite();
   }
 
   // `sentence` (translated) names the database, then gives the server's reason, on one line and
@@ -178,8 +182,7 @@ class PostgresTarget {
   [[noreturn]] void FailToWrite() const { Fail(Tr("Cannot write the PostgreSQL database '{}': {}")); }
 
   void Execute(const std::string& sql) const {
-    const Result result(PQexec(connection_.get(), sql.c_str()));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) FailToWrite();
+    if (Exchange(sql) != PGRES_COMMAND_OK) FailToWrite();
   }
 
   void CreateTable(const TableShape& table, bool keepRowIds) const {
@@ -202,8 +205,7 @@ class PostgresTarget {
   // Sends the rows of `rows` (one per step) to COPY of `table`.
   long long Copy(const TableShape& table, sqlite3_stmt* rows, const PostgresCopyOptions& options, long long copied,
                  long long total) const {
-    const Result started(PQexec(connection_.get(), fmt::format("COPY {} FROM STDIN", ServerName(table.name)).c_str()));
-    if (PQresultStatus(started.get()) != PGRES_COPY_IN) FailToWrite();
+    if (Exchange(fmt::format("COPY {} FROM STDIN", ServerName(table.name))) != PGRES_COPY_IN) FailToWrite();
     const int count = sqlite3_column_count(rows);
     std::string buffer;
     int stepped = SQLITE_ROW;
@@ -218,24 +220,60 @@ class PostgresTarget {
     }
     if (stepped != SQLITE_DONE) throw Exception(Say("Cannot read the table {} of the SQLite database.", table.name));
     Send(buffer);
-    if (PQputCopyEnd(connection_.get(), nullptr) != 1) FailToWrite();
-    const Result result(PQgetResult(connection_.get()));
-    if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) FailToWrite();
-    while (PGresult* rest = PQgetResult(connection_.get())) PQclear(rest);
+    int ended = 0;
+    while ((ended = PQputCopyEnd(connection_.get(), nullptr)) == 0) Await(runtime::ServerWait::UntilSent);
+    if (ended != 1) FailToWrite();
+    if (Results() != PGRES_COMMAND_OK) FailToWrite();
     return copied;
   }
 
  private:
-  void Send(std::string& buffer) const {
-    if (!buffer.empty() && PQputCopyData(connection_.get(), buffer.data(), static_cast<int>(buffer.size())) != 1) {
-      FailToWrite();
+  // Waits for the server as `wait` says, no longer than the timeout; a server that does not answer
+  // in time ends the copy, and the connection with its transaction, so nothing is written.
+  void Await(runtime::ServerWait wait) const {
+    const auto deadline = answerTimeout_.count() == 0 ? std::chrono::steady_clock::time_point::max()
+                                                      : std::chrono::steady_clock::now() + answerTimeout_;
+    if (runtime::AwaitServer(connection_.get(), deadline, wait) == runtime::ServerAnswer::InTime) return;
+    connection_.reset();
+    throw Exception(Say("The PostgreSQL database '{}' did not answer for {} s: the demo data were not written.",
+                        where_, answerTimeout_.count()));
+  }
+
+  // Sends `sql` and returns the status of its first error, else of its last result; a COPY it starts
+  // is under way then.
+  ExecStatusType Exchange(const std::string& sql) const {
+    if (PQsendQuery(connection_.get(), sql.c_str()) != 1) FailToWrite();
+    Await(runtime::ServerWait::UntilSent);
+    return Results();
+  }
+
+  // The results of the command under way up to its end or the start of a COPY, as Exchange tells them.
+  ExecStatusType Results() const {
+    ExecStatusType status = PGRES_COMMAND_OK;
+    while (true) {
+      Await(runtime::ServerWait::ForAnswer);
+      const Result result(PQgetResult(connection_.get()));
+      if (result == nullptr) return status;
+      if (status != PGRES_FATAL_ERROR) status = PQresultStatus(result.get());
+      if (status == PGRES_COPY_IN) return status;
     }
+  }
+
+  void Send(std::string& buffer) const {
+    if (buffer.empty()) return;
+    int put = 0;
+    while ((put = PQputCopyData(connection_.get(), buffer.data(), static_cast<int>(buffer.size()))) == 0) {
+      Await(runtime::ServerWait::UntilSent);
+    }
+    if (put != 1) FailToWrite();
+    Await(runtime::ServerWait::UntilSent);
     buffer.clear();
   }
 
-  std::unique_ptr<PGconn, FinishConnection> connection_;
+  mutable std::unique_ptr<PGconn, FinishConnection> connection_;  // given up by a wait that found no server
   std::string where_;
   runtime::LocationSecrets secrets_;
+  std::chrono::seconds answerTimeout_;
 };
 
 }  // namespace
@@ -245,7 +283,7 @@ void CopySqliteToPostgres(const std::filesystem::path& file, const std::string& 
   const std::vector<TableShape> tables = source.Tables();
   long long total = 0;
   for (const TableShape& table : tables) total += source.RowCount(table);
-  const PostgresTarget target(uri);
+  const PostgresTarget target(uri, options.answerTimeout);
   target.Execute("BEGIN");
   long long copied = 0;
   for (const TableShape& table : tables) {

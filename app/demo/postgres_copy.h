@@ -8,9 +8,12 @@
 // their shortest exact form, so every value reads back equal.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include "runtime/default_database.h"
 
 namespace zrw::app {
 
@@ -19,11 +22,14 @@ struct PostgresCopyOptions {
   bool keepRowIds = false;
   // Told the rows copied so far, of all the tables' rows.
   std::function<void(long long copied, long long total)> progress;
+  // How long the server may go without answering or taking the rows sent (zero: no limit), as the
+  // report's queries may run on it.
+  std::chrono::seconds answerTimeout = runtime::kDefaultStatementTimeout;
 };
 
 // Copies every table of `file` into the database `uri` names (the password from libpq's usual
 // sources). A table of the same name already there, like any other failure, raises an Exception and
-// leaves the server's database as it was.
+// leaves the server's database as it was; so does a server that does not answer within the timeout.
 void CopySqliteToPostgres(const std::filesystem::path& file, const std::string& uri, const PostgresCopyOptions& options);
 
 }  // namespace zrw::app

@@ -61,6 +61,27 @@ class ZrwPostgresTest : public ZrwTest {
     CopySqliteToPostgres(folder_ / "db.sqlite", schema_.Uri(), {});
   }
 
+  // Runs zrw with `arguments` and then the schema's location, its backend halted (as by kill -STOP)
+  // once it runs a statement like `statement`, while zrw lives, and let go after; the test fails when
+  // no backend was halted.
+  ZrwRun RunWithBackendHalted(std::vector<std::string> arguments, const std::string& statement) {
+    const std::string name = "zrw_halted_" + std::to_string(getpid());
+    arguments.push_back(schema_.Uri() + "&application_name=" + name);
+    std::string backend;
+    const ZrwRunHooks hooks{{}, [&](pid_t zrw) {
+                              while (backend.empty() && !ReadFile("/proc/" + std::to_string(zrw) + "/cmdline").empty()) {
+                                backend = schema_.Value("select pid from pg_stat_activity where application_name = '" +
+                                                        name + "' and state = 'active' and query like '" + statement +
+                                                        "'");
+                              }
+                              if (!backend.empty()) kill(std::stoi(backend), SIGSTOP);
+                            }};
+    const ZrwRun run = Zrw(arguments, "C", hooks);
+    if (!backend.empty()) kill(std::stoi(backend), SIGCONT);
+    EXPECT_FALSE(backend.empty()) << run.err;
+    return run;
+  }
+
   PostgresSchema schema_;
   std::filesystem::path definition_;
 };
@@ -282,25 +303,24 @@ TEST_F(ZrwPostgresTest, APasswordNeverShowsWhateverFormTheLocationTakes) {
 // A backend that stops answering (as under kill -STOP) cannot end the query at its timeout: zrw
 // cancels it itself, gives the connection up when even the cancel goes unanswered, and ends.
 TEST_F(ZrwPostgresTest, AServerThatStopsAnsweringEndsTheRunSoonAfterTheTimeout) {
-  const std::string name = "zrw_stopped_" + std::to_string(getpid());
   WriteFile(folder_ / "sleeps.toml", "module = \"velmaro\"\nquery = \"select pg_sleep(60)::text as pausa\"\n");
-  std::string backend;
-  const ZrwRunHooks hooks{{}, [&](pid_t zrw) {
-                            // The backend of this run, once its query runs, while zrw lives.
-                            while (backend.empty() && !ReadFile("/proc/" + std::to_string(zrw) + "/cmdline").empty()) {
-                              backend = schema_.Value("select pid from pg_stat_activity where application_name = '" +
-                                                      name + "' and state = 'active' and query like '%pausa%'");
-                            }
-                            if (!backend.empty()) kill(std::stoi(backend), SIGSTOP);
-                          }};
   const ZrwRun run =
-      Zrw({"print", "sleeps.toml", "-q", "--statement-timeout", "3", "--db", schema_.Uri() + "&application_name=" + name},
-          "C", hooks);
-  if (!backend.empty()) kill(std::stoi(backend), SIGCONT);
-  ASSERT_FALSE(backend.empty()) << run.err;
+      RunWithBackendHalted({"print", "sleeps.toml", "-q", "--statement-timeout", "3", "--db"}, "%pausa%");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, AllOf(StartsWith("zrw: The query passed the time limit of 3 s on the PostgreSQL server "),
                              HasSubstr("which did not answer even the cancel: the connection was closed.")));
+}
+
+// The demo data's copy waits for the server no longer than its timeout either: a backend halted
+// during the COPY is cancelled, then given up, and no table is left on the server.
+TEST_F(ZrwPostgresTest, ADemoCopyToAServerThatStopsAnsweringEndsSoonAfterTheTimeout) {
+  const ZrwRun run = RunWithBackendHalted(
+      {"demo-db", "provisao-ferias", "-q", "--rows", "300000", "--statement-timeout", "3", "-o"}, "COPY%");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, AllOf(StartsWith("zrw: The PostgreSQL database 'postgresql:///zrw_test?"),
+                             HasSubstr("' did not answer for 3 s: the demo data were not written.")));
+  EXPECT_EQ(schema_.Value("select count(*) from information_schema.tables where table_schema = '" + schema_.Name() + "'"),
+            "0");
 }
 
 }  // namespace

@@ -28,6 +28,17 @@ ZRW_API PostgresResult NextResult(pg_conn* handle);
 // cancels the command itself, and a grace; never without a timeout.
 std::chrono::steady_clock::time_point AnswerDeadline(const PostgresConnection& connection);
 
+// What a wait for the server waits for: the next result of the command under way (so that PQgetResult
+// will not block), or all that libpq holds for the server sent (COPY data on a non-blocking connection).
+enum class ServerWait { ForAnswer, UntilSent };
+// How it ended: in time; past the deadline, the command cancelled and the cancel answered; or not even
+// the cancel answered, when the server no longer answers and the connection is to be given up.
+enum class ServerAnswer { InTime, AfterCancel, None };
+
+// Waits on `handle` for what `wait` says, no later than `deadline` (time_point::max(): without one);
+// past it the command is cancelled and its answer waited for a little longer.
+ZRW_API ServerAnswer AwaitServer(pg_conn* handle, std::chrono::steady_clock::time_point deadline, ServerWait wait);
+
 // The next result of the command under way, as NextResult gives it, waiting for the server no later
 // than `deadline`. Past it the command is cancelled; when the server answers not even the cancel, the
 // connection is given up and this raises "A consulta passou do tempo limite de N s no <server>, que
@@ -42,6 +53,7 @@ ZRW_API PostgresResult AwaitNextResult(const PostgresConnection& connection,
 class CommandCanceller {
  public:
   explicit CommandCanceller(const PostgresConnection& connection);
+  explicit CommandCanceller(pg_conn* handle);
   ~CommandCanceller();
   CommandCanceller(const CommandCanceller&) = delete;
   CommandCanceller& operator=(const CommandCanceller&) = delete;

@@ -39,8 +39,9 @@ constexpr std::chrono::seconds kCancelGrace{2};
 
 enum class Input { Taken, Failed, Late };
 
-// Waits for the server's next bytes no later than `deadline` and has libpq take them in.
-Input TakeInput(pg_conn* handle, Clock::time_point deadline) {
+// Waits for the server's next bytes (with POLLOUT in `events`, or room to send more) no later than
+// `deadline` and has libpq take in what came.
+Input TakeInput(pg_conn* handle, Clock::time_point deadline, short events = POLLIN) {
   const int socket = PQsocket(handle);
   if (socket < 0) return Input::Failed;
   int wait = -1;
@@ -49,8 +50,8 @@ Input TakeInput(pg_conn* handle, Clock::time_point deadline) {
     if (left <= 0) return Input::Late;
     wait = static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max()));
   }
-  pollfd readable{socket, POLLIN, 0};
-  if (poll(&readable, 1, wait) < 0 && errno != EINTR) return Input::Failed;
+  pollfd ready{socket, events, 0};
+  if (poll(&ready, 1, wait) < 0 && errno != EINTR) return Input::Failed;
   return PQconsumeInput(handle) == 0 ? Input::Failed : Input::Taken;
 }
 
@@ -69,6 +70,26 @@ bool WaitForAnswer(pg_conn* handle, Clock::time_point deadline) {
 // `deadline` passes first. A failed connection counts (PQgetCopyData then tells the end).
 bool WaitForInput(pg_conn* handle, Clock::time_point deadline) { return TakeInput(handle, deadline) != Input::Late; }
 
+// Waits until a non-blocking connection has sent what libpq holds for the server, taking in what the
+// server sends meanwhile; false when `deadline` passes first. A failed connection counts as sent
+// (the next call gives its error).
+bool WaitUntilSent(pg_conn* handle, Clock::time_point deadline) {
+  while (PQflush(handle) == 1) {
+    const Input input = TakeInput(handle, deadline, POLLIN | POLLOUT);
+    if (input != Input::Taken) return input == Input::Failed;
+  }
+  return true;
+}
+
+// Waits with `wait` (false when its deadline passed first) no later than `deadline`; past it cancels
+// the command and waits with it a little longer.
+template <class Wait>
+ServerAnswer WaitCancelling(pg_conn* handle, Clock::time_point deadline, Wait wait) {
+  if (wait(handle, deadline)) return ServerAnswer::InTime;
+  CommandCanceller(handle).Cancel();
+  return wait(handle, Clock::now() + kCancelGrace) ? ServerAnswer::AfterCancel : ServerAnswer::None;
+}
+
 }  // namespace
 
 PostgresResult NextResult(pg_conn* handle) {
@@ -82,20 +103,19 @@ Clock::time_point AnswerDeadline(const PostgresConnection& connection) {
   return Clock::now() + connection.StatementTimeout() + kAnswerGrace;
 }
 
-// Waits with `wait` (false when its deadline passed first) no later than `deadline`; past it cancels
-// the command, and gives the connection up when even the cancel goes unanswered.
+// As WaitCancelling, and gives the connection up when even the cancel goes unanswered.
 template <class Wait>
 void WaitOrCancel(const PostgresConnection& connection, Clock::time_point deadline, Wait wait) {
-  pg_conn* const handle = connection.Handle();
-  if (!wait(handle, deadline)) {
-    CommandCanceller(connection).Cancel();
-    if (!wait(handle, Clock::now() + kCancelGrace)) {
-      connection.GiveUp();
-      throw Exception(Say("The query passed the time limit of {0} s on {1}, which did not answer even the "
-                          "cancel: the connection was closed.",
-                          {std::to_string(connection.StatementTimeout().count()), connection.Where()}));
-    }
-  }
+  if (WaitCancelling(connection.Handle(), deadline, wait) != ServerAnswer::None) return;
+  connection.GiveUp();
+  throw Exception(Say("The query passed the time limit of {0} s on {1}, which did not answer even the "
+                      "cancel: the connection was closed.",
+                      {std::to_string(connection.StatementTimeout().count()), connection.Where()}));
+}
+
+ServerAnswer AwaitServer(pg_conn* handle, Clock::time_point deadline, ServerWait wait) {
+  return wait == ServerWait::UntilSent ? WaitCancelling(handle, deadline, WaitUntilSent)
+                                       : WaitCancelling(handle, deadline, WaitForAnswer);
 }
 
 PostgresResult AwaitNextResult(const PostgresConnection& connection, Clock::time_point deadline) {
@@ -131,8 +151,9 @@ PostgresResult ReceiveCopy(const PostgresConnection& connection, const std::stri
   return last;
 }
 
-CommandCanceller::CommandCanceller(const PostgresConnection& connection)
-    : cancel_(connection.Handle() != nullptr ? PQgetCancel(connection.Handle()) : nullptr) {}
+CommandCanceller::CommandCanceller(pg_conn* handle) : cancel_(handle != nullptr ? PQgetCancel(handle) : nullptr) {}
+
+CommandCanceller::CommandCanceller(const PostgresConnection& connection) : CommandCanceller(connection.Handle()) {}
 
 CommandCanceller::~CommandCanceller() { PQfreeCancel(cancel_); }
 
