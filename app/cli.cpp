@@ -211,6 +211,7 @@ struct ServeArguments {
       options.listen = listen;
     } else if (configuration.listen) {
       options.listen = configuration.listen->value;
+      options.listenFile = configuration.listen->file;
     }
     options.database = ChosenDatabase(database, configuration);
     if (!tokenFile.empty()) options.tokenFile = tokenFile;

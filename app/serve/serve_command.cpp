@@ -32,11 +32,17 @@ struct ListenAddress {
   bool loopback = false;
 };
 
-ListenAddress ParseListen(const std::string& text) {
+// Where the address was given, as a refusal names it: the option, or the configuration file and key.
+std::string ListenGiven(const ServeOptions& options) {
+  return options.listenFile ? options.listenFile->string() + ": serve.listen " + options.listen
+                            : "--listen " + options.listen;
+}
+
+ListenAddress ParseListen(const std::string& text, const std::string& given) {
   const std::size_t colon = text.rfind(':');
   ListenAddress address;
   const auto invalid = [&] {
-    return UsageError(Say("--listen {}: give ADDRESS:PORT, for example 127.0.0.1:8321 (port 0 takes a free one).", text));
+    return UsageError(Say("{}: give ADDRESS:PORT, for example 127.0.0.1:8321 (port 0 takes a free one).", given));
   };
   if (colon == std::string::npos || colon == 0) throw invalid();
   address.host = text.substr(0, colon);
@@ -50,9 +56,9 @@ ListenAddress ParseListen(const std::string& text) {
   }
   address.loopback = address.host == "localhost" || address.host == "::1" || address.host.starts_with("127.");
   if (address.host == "0.0.0.0" || address.host == "::") {
-    throw UsageError(Say("--listen {}: give the one address the clients use, not every address: the server "
+    throw UsageError(Say("{}: give the one address the clients use, not every address: the server "
                          "accepts only requests that name its address.",
-                         text));
+                         given));
   }
   return address;
 }
@@ -98,11 +104,12 @@ sigset_t StopSignals() {
 }  // namespace
 
 void RunServe(const ServeOptions& options) {
-  const ListenAddress address = ParseListen(options.listen);
+  const std::string listenGiven = ListenGiven(options);
+  const ListenAddress address = ParseListen(options.listen, listenGiven);
   if (!address.loopback && !options.tokenFile) {
-    throw UsageError(Say("--listen {}: off this machine's loopback the server needs an access token of your own: "
+    throw UsageError(Say("{}: off this machine's loopback the server needs an access token of your own: "
                          "give --token-file FILE.",
-                         options.listen));
+                         listenGiven));
   }
   if (options.jobs < 0 || options.queued < 0 || options.keptRuns < 1) {
     throw UsageError(Tr("--jobs and --queue take a number from 0, --keep-runs one from 1."));
@@ -114,9 +121,9 @@ void RunServe(const ServeOptions& options) {
   httplib::Server server;
   const int port = address.port == 0 ? server.bind_to_any_port(address.host) : address.port;
   if (port < 0 || (address.port != 0 && !server.bind_to_port(address.host, address.port))) {
-    throw UsageError(Say("--listen {}: cannot listen there (the port is taken, or the address is not this "
+    throw UsageError(Say("{}: cannot listen there (the port is taken, or the address is not this "
                          "machine's).",
-                         options.listen));
+                         listenGiven));
   }
   const RunsFolder runsFolder;
   const std::filesystem::path& folder = runsFolder.Path();

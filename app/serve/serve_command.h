@@ -14,6 +14,7 @@ namespace zrw::app {
 struct ServeOptions {
   std::vector<std::filesystem::path> folders;
   std::string listen = "127.0.0.1:8321";      // ADDRESS:PORT; port 0 takes a free one
+  std::optional<std::filesystem::path> listenFile;  // the configuration file that gave listen, if one did
   std::optional<std::string> database;        // instead of each definition's
   int jobs = 0;                               // runs at once; 0: half the cores
   int queued = 32;                            // runs waiting beyond those

@@ -319,6 +319,24 @@ class Options(unittest.TestCase):
         self.assertEqual(done.returncode, 2)
         self.assertIn("found no report definition", done.stderr)
 
+    def test_a_refused_address_is_named_where_it_was_given(self):
+        configuration = os.path.join(tempfile.mkdtemp(), "zrw")
+        os.makedirs(configuration)
+        file = os.path.join(configuration, "zrw.toml")
+        with open(file, "w") as written:
+            written.write('[serve]\nlisten = "192.0.2.1:8321"\n')
+        environment = {**os.environ, "LANG": "C", "XDG_CONFIG_HOME": os.path.dirname(configuration)}
+        cases = [
+            ([], file + ": serve.listen 192.0.2.1:8321: off this machine's loopback"),
+            (["--listen", "192.0.2.2:8321"], "--listen 192.0.2.2:8321: off this machine's loopback"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([ZRW, "serve", os.environ["ZRW_EXAMPLES"], *arguments], capture_output=True,
+                                      text=True, timeout=30, env=environment)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
