@@ -40,7 +40,7 @@ bool IsPlaceholderName(std::string_view name) {
 std::vector<Placeholder> PlaceholdersOf(std::string_view sql) {
   std::vector<Placeholder> found;
   zrw::runtime::ForEachPlaceholder(
-      sql, [&found](const Placeholder& placeholder) { found.push_back(placeholder); });
+      sql, zrw::runtime::SqlDialect::Postgres, [&found](const Placeholder& placeholder) { found.push_back(placeholder); });
   return found;
 }
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "one value for each name");
   for (std::size_t i = 0; i < distinct; ++i)
     Require(statement.nulls[i], "a name without a parameter binds null");
-  Require(zrw::runtime::QueryPlaceholders(sql).size() == distinct, "the query's names are the statement's");
+  Require(zrw::runtime::QueryPlaceholders(sql, zrw::runtime::SqlDialect::Postgres).size() == distinct, "the query's names are the statement's");
   Require(PlaceholdersOf(statement.text).empty(), "the written statement holds no placeholder");
   return 0;
 }

@@ -5,6 +5,7 @@
 // the clean-up of what the notice opened.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -180,11 +181,21 @@ constexpr std::array<RowTotal, kGroupTotalCount> kRowTotals = {
     RowTotalOf({10, 14, 11, 12, 13}),
 };
 
+// An infinite or undefined amount can be neither summed nor printed; it is refused where its column is
+// known, not at the format that would meet it in a sum.
+void RefuseNonFinite(double value, const TField& field) {
+  if (std::isfinite(value)) return;
+  const char* const what = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+  throw Exception("O valor " + std::string(what) + " na coluna " + std::string(field.FieldName()) +
+                  " não é um número finito.");
+}
+
 // The field's value in its own type; a null would turn the whole total null, so it is refused here,
 // where the column is known.
 Variant AmountValue(const TField& field) {
   Variant value = field.Value();
   if (value.IsNull()) throw Exception("Valor nulo na coluna " + std::string(field.FieldName()) + ".");
+  if (value.Type() == VariantType::Double) RefuseNonFinite(value.AsDouble(), field);
   return value;
 }
 
@@ -245,6 +256,7 @@ void VelmaroRun::AccumulateRow() {
   // The detail line has read the fifteen amounts; AsFloat refuses a null salary naming its column, so
   // nothing is summed as if it were zero.
   run_.amounts.sums[kSalarySum] = Field(InputColumn::ValorSal).AsFloat();
+  RefuseNonFinite(run_.amounts.sums[kSalarySum], Field(InputColumn::ValorSal));
   const std::int32_t company = run_.currentKeys.Read(run_.columns, kCompanyKey).company;
   run_.totals.Add(run_.amounts.sums, {company, Field(InputColumn::CodigoFuncContr).AsInteger()},
                   run_.rowsVisited + 1);
@@ -348,9 +360,6 @@ void VelmaroRun::PrintTransferNotice() { run_.notice.Print(plugin_, params_, run
 // break headers for the groups a control break closed.
 namespace {
 
-void PublishCompanyName(TzpqPowerParam& params, std::int32_t company) {
-  params.SetValues(published::kCompanyName, NomeEmpresa(company, false));
-}
 
 std::string Text(TDataSet& dataset, InputColumn column) {
   return dataset.FieldByName(ColumnName(column)).AsString();
@@ -377,8 +386,18 @@ std::string GroupHeaderText(TDataSet& rows, Level level) {
 
 }  // namespace
 
+// The current row's company name; a null company, which would read as company 0, is refused here,
+// where its row is known.
+void VelmaroRun::PublishCompanyName() {
+  if (Field(InputColumn::CodigoEmpresa).IsNull()) {
+    throw Exception("A coluna " + std::string(ColumnName(InputColumn::CodigoEmpresa)) + " é nula na linha " +
+                    std::to_string(run_.rowsVisited + 1) + ".");
+  }
+  params_.SetValues(published::kCompanyName, NomeEmpresa(run_.currentKeys.Read(run_.columns, kCompanyKey).company, false));
+}
+
 void VelmaroRun::PrintPageHeader() {
-  PublishCompanyName(params_, run_.currentKeys.Read(run_.columns, kCompanyKey).company);
+  PublishCompanyName();
   for (Level level : run_.hierarchy.headerLevels) PrintGroupHeader(level);
 }
 
@@ -386,9 +405,7 @@ void VelmaroRun::PrintBreakHeaders() {
   if (!run_.moreRows) return;
   // The new page's header opens the groups, so none stands alone at the foot of the old page.
   if (PageEnds()) return;
-  if (ChangedKeys(kCompanyKey) != 0) {
-    PublishCompanyName(params_, run_.currentKeys.Read(run_.columns, kCompanyKey).company);
-  }
+  if (ChangedKeys(kCompanyKey) != 0) PublishCompanyName();
   for (Level level : run_.hierarchy.headerLevels) {
     if (run_.closedLevels.Contains(level)) PrintGroupHeader(level);
   }

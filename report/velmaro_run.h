@@ -74,6 +74,7 @@ class VelmaroRun {
   void PrintSectionWithRetry(int section);
   void PrintTransferNotice();
   void PrintPageHeader();
+  void PublishCompanyName();
   void PrintBreakHeaders();
   void PrintGroupHeader(Level level);
   void HandlePageBreak();

@@ -69,13 +69,6 @@ std::optional<std::string> MissingDay(std::string_view text) {
   return Say("a day the calendar has: {:02}/{:04} has {} days", parts[1], parts[2], days);
 }
 
-std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, std::string_view text) {
-  for (const ParameterChoice& choice : parameter.choices) {
-    if (SameName(choice.value, text)) return choice.value;
-  }
-  return std::nullopt;
-}
-
 std::string ChoiceList(const ParameterDeclaration& parameter) {
   std::vector<std::string> items;
   for (const ParameterChoice& choice : parameter.choices) {
@@ -83,6 +76,20 @@ std::string ChoiceList(const ParameterDeclaration& parameter) {
                                            : fmt::format("{} ({})", choice.value, choice.meaning));
   }
   return Alternatives(std::move(items));
+}
+
+// A choice is typed as declared: one that differs only in letter case is refused with its spelling,
+// since the module may compare the text as it is.
+std::optional<std::string> NormalChoice(const ParameterDeclaration& parameter, std::string_view text) {
+  for (const ParameterChoice& choice : parameter.choices) {
+    if (choice.value == text) return choice.value;
+  }
+  for (const ParameterChoice& choice : parameter.choices) {
+    if (SameName(choice.value, text)) {
+      throw ParameterValueError(Say("one of {}, whose letter case counts", ChoiceList(parameter)), choice.value);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -154,6 +161,10 @@ std::string ExpectedForm(const ParameterDeclaration& parameter) {
       return Tr("a date as dd/mm/yyyy");
   }
   return {};
+}
+
+std::string ParameterValueError::Example(const ParameterDeclaration& parameter) const {
+  return example_.empty() ? SampleValue(parameter) : example_;
 }
 
 std::string SampleValue(const ParameterDeclaration& parameter) {

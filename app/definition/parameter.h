@@ -34,10 +34,18 @@ struct ParameterDeclaration {
   bool required = false;
 };
 
-// A value that does not fit its declaration; the message is the expected form ("a month as mm/yyyy").
+// A value that does not fit its declaration; the message is the expected form ("a month as mm/yyyy"),
+// and the example, when given, the value meant (a choice as it is spelt).
 class ParameterValueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ParameterValueError(const std::string& expected, std::string example = {})
+      : std::runtime_error(expected), example_(std::move(example)) {}
+
+  // The value to give as an example: the one meant, else `parameter`'s sample.
+  std::string Example(const ParameterDeclaration& parameter) const;
+
+ private:
+  std::string example_;
 };
 
 // Whether two parameter names are the same for the report: ignoring letter case, as the runtime's

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "app/definition/report_definition.h"
 #include "app/i18n/messages.h"
 
@@ -57,6 +59,15 @@ class ParameterReader {
            Say("'values' of parameter '{}' must be a list of values or a table of value = meaning", name_));
     }
     if (choices.empty()) Fail(node, Say("'values' of parameter '{}' is empty", name_));
+    // A value is typed as declared, so two that only letter case tells apart would be easily mistyped.
+    for (auto first = choices.begin(); first != choices.end(); ++first) {
+      for (auto second = std::next(first); second != choices.end(); ++second) {
+        if (!SameName(first->value, second->value)) continue;
+        Fail(node, Say("'values' of parameter '{}' has '{}' and '{}', which differ only in letter case; give values "
+                       "that differ in more",
+                       name_, first->value, second->value));
+      }
+    }
     return choices;
   }
 

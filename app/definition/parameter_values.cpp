@@ -86,7 +86,7 @@ ParameterValues RunParameterValues(const ReportDefinition& definition, const Par
        .misfit =
            [](const ParameterDeclaration& parameter, const std::string& value, const ParameterValueError& error) {
              throw ParameterError(Say("--param {0}={1}: '{1}' is not {2}. Type, for example, --param {0}={3}.",
-                                      parameter.name, value, error.what(), SampleValue(parameter)));
+                                      parameter.name, value, error.what(), error.Example(parameter)));
            },
        .missing =
            [](const ParameterDeclaration& parameter) {
@@ -113,7 +113,7 @@ ParameterValues ParameterProblems(const ReportDefinition& definition, const Para
                      [&](const ParameterDeclaration& parameter, const std::string& value,
                          const ParameterValueError& error) {
                        at(parameter) = Say("'{0}' is not {1}; type, for example, {2}.", value, error.what(),
-                                           SampleValue(parameter));
+                                           error.Example(parameter));
                      },
                  .missing =
                      [&](const ParameterDeclaration& parameter) {

@@ -3,13 +3,49 @@
 #include "app/definition/reconciliation_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
 
 #include "app/definition/parameter_reader.h"
 #include "app/i18n/messages.h"
 #include "app/layout/template.h"
+#include "runtime/names.h"
 
 namespace zrw::app {
 namespace {
+
+// Whether `sql` calls one of the aggregate functions of SQLite or PostgreSQL (outside its quoted
+// texts). SQLite takes a bare column in a grouped query as the value of one of the group's rows, so
+// a figure without an aggregate would be compared with whichever row that is.
+bool CallsAnAggregate(std::string_view sql) {
+  static constexpr std::array<std::string_view, 19> kAggregates = {
+      "sum",     "count",      "avg",         "min",         "max",     "total",   "group_concat",
+      "string_agg", "array_agg", "bool_and",  "bool_or",     "every",   "stddev",  "stddev_pop",
+      "stddev_samp", "variance", "var_pop",   "var_samp",    "json_agg"};
+  const auto isWordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (std::size_t at = 0; at < sql.size();) {
+    if (sql[at] == '\'' || sql[at] == '"') {
+      const std::size_t end = sql.find(sql[at], at + 1);
+      at = end == std::string_view::npos ? sql.size() : end + 1;
+      continue;
+    }
+    if (!isWordCharacter(sql[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < sql.size() && isWordCharacter(sql[at])) ++at;
+    const std::string_view word = sql.substr(start, at - start);
+    const std::size_t next = sql.find_first_not_of(" \t\r\n", at);
+    if (next == std::string_view::npos || sql[next] != '(') continue;
+    if (std::any_of(kAggregates.begin(), kAggregates.end(),
+                    [word](std::string_view aggregate) { return runtime::EqualsIgnoreCase(word, aggregate); })) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class ReconciliationReader {
  public:
@@ -82,6 +118,11 @@ class ReconciliationReader {
       }
       if (aggregate == nullptr || aggregate->get().empty()) {
         Fail(value, Say("'reconcile.{}.{}' must be the SQL aggregate that gives it", key, name.str()));
+      }
+      if (!CallsAnAggregate(aggregate->get())) {
+        Fail(value, Say("'reconcile.{}.{}' is '{}', which calls no aggregate function: a figure is an aggregate of "
+                        "its group's rows (as sum(COLUMN) or count(*)), where a bare column gives one row's value",
+                        key, name.str(), aggregate->get()));
       }
       fields.push_back({std::string(name.str()), aggregate->get(), kind});
     }

@@ -203,7 +203,8 @@ class Reader : public DefinitionReader {
   void CheckPlaceholders(const ReportDefinition& definition) const {
     std::vector<std::string> declared;
     for (const ParameterDeclaration& parameter : definition.parameters) declared.push_back(parameter.name);
-    for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query)) {
+    // The database is not known yet: what SQLite reads as a name ([a:b]) is no placeholder here.
+    for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query, runtime::SqlDialect::Sqlite)) {
       if (std::any_of(declared.begin(), declared.end(),
                       [&](const std::string& name) { return SameName(name, placeholder); })) {
         continue;
@@ -218,16 +219,17 @@ class Reader : public DefinitionReader {
     }
   }
 
-  static bool Declared(const ReportDefinition& definition, const std::string& name) {
-    return std::any_of(definition.parameters.begin(), definition.parameters.end(),
-                       [&](const ParameterDeclaration& parameter) { return SameName(parameter.name, name); });
+  static const ParameterDeclaration* Declaration(const ReportDefinition& definition, const std::string& name) {
+    const auto found = std::find_if(definition.parameters.begin(), definition.parameters.end(),
+                                    [&](const ParameterDeclaration& parameter) { return SameName(parameter.name, name); });
+    return found != definition.parameters.end() ? &*found : nullptr;
   }
 
   // A variant applies under declared parameters only, and lays out sections the definition has.
   void CheckVariants(const ReportDefinition& definition) const {
     for (const SectionVariant& variant : definition.variants) {
       for (const auto& [name, value] : variant.when) {
-        if (!Declared(definition, name)) {
+        if (Declaration(definition, name) == nullptr) {
           throw DefinitionError(Say("{}:{}: the variant applies when '{}' is '{}', but no parameter '{}' is declared.",
                                     File().string(), variant.line, name, value, name));
         }
@@ -247,13 +249,34 @@ class Reader : public DefinitionReader {
       for (const auto& condition : reconciliation.when) {
         const std::string& name = condition.first;
         const std::string& value = condition.second;
-        if (!Declared(definition, name)) {
+        const ParameterDeclaration* declared = Declaration(definition, name);
+        if (declared == nullptr) {
           throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', but no "
                                     "parameter '{}' is declared.",
                                     File().string(), reconciliation.line, reconciliation.section, name, value, name));
         }
+        CheckConditionCanHold(reconciliation, *declared, value);
       }
     }
+  }
+
+  // A run's values are in their normal form, to which a condition's value is compared as it is.
+  void CheckConditionCanHold(const Reconciliation& reconciliation, const ParameterDeclaration& parameter,
+                             const std::string& value) const {
+    std::string normal;
+    try {
+      normal = NormalValue(parameter, value);
+    } catch (const ParameterValueError& error) {
+      throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', which no run can "
+                                "have: the value is not {}.",
+                                File().string(), reconciliation.line, reconciliation.section, parameter.name, value,
+                                error.what()));
+    }
+    if (normal == value) return;
+    throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', which no run can "
+                              "have: a run's value is written '{}'.",
+                              File().string(), reconciliation.line, reconciliation.section, parameter.name, value,
+                              normal));
   }
 
   // A reconciled figure is proved as its section prints it: the section shows it, and whole.

@@ -15,7 +15,7 @@ namespace zrw::app {
 
 void SayNoRows(const ReportDefinition& definition, const ParameterValues& parameters) {
   std::vector<std::string> used;
-  for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query)) {
+  for (const std::string& placeholder : runtime::QueryPlaceholders(definition.query, runtime::SqlDialect::Sqlite)) {
     const auto bound = std::find_if(parameters.begin(), parameters.end(),
                                     [&](const auto& parameter) { return SameName(parameter.first, placeholder); });
     used.push_back(bound != parameters.end() ? fmt::format("{}={}", bound->first, bound->second)

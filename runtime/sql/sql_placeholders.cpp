@@ -75,7 +75,7 @@ std::size_t BlockCommentEnd(std::string_view sql, std::size_t start) {
 
 // The end of the text starting at `at` that can hold no placeholder (a literal, a quoted name, a
 // comment), or nullopt when none starts there.
-std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
+std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at, SqlDialect dialect) {
   const char c = sql[at];
   const char next = at + 1 < sql.size() ? sql[at + 1] : '\0';
   // E'...' where the E starts a word: the E of a placeholder's name (:E'...') is no prefix.
@@ -85,6 +85,10 @@ std::optional<std::size_t> OpaqueEnd(std::string_view sql, std::size_t at) {
   if (c == '\'') return QuotedEnd(sql, at, '\'', false);
   if (c == '"') return QuotedEnd(sql, at, '"', false);
   if (c == '`') return QuotedEnd(sql, at, '`', false);  // SQLite's other quoted names
+  if (c == '[' && dialect == SqlDialect::Sqlite) {
+    const std::size_t end = sql.find(']', at);
+    return end == std::string_view::npos ? sql.size() : end + 1;
+  }
   if (c == '-' && next == '-') {
     const std::size_t end = sql.find('\n', at);
     return end == std::string_view::npos ? sql.size() : end;
@@ -102,7 +106,7 @@ std::size_t PastBlanksAndComments(std::string_view sql, std::size_t at, std::str
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || also.find(c) != std::string_view::npos) {
       ++at;
     } else if ((c == '-' && next == '-') || (c == '/' && next == '*')) {
-      at = *OpaqueEnd(sql, at);
+      at = *OpaqueEnd(sql, at, SqlDialect::Postgres);
     } else {
       break;
     }
@@ -112,10 +116,11 @@ std::size_t PastBlanksAndComments(std::string_view sql, std::size_t at, std::str
 
 }  // namespace
 
-void ForEachPlaceholder(std::string_view sql, const std::function<void(const Placeholder&)>& visit) {
+void ForEachPlaceholder(std::string_view sql, SqlDialect dialect,
+                        const std::function<void(const Placeholder&)>& visit) {
   std::size_t at = 0;
   while (at < sql.size()) {
-    if (const auto end = OpaqueEnd(sql, at)) {
+    if (const auto end = OpaqueEnd(sql, at, dialect)) {
       at = *end;
     } else if (sql[at] == ':' && at + 1 < sql.size() && sql[at + 1] == ':') {  // a cast
       at += 2;
@@ -130,9 +135,9 @@ void ForEachPlaceholder(std::string_view sql, const std::function<void(const Pla
   }
 }
 
-std::vector<std::string> QueryPlaceholders(std::string_view sql) {
+std::vector<std::string> QueryPlaceholders(std::string_view sql, SqlDialect dialect) {
   std::vector<std::string> names;
-  ForEachPlaceholder(sql, [&names](const Placeholder& placeholder) {
+  ForEachPlaceholder(sql, dialect, [&names](const Placeholder& placeholder) {
     const auto sameName = [&placeholder](const std::string& name) {
       return EqualsIgnoreCase(name, placeholder.name);
     };

@@ -118,6 +118,15 @@ void WriteBrokenModule(const std::filesystem::path& to, ModuleBreak how) {
   WriteFile(to, bytes);
 }
 
+// A choice parameter pX, of A or B, declared in place of the short form's "[parameters]" line.
+const std::string kChoiceOfAOrB = "[parameters.pX]\ntype = \"choice\"\nvalues = [\"A\", \"B\"]\ndefault = \"A\"\n[parameters]";
+
+// A reconciliation of section 13's C1 by company as `aggregate`, with the condition line `when`, and pX.
+std::string Reconciled(std::string_view when, std::string_view aggregate) {
+  return "[[reconcile]]\nsection = 13\n" + std::string(when) + "keys = [\"CodigoEmpresa\"]\namounts = { C1 = \"" +
+         std::string(aggregate) + "\" }\n" + kChoiceOfAOrB;
+}
+
 struct BadInput {
   const char* name;
   std::string databaseChange = {};                // SQL run on the database after it is built
@@ -209,6 +218,36 @@ const std::vector<BadInput>& Cases() {
       {.name = "ModuleThatIsNoFileToRead",
        .edit = {"module = \"{module}\"", "module = \"/proc/self/mem\""},
        .message = "The module '/proc/self/mem' cannot be read as a file: give the path of a report module's library."},
+      {.name = "CommaTextInARealColumn",
+       .databaseChange = "UPDATE ProvisaoFerias SET AJUSTEINSS = '1,5' WHERE CodigoFuncContr = 2",
+       .message = "Value '1,5' does not fit the field AJUSTEINSS of type real."},
+      {.name = "InfiniteAmount",
+       .databaseChange = "UPDATE ProvisaoFerias SET AJUSTEINSS = 9e999 WHERE CodigoFuncContr = 2",
+       .message = "O valor Infinity na coluna AJUSTEINSS não é um número finito."},
+      {.name = "NullCompany",
+       .databaseChange = "UPDATE ProvisaoFerias SET CodigoEmpresa = NULL WHERE CodigoFuncContr = 3",
+       .message = "A coluna CodigoEmpresa é nula na linha 1."},
+      {.name = "ChoiceInAnotherLetterCase",
+       .edit = {"[parameters]", kChoiceOfAOrB},
+       .options = {"--param", "pX=a"},
+       .status = 2,
+       .message = "--param pX=a: 'a' is not one of A or B, whose letter case counts. Type, for example, --param pX=A."},
+      {.name = "ChoicesThatDifferOnlyInLetterCase",
+       .edit = {"[parameters]", "[parameters.pX]\ntype = \"choice\"\nvalues = [\"A\", \"a\"]\n[parameters]"},
+       .status = 2,
+       .message = "report.toml:7: 'values' of parameter 'pX' has 'A' and 'a', which differ only in letter case; give "
+                  "values that differ in more."},
+      {.name = "ReconciliationNoRunCanHave",
+       .edit = {"[parameters]", Reconciled("when = { pX = \"C\" }\n", "sum(AJUSTEINSS)")},
+       .status = 2,
+       .message = "report.toml:5: the reconciliation of section 13 applies when 'pX' is 'C', which no run can have: "
+                  "the value is not one of A or B."},
+      {.name = "BareColumnAsAnAggregate",
+       .edit = {"[parameters]", Reconciled("", "AJUSTEINSS")},
+       .status = 2,
+       .message = "report.toml:8: 'reconcile.amounts.C1' is 'AJUSTEINSS', which calls no aggregate function: a figure "
+                  "is an aggregate of its group's rows (as sum(COLUMN) or count(*)), where a bare column gives one "
+                  "row's value."},
       {.name = "InvalidDefinition",
        .edit = {"title = \"Provisão\"", "title = \"Provisão"},
        .status = 2,
@@ -373,6 +412,17 @@ TEST(BadInputsBaseline, TheUnchangedInputsPrintTheReport) {
   EXPECT_THAT(report, ::testing::HasSubstr("   3      15,00      40,00      65,00"));
   EXPECT_THAT(report, ::testing::HasSubstr("Total 2,00"));
   EXPECT_THAT(report, ::testing::HasSubstr("7 - Ana Transferida"));
+}
+
+// SQLite reads [a:b] as a quoted name: no placeholder for the definition's check to refuse.
+TEST(BadInputsBaseline, ASqliteNameInBracketsIsNoPlaceholder) {
+  const ZrwFolder folder;
+  BuildDatabase(TestData("bad-inputs/db.sql"), folder / "db.sqlite");
+  WriteFile(folder / "report.toml",
+            Expand(Edited(std::string(kDefinition), "select * from", "select *, 1 as [a:b] from"), folder.Path()));
+  const ZrwRun run = folder.Zrw({"print", "report.toml", "-q", "-o", "report.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadFile(folder / "report.txt"), ::testing::HasSubstr("Total 2,00"));
 }
 
 }  // namespace

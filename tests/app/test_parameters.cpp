@@ -48,7 +48,8 @@ std::vector<ValueCase> ValueCases() {
       {ParameterType::Integer,
        {{"+07", "7"}, {"-3", "-3"}, {"2147483647", "2147483647"}, {"2147483648", nullptr}, {"2.0", nullptr},
         {"", nullptr}, {"1 ", nullptr}}},
-      {ParameterType::Choice, {{"2", "2"}, {"s", "S"}, {"3", nullptr}, {"2.0", nullptr}, {"", nullptr}}},
+      // A choice is typed as declared: "s" for "S" is refused with its spelling.
+      {ParameterType::Choice, {{"2", "2"}, {"S", "S"}, {"s", nullptr}, {"3", nullptr}, {"2.0", nullptr}, {"", nullptr}}},
       {ParameterType::Month,
        {{"1/2026", "01/2026"}, {"12/2026", "12/2026"}, {"13/2026", nullptr}, {"00/2026", nullptr},
         {"2026-11", nullptr}, {"11/26", nullptr}, {"01/11/2026", nullptr}, {"", nullptr}, {"/2026", nullptr}}},
@@ -69,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
-  using runtime::QueryPlaceholders;
+  const auto QueryPlaceholders = [](std::string_view sql) {
+    return runtime::QueryPlaceholders(sql, runtime::SqlDialect::Sqlite);
+  };
   EXPECT_THAT(QueryPlaceholders("select :b, :a from t where x = :b and y=:a_1"), ElementsAre("b", "a", "a_1"));
   EXPECT_THAT(QueryPlaceholders("select :pDataIni, :PDATAINI, :pdataini"), ElementsAre("pDataIni"));
   EXPECT_THAT(QueryPlaceholders("select ':no', \"also:no\" from t where c = :yes"), ElementsAre("yes"));
@@ -85,6 +88,16 @@ TEST(QueryPlaceholders, AreFoundInCodeOnlyOnceEachInOrder) {
   EXPECT_THAT(QueryPlaceholders("select :E'\\' || :yes"), ElementsAre("E", "yes"));
   EXPECT_THAT(QueryPlaceholders("select ':unclosed"), ElementsAre());
   EXPECT_THAT(QueryPlaceholders("select 1 /* :unclosed"), ElementsAre());
+}
+
+// SQLite's [a:b] is a quoted name; PostgreSQL's brackets are subscripts, whose `:name` is a placeholder.
+TEST(QueryPlaceholders, BracketsQuoteANameOnSqliteOnly) {
+  using runtime::QueryPlaceholders;
+  using runtime::SqlDialect;
+  EXPECT_THAT(QueryPlaceholders("select [a:b], `x:y` from t where c = :yes", SqlDialect::Sqlite), ElementsAre("yes"));
+  EXPECT_THAT(QueryPlaceholders("select v[1:pLast] from t where c = :yes", SqlDialect::Postgres),
+              ElementsAre("pLast", "yes"));
+  EXPECT_THAT(QueryPlaceholders("select [unclosed:no", SqlDialect::Sqlite), ElementsAre());
 }
 
 TEST(ClosestName, PrefersTheSameNameInAnotherCaseThenTheNearestSlip) {

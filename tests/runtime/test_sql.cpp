@@ -472,14 +472,14 @@ TEST(QueryPlaceholders, AreTheNamesSqliteBinds) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   for (const char* sql : {"select :pAno, :b_1, :c2", "select :pAnoé, :ação, :é1", "select ':no', \"x:no\", :yes -- :no",
-                          "select 1 /* :no */, :yes", "select 1 as `x:no`, :yes"}) {
+                          "select 1 /* :no */, :yes", "select 1 as `x:no`, :yes", "select 1 as [a:no], :yes"}) {
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
     std::vector<std::string> bound;
     for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index)
       bound.emplace_back(sqlite3_bind_parameter_name(statement, index) + 1);
     sqlite3_finalize(statement);
-    EXPECT_EQ(zrw::runtime::QueryPlaceholders(sql), bound) << sql;
+    EXPECT_EQ(zrw::runtime::QueryPlaceholders(sql, zrw::runtime::SqlDialect::Sqlite), bound) << sql;
   }
   sqlite3_close(db);
 }

@@ -6,8 +6,9 @@
 // A placeholder is ':' followed by a letter or '_' and then letters, digits and '_' (a byte of a
 // multibyte character counting as a letter, as SQLite reads a name), outside quoted
 // literals ('...', E'...' with backslash escapes, dollar-quoted $$...$$ and $tag$...$tag$), quoted
-// names ("..." and SQLite's `...`), comments (-- to the end of the line, nested /* ... */) and `::` casts, and not right
-// after a `$` or `$tag` that opens no quote (written as `$n` it would open one).
+// names ("..." and SQLite's `...`, and on SQLite [...]), comments (-- to the end of the line, nested
+// /* ... */) and `::` casts, and not right after a `$` or `$tag` that opens no quote (written as `$n` it
+// would open one).
 #pragma once
 
 #include <cstddef>
@@ -26,12 +27,17 @@ struct Placeholder {
   std::string_view name;  // without the ':'
 };
 
+// Which database reads the text: SQLite takes [...] for a quoted name ([a:b] a column), where
+// PostgreSQL's brackets are array subscripts, whose `:name` is a placeholder (arr[1:pN]).
+enum class SqlDialect { Sqlite, Postgres };
+
 // Calls `visit` for each placeholder of `sql`, in order.
-void ForEachPlaceholder(std::string_view sql, const std::function<void(const Placeholder&)>& visit);
+void ForEachPlaceholder(std::string_view sql, SqlDialect dialect,
+                        const std::function<void(const Placeholder&)>& visit);
 
 // The names of the placeholders of `sql`, each once whatever its letter case (as first written), in the
 // order of first mention.
-ZRW_API std::vector<std::string> QueryPlaceholders(std::string_view sql);
+ZRW_API std::vector<std::string> QueryPlaceholders(std::string_view sql, SqlDialect dialect);
 
 // The first word of `sql` past blanks, comments and opening parentheses, as written: the command a
 // statement is ("" when it starts with anything else).

@@ -69,7 +69,7 @@ ServerStatement MakeServerStatement(std::string_view sql, const TParams* params,
   ServerStatement statement;
   std::unordered_map<std::string, std::size_t, IgnoreCaseHash, IgnoreCaseEqual> numbers;
   std::size_t copied = 0;
-  ForEachPlaceholder(sql, [&](const Placeholder& placeholder) {
+  ForEachPlaceholder(sql, SqlDialect::Postgres, [&](const Placeholder& placeholder) {
     const std::string name(placeholder.name);
     auto [found, added] = numbers.try_emplace(name, numbers.size() + 1);
     if (added) {

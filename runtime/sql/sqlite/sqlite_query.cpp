@@ -82,7 +82,7 @@ void BindParameters(sqlite3* db, sqlite3_stmt* statement, const TParams* params,
     }
     // SQLite's @name, $name and ?N, and the names it reads further than the scanner (:1, :a::int),
     // would bind too, past the check a definition's query gets.
-    const std::vector<std::string> scanned = QueryPlaceholders(placeholder);
+    const std::vector<std::string> scanned = QueryPlaceholders(placeholder, SqlDialect::Sqlite);
     if (scanned.size() != 1 || scanned.front().size() + 1 != std::string_view(placeholder).size()) {
       throw Exception(Say("The query's parameter '{0}' is not of the form :name.", {placeholder}));
     }
@@ -154,6 +154,18 @@ class ColumnLoader {
     }
   }
 
+  // A number column's text is read only when SQL reads the same number from it: a text SQLite's own
+  // conversion leaves a text ('1,5', which its aggregates read as 1) is refused, so the report never
+  // shows a figure the database's SQL does not give.
+  std::string_view NumberText(sqlite3_value* cell) const {
+    const std::string_view text = CellText(cell);
+    sqlite3_value* const copy = sqlite3_value_dup(cell);
+    const bool number = copy != nullptr && sqlite3_value_numeric_type(copy) != SQLITE_TEXT;
+    sqlite3_value_free(copy);
+    if (!number) RaiseMismatch(text);
+    return text;
+  }
+
   [[noreturn]] void RaiseMismatch(std::string_view text) const {
     throw Exception(Say("Value '{0}' does not fit the field {1} of type {2}.",
                         {text, column_->Name(), FieldTypeName(column_->Type())}));
@@ -169,7 +181,7 @@ class ColumnLoader {
       }
       RaiseMismatch(DoubleText(value));
     }
-    const std::string_view text = CellText(cell);
+    const std::string_view text = NumberText(cell);
     const auto number = ParsePlainNumber(text);
     const auto whole = number ? WholeValue(*number) : std::nullopt;
     if (!whole) RaiseMismatch(text);
@@ -180,7 +192,7 @@ class ColumnLoader {
     if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
       return column_->AppendDouble(sqlite3_value_double(cell));
     }
-    const std::string_view text = CellText(cell);
+    const std::string_view text = NumberText(cell);
     const auto number = ParsePlainNumber(text);
     if (!number) RaiseMismatch(text);
     column_->AppendDouble(DoubleValue(*number));
@@ -195,7 +207,7 @@ class ColumnLoader {
       }
       return column_->AppendInteger(value * Decimal::kScale);
     }
-    const std::string_view text = CellText(cell);
+    const std::string_view text = NumberText(cell);
     const auto number = ParsePlainNumber(text);
     const auto exact = number ? DecimalValue(*number) : std::nullopt;
     if (!exact) RaiseMismatch(text);
