@@ -8,8 +8,8 @@
 // A query runs in a transaction of its own, READ ONLY unless the caller allows writing, so the server
 // itself refuses a statement that would write (in a shared reading's transaction, a savepoint of it).
 // `:name` placeholders become `$n` parameters (a `:` in a quoted literal, a quoted name, a comment or a
-// `::` cast is left alone); rows stream in binary into the typed columns (a query's by a COPY of it), so the server's
-// result is never held whole beside the table.
+// `::` cast is left alone); rows stream in binary into the typed columns (a query's by a COPY of it),
+// so the server's result is never held whole beside the table.
 // docs/postgresql.md has the table of types.
 #pragma once
 
