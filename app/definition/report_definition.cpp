@@ -287,11 +287,8 @@ class Reader : public DefinitionReader {
         throw DefinitionError(Say("{}:{}: the reconciliation of section {} checks a section the definition lacks.",
                                   File().string(), reconciliation.line, reconciliation.section));
       }
-      CheckFieldsShown(reconciliation, layout->second, fmt::format("sections.{}", reconciliation.section));
-      for (const SectionVariant& variant : definition.variants) {
-        const auto laidOut = variant.sections.find(reconciliation.section);
-        if (laidOut == variant.sections.end()) continue;
-        CheckFieldsShown(reconciliation, laidOut->second, fmt::format("variant.sections.{}", reconciliation.section));
+      for (const SectionLayout& laidOut : SectionLayouts(definition)) {
+        if (laidOut.section == reconciliation.section) CheckFieldsShown(reconciliation, *laidOut.layout, laidOut.key);
       }
     }
   }
@@ -466,6 +463,20 @@ ReportDefinition LoadReportDefinition(const std::filesystem::path& file, std::sp
     reader.Fail(failure.source(), reason);
   }
   return reader.Read(root);
+}
+
+std::vector<SectionLayout> SectionLayouts(const ReportDefinition& definition) {
+  std::vector<SectionLayout> layouts;
+  for (const auto& [section, layout] : definition.sections) {
+    layouts.push_back({section, &layout, definition.sectionLines.at(section), fmt::format("sections.{}", section)});
+  }
+  for (const SectionVariant& variant : definition.variants) {
+    for (const auto& [section, layout] : variant.sections) {
+      layouts.push_back(
+          {section, &layout, variant.sectionLines.at(section), fmt::format("variant.sections.{}", section)});
+    }
+  }
+  return layouts;
 }
 
 }  // namespace zrw::app

@@ -118,6 +118,18 @@ struct ReportDefinition {
   }
 };
 
+// A template a run may lay a section out with: the one of [sections], or one a variant swaps in.
+struct SectionLayout {
+  int section = 0;
+  const Template* layout = nullptr;
+  int line = 0;     // where the template is in the file
+  std::string key;  // the key that gives it: "sections.8", "variant.sections.8"
+};
+
+// Every template a run of `definition` may lay a section out with, the plain ones first: what a check
+// of the sections' layouts looks at.
+std::vector<SectionLayout> SectionLayouts(const ReportDefinition& definition);
+
 // The longest a query may be given to run, in seconds (a day), by the definition or the command line;
 // PostgreSQL would refuse a much longer one.
 inline constexpr int kMaxStatementTimeout = 86'400;

@@ -148,29 +148,39 @@ void XlsxSettings::Check(const ReportDefinition& definition) const {
                               "(page.report_footer).",
                               definition.file.string(), kReportFooterSheetKey));
   }
-  for (const auto& [section, split] : splits) CheckSplit(definition, section, split);
-  for (const auto& [section, name] : SheetNames(definition, *this)) {
-    // The report footer's few fields are its grand totals.
-    const auto layout = definition.sections.find(section);
-    if (layout == definition.sections.end()) continue;
-    const std::size_t columns = SheetColumnCount(*this, section, layout->second);
-    if (columns <= kSheetColumns) continue;
-    throw DefinitionError(Say("{}:{}: the sheet of section {} would have {} columns, more than a sheet holds ({}); "
-                              "show fewer fields in the section and its xlsx.context, or leave it out of xlsx.sheets.",
-                              definition.file.string(), definition.sectionLines.at(section), section,
-                              GroupedNumber(static_cast<long long>(columns)),
-                              GroupedNumber(static_cast<long long>(kSheetColumns))));
+  // Each template a sheet may be laid out with, the report footer's first.
+  const std::map<int, std::string> names = SheetNames(definition, *this);
+  std::vector<SectionLayout> laidOut = SectionLayouts(definition);
+  std::erase_if(laidOut, [&](const SectionLayout& sheet) { return !names.contains(sheet.section); });
+  if (definition.reportFooter && names.contains(kReportFooterSection)) {
+    laidOut.insert(laidOut.begin(), {kReportFooterSection, &*definition.reportFooter, 0, "page.report_footer"});
+  }
+  for (const SectionLayout& sheet : laidOut) {
+    if (const auto split = splits.find(sheet.section); split != splits.end()) CheckSplit(definition, sheet, split->second);
+  }
+  // The report footer's few fields are its grand totals.
+  for (const SectionLayout& sheet : laidOut) {
+    if (sheet.section != kReportFooterSection) CheckColumnCount(definition, sheet);
   }
 }
 
+void XlsxSettings::CheckColumnCount(const ReportDefinition& definition, const SectionLayout& sheet) const {
+  const std::size_t columns = SheetColumnCount(*this, sheet.section, *sheet.layout);
+  if (columns <= kSheetColumns) return;
+  throw DefinitionError(Say("{}:{}: the sheet of section {} would have {} columns, more than a sheet holds ({}); "
+                            "show fewer fields in the section and its xlsx.context, or leave it out of xlsx.sheets.",
+                            definition.file.string(), sheet.line, sheet.section,
+                            GroupedNumber(static_cast<long long>(columns)),
+                            GroupedNumber(static_cast<long long>(kSheetColumns))));
+}
+
 // A split of a section without a sheet splits nothing, as a sheet of a section the layout lacks shows nothing.
-void XlsxSettings::CheckSplit(const ReportDefinition& definition, int section, const SheetSplit& split) const {
-  const Template* layout = SheetLayout(definition, section);
-  if (layout == nullptr || !SheetNames(definition, *this).contains(section)) return;
-  const std::vector<TemplateField> fields = SheetFields(*this, section, *layout);
+void XlsxSettings::CheckSplit(const ReportDefinition& definition, const SectionLayout& sheet,
+                              const SheetSplit& split) const {
+  const std::vector<TemplateField> fields = SheetFields(*this, sheet.section, *sheet.layout);
   if (std::none_of(fields.begin(), fields.end(), [&](const TemplateField& field) { return FieldName(field) == split.field; })) {
     throw DefinitionError(Say("{}:{}: 'xlsx.split.{}.field': the sheet of section {} shows no field '{}'.",
-                              definition.file.string(), split.line, section, section, split.field));
+                              definition.file.string(), split.line, sheet.section, sheet.section, split.field));
   }
 }
 

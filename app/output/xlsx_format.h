@@ -43,7 +43,8 @@ struct XlsxSettings : FormatSettings {
   void Check(const ReportDefinition& definition) const override;
 
  private:
-  void CheckSplit(const ReportDefinition& definition, int section, const SheetSplit& split) const;
+  void CheckSplit(const ReportDefinition& definition, const SectionLayout& sheet, const SheetSplit& split) const;
+  void CheckColumnCount(const ReportDefinition& definition, const SectionLayout& sheet) const;
 };
 
 // The [xlsx] settings of `definition`, read with the formats' tables.

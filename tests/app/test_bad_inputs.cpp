@@ -291,6 +291,13 @@ const std::vector<BadInput>& Cases() {
        .message = "report.toml:11: the sheet of section 15 would have 16,385 columns, more than a sheet holds "
                   "(16,384); show fewer fields in the section and its xlsx.context, or leave it out of "
                   "xlsx.sheets."},
+      {.name = "VariantSectionWiderThanASheet",
+       .edit = {"[page]", "[[variant]]\nwhen = { pTipo = \"2\" }\nsections = { 15 = \"" + DistinctParameters(16'385) +
+                              "\" }\n[page]"},
+       .status = 2,
+       .message = "report.toml:14: the sheet of section 15 would have 16,385 columns, more than a sheet holds "
+                  "(16,384); show fewer fields in the section and its xlsx.context, or leave it out of "
+                  "xlsx.sheets."},
       // A spreadsheet's rules for a sheet's name, which the library leaves to it.
       {.name = "SheetNameOfTooManyPlaces",
        .edit = {"[sections]", "[xlsx.sheets]\n8 = \"" + Repeated("😀", 31) + "\"\n[sections]"},

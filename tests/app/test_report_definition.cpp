@@ -193,6 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "module = \"velmaro\"\nquery = \"q\"\n[sections]\n15 = \"{pTransfFunc}\"\n[xlsx.split.15]\n"
                   "field = \"pTransf\"\nseparator = \"-\"\nlabels = [\"a\", \"b\"]\n",
                   "5: 'xlsx.split.15.field': the sheet of section 15 shows no field 'pTransf'."},
+        FaultCase{"VariantSplitOfAFieldItsSheetLacks",
+                  "module = \"velmaro\"\nquery = \"q\"\n[parameters]\npQuebra = \"1\"\n[sections]\n"
+                  "15 = \"{pTransfFunc}\"\n[[variant]]\nwhen = { pQuebra = \"2\" }\nsections = { 15 = \"{pTransf}\" }\n"
+                  "[xlsx.split.15]\nfield = \"pTransfFunc\"\nseparator = \"-\"\nlabels = [\"a\", \"b\"]\n",
+                  "10: 'xlsx.split.15.field': the sheet of section 15 shows no field 'pTransfFunc'."},
         FaultCase{"ReportFooterSheetWithoutAReportFooter",
                   "module = \"velmaro\"\nquery = \"q\"\n[xlsx.sheets]\nreport_footer = \"Total\"\n",
                   " 'xlsx.sheets.report_footer' names a sheet for the report footer, which the definition lacks "
