@@ -10,7 +10,7 @@ namespace {
 TEST(PostgresAbsent, AServersUriIsRefusedByNameWithoutItsPassword) {
   EXPECT_EQ(ErrorOf([] { zrw::runtime::OpenDefaultDatabase("postgresql://zrw:segredo@db.exemplo/folha"); }),
             "This build has no PostgreSQL: 'postgresql://zrw:***@db.exemplo/folha' cannot be opened; "
-            "use um banco SQLite.");
+            "use a SQLite database.");
   EXPECT_FALSE(zrw::runtime::HasDefaultDatabase());
 }
 
