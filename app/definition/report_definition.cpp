@@ -228,12 +228,7 @@ class Reader : public DefinitionReader {
   // A variant applies under declared parameters only, and lays out sections the definition has.
   void CheckVariants(const ReportDefinition& definition) const {
     for (const SectionVariant& variant : definition.variants) {
-      for (const auto& [name, value] : variant.when) {
-        if (Declaration(definition, name) == nullptr) {
-          throw DefinitionError(Say("{}:{}: the variant applies when '{}' is '{}', but no parameter '{}' is declared.",
-                                    File().string(), variant.line, name, value, name));
-        }
-      }
+      CheckConditions(definition, variant.when, Say("the variant"), variant.line);
       for (const auto& [section, layout] : variant.sections) {
         if (!definition.sections.contains(section)) {
           throw DefinitionError(Say("{}:{}: the variant lays out section {}, which 'sections' lacks.", File().string(),
@@ -243,40 +238,42 @@ class Reader : public DefinitionReader {
     }
   }
 
-  // A reconciliation applies under declared parameters only, so a misspelt name cannot disable it.
   void CheckReconciliationConditions(const ReportDefinition& definition) const {
     for (const Reconciliation& reconciliation : definition.reconciliations) {
-      for (const auto& condition : reconciliation.when) {
-        const std::string& name = condition.first;
-        const std::string& value = condition.second;
-        const ParameterDeclaration* declared = Declaration(definition, name);
-        if (declared == nullptr) {
-          throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', but no "
-                                    "parameter '{}' is declared.",
-                                    File().string(), reconciliation.line, reconciliation.section, name, value, name));
-        }
-        CheckConditionCanHold(reconciliation, *declared, value);
+      CheckConditions(definition, reconciliation.when,
+                      Say("the reconciliation of section {}", reconciliation.section), reconciliation.line);
+    }
+  }
+
+  // `subject` (a reconciliation or a variant, at `line`) applies under `when` of declared parameters only,
+  // each with a value a run can have, so a misspelt name or value cannot silently disable it.
+  void CheckConditions(const ReportDefinition& definition,
+                       const std::vector<std::pair<std::string, std::string>>& when, const std::string& subject,
+                       int line) const {
+    for (const auto& [name, value] : when) {
+      const ParameterDeclaration* declared = Declaration(definition, name);
+      if (declared == nullptr) {
+        throw DefinitionError(Say("{}:{}: {} applies when '{}' is '{}', but no parameter '{}' is declared.",
+                                  File().string(), line, subject, name, value, name));
       }
+      CheckConditionCanHold(*declared, value, subject, line);
     }
   }
 
   // A run's values are in their normal form, to which a condition's value is compared as it is.
-  void CheckConditionCanHold(const Reconciliation& reconciliation, const ParameterDeclaration& parameter,
-                             const std::string& value) const {
+  void CheckConditionCanHold(const ParameterDeclaration& parameter, const std::string& value,
+                             const std::string& subject, int line) const {
     std::string normal;
     try {
       normal = NormalValue(parameter, value);
     } catch (const ParameterValueError& error) {
-      throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', which no run can "
-                                "have: the value is not {}.",
-                                File().string(), reconciliation.line, reconciliation.section, parameter.name, value,
-                                error.what()));
+      throw DefinitionError(Say("{}:{}: {} applies when '{}' is '{}', which no run can have: the value is not {}.",
+                                File().string(), line, subject, parameter.name, value, error.what()));
     }
     if (normal == value) return;
-    throw DefinitionError(Say("{}:{}: the reconciliation of section {} applies when '{}' is '{}', which no run can "
-                              "have: a run's value is written '{}'.",
-                              File().string(), reconciliation.line, reconciliation.section, parameter.name, value,
-                              normal));
+    throw DefinitionError(Say("{}:{}: {} applies when '{}' is '{}', which no run can have: a run's value is "
+                              "written '{}'.",
+                              File().string(), line, subject, parameter.name, value, normal));
   }
 
   // A reconciled figure is proved as its section prints it: the section shows it, and whole.

@@ -1,4 +1,6 @@
 // Reading report definitions: what a good one holds, and the file, line and reason of every fault.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,67 @@ INSTANTIATE_TEST_SUITE_P(
                   " 'xlsx.sheets.report_footer' names a sheet for the report footer, which the definition lacks "
                   "(page.report_footer)."}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A condition's value that no run of its parameter can have: not of its type, or not in the normal form
+// a run's value takes.
+struct ConditionCase {
+  const char* what;
+  const char* declaration;  // the table of parameter pX
+  const char* value;
+  const char* reason;  // the message after "applies when 'pX' is 'VALUE', which no run can have: "
+};
+
+void PrintTo(const ConditionCase& condition, std::ostream* out) { *out << condition.what; }
+
+// A reconciliation and a variant apply under the same conditions, so both refuse the same values.
+class ConditionsNoRunCanHave : public ReportDefinitionTest, public ::testing::WithParamInterface<ConditionCase> {
+ protected:
+  std::string Definition(std::string_view entry) const {
+    return std::string("module = \"velmaro\"\nquery = \"select 1 as C1\"\n[sections]\n13 = \"{row.C1}\"\n"
+                       "[parameters.pX]\n") +
+           GetParam().declaration + "\n" + std::string(entry);
+  }
+
+  std::string Expected(std::string_view subject) const {
+    return file_.string() + ":" + std::to_string(ParameterLines() + 6) + ": " + std::string(subject) +
+           " applies when 'pX' is '" + GetParam().value + "', which no run can have: " + GetParam().reason + ".";
+  }
+
+  std::string When() const { return std::string("when = { pX = \"") + GetParam().value + "\" }\n"; }
+
+ private:
+  int ParameterLines() const {
+    const std::string_view declaration = GetParam().declaration;
+    return static_cast<int>(std::count(declaration.begin(), declaration.end(), '\n')) + 1;
+  }
+};
+
+TEST_P(ConditionsNoRunCanHave, AreRefusedInAReconciliation) {
+  EXPECT_EQ(Fault(Definition("[[reconcile]]\nsection = 13\n" + When() +
+                             "keys = [\"C1\"]\namounts = { C1 = \"sum(C1)\" }\n")),
+            Expected("the reconciliation of section 13"));
+}
+
+TEST_P(ConditionsNoRunCanHave, AreRefusedInAVariant) {
+  EXPECT_EQ(Fault(Definition("[[variant]]\n" + When() + "sections = { 13 = \"x{row.C1}\" }\n")),
+            Expected("the variant"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConditionsNoRunCanHave,
+    ::testing::Values(
+        ConditionCase{"IntegerNotANumber", "type = \"integer\"", "dois", "the value is not a whole number"},
+        ConditionCase{"IntegerNotNormal", "type = \"integer\"", "+07", "a run's value is written '7'"},
+        ConditionCase{"ChoiceNotDeclared", "type = \"choice\"\nvalues = [\"A\", \"B\"]", "C",
+                      "the value is not one of A or B"},
+        ConditionCase{"ChoiceInAnotherLetterCase", "type = \"choice\"\nvalues = [\"A\", \"B\"]", "a",
+                      "the value is not one of A or B, whose letter case counts"},
+        ConditionCase{"MonthNotAMonth", "type = \"month\"", "2026-11", "the value is not a month as mm/yyyy"},
+        ConditionCase{"MonthNotNormal", "type = \"month\"", "1/2026", "a run's value is written '01/2026'"},
+        ConditionCase{"DateNotADay", "type = \"date\"", "31/02/2026",
+                      "the value is not a day the calendar has: 02/2026 has 28 days"},
+        ConditionCase{"DateNotNormal", "type = \"date\"", "1/2/2026", "a run's value is written '01/02/2026'"}),
+    [](const ::testing::TestParamInfo<ConditionCase>& info) { return info.param.what; });
 
 TEST_F(ReportDefinitionTest, ASyntaxErrorNamesItsLine) {
   // toml++ words the reason itself; what counts is the place.
