@@ -1,6 +1,8 @@
 // Column storage of the client dataset.
 #include "runtime/dataset/table.h"
 
+#include <limits>
+
 #include "host/exception.h"
 #include "port/compiler.h"
 #include "runtime/date_text.h"
@@ -69,24 +71,28 @@ void Column::AppendNull() {
   ++size_;
   switch (kind_) {
     case CellKind::Double: doubles_.push_back(0); break;
-    case CellKind::Text: textSpans_.push_back({textBytes_.size(), 0}); break;
+    case CellKind::Text: textSpans_.push_back({static_cast<std::uint32_t>(textBytes_.size()), 0}); break;
     default: integers_.push_back(0); break;
   }
 }
 
-Column::TextSpan Column::AppendedSpan(Cells<char>& bytes, const Cells<TextSpan>& spans, std::string_view value) {
-  if (!spans.empty()) {
-    const TextSpan last = spans.back();
-    if (std::string_view(bytes.data() + last.start, last.size) == value) return last;
+Column::TextSpan Column::AppendedSpan(std::string_view value) {
+  if (!textSpans_.empty()) {
+    const TextSpan last = textSpans_.back();
+    if (std::string_view(textBytes_.data() + last.start, last.size) == value) return last;
   }
-  const TextSpan span{bytes.size(), value.size()};
-  bytes.append(value.data(), value.size());
+  // Every span then starts and ends within 32 bits; a reorder only ever keeps fewer bytes.
+  constexpr std::size_t kMostBytes = std::numeric_limits<std::uint32_t>::max();
+  if (value.size() > kMostBytes - textBytes_.size()) throw Exception(Say("The texts of the field {0} pass 4 GiB.", {name_}));
+  const TextSpan span{static_cast<std::uint32_t>(textBytes_.size()), static_cast<std::uint32_t>(value.size())};
+  textBytes_.append(value.data(), value.size());
   return span;
 }
 
 void Column::AppendText(std::string_view value) {
+  const TextSpan span = AppendedSpan(value);
   AppendNotNull();
-  textSpans_.push_back(AppendedSpan(textBytes_, textSpans_, value));
+  textSpans_.push_back(span);
 }
 
 Variant Column::Converted(const Variant& value) const {
@@ -187,8 +193,8 @@ void Column::ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& s
   const TextSpan* const from = textSpans_.data();
   const char* const text = textBytes_.data();
   TextSpan* const to = spans.data();
-  // No span starts past the bytes, so the first row matches no row before it.
-  constexpr TextSpan kNoRow{~std::uint64_t{0}, 0};
+  // No span ends past the bytes, so the first row matches no row before it.
+  constexpr TextSpan kNoRow{~std::uint32_t{0}, ~std::uint32_t{0}};
   TextSpan placedOld = kNoRow;
   TextSpan placedNew = kNoRow;
   for (std::size_t i = 0; i < count; ++i) {
@@ -200,7 +206,7 @@ void Column::ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& s
     if (span != placedOld) {
       const std::string_view value(text + span.start, span.size);
       if (placedNew == kNoRow || std::string_view(bytes.data() + placedNew.start, placedNew.size) != value) {
-        placedNew = TextSpan{bytes.size(), span.size};
+        placedNew = TextSpan{static_cast<std::uint32_t>(bytes.size()), span.size};
         bytes.append(value.data(), value.size());
       }
       placedOld = span;

@@ -84,10 +84,12 @@ class Column {
   void WidenTo(TFieldType type);
 
  private:
-  // Where each row's text lies in textBytes_. Rows may share their bytes.
+  // Where each row's text lies in textBytes_. Rows may share their bytes. Two 32-bit halves keep a
+  // place at 8 bytes (a million rows' places are a large part of a sorted table's memory), so a
+  // column's texts are bounded by 4 GiB.
   struct TextSpan {
-    std::uint64_t start;
-    std::uint64_t size;
+    std::uint32_t start;
+    std::uint32_t size;
     friend bool operator==(const TextSpan&, const TextSpan&) = default;
   };
 
@@ -96,9 +98,10 @@ class Column {
     if (nullCount_ != 0) nulls_.push_back(0);
     ++size_;
   }
-  // The span of `value` for a row appended after `spans`: that of the row before when it holds the same
+  // The span of `value` for the next row: that of the row before when it holds the same
   // text (key and description columns repeat it row after row), otherwise new bytes at the end.
-  static TextSpan AppendedSpan(Cells<char>& bytes, const Cells<TextSpan>& spans, std::string_view value);
+  // Raises "Os textos do campo <NAME> passam de 4 GiB." when they would not fit in a span.
+  TextSpan AppendedSpan(std::string_view value);
   void ReorderTexts(std::span<const std::int32_t> order, ReorderScratch& scratch);
 
   std::string name_;
